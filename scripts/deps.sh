@@ -1,0 +1,31 @@
+# Shared by scripts/run and scripts/test: installs the Debian packages the
+# project needs, but only those that are missing, so a ready machine goes
+# straight to the build.
+PACKAGES=(
+  cmake g++ make pkg-config
+  qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libsdl2-mixer-dev
+  timgm6mb-soundfont fonts-arphic-uming libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick x11-utils
+  desktop-file-utils appstream dpkg-dev file
+)
+
+install_missing_packages() {
+  local missing=()
+  local p
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+build_project() {
+  local root="$1"
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$root/build" -j"$(nproc)"
+}

@@ -1,0 +1,27 @@
+// The blocking pause, the clock the random source is seeded from and the
+// help file opener. Each is a replaceable function so tests can record what
+// was asked instead of waiting, reading the clock or starting a viewer.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+struct HostServices {
+    // Blocks the calling thread for the given milliseconds; no events are
+    // processed meanwhile.
+    std::function<void(int milliseconds)> Pause;
+    // The time of day in UTC, in milliseconds since midnight.
+    std::function<std::uint32_t()> ClockSeed;
+    // Asks the desktop to open a file (absolute path); not waited for, the
+    // result is ignored.
+    std::function<void(const QString& absolutePath)> OpenDocument;
+};
+
+// The services in use; tests assign their own functions to the members.
+HostServices& Host();
+// Restores the real services.
+void ResetHostServices();
+
+// ((hour * 60 + minute) * 60 + second) * 1000 + millisecond, in UTC.
+std::uint32_t UtcMillisecondsSinceMidnight();
