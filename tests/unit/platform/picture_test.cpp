@@ -1,0 +1,293 @@
+// The picture loader against real JPEG files written here with TurboJPEG's
+// compressor: baseline, progressive, grayscale and CMYK pictures, damaged
+// files, absurd headers and the reduced-size decode.
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/picture.h"
+
+namespace {
+
+const QRgb Red = qRgb(230, 20, 20);
+const QRgb Green = qRgb(20, 200, 40);
+const QRgb Blue = qRgb(30, 40, 220);
+const QRgb White = qRgb(250, 250, 250);
+
+// Four flat quadrants: top-left red, top-right green, bottom-left blue,
+// bottom-right white. Flat areas survive JPEG with little error.
+QImage QuadrantPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, y < height / 2 ? (x < width / 2 ? Red : Green) : (x < width / 2 ? Blue : White));
+    return image;
+}
+
+// The same quadrants with a fine grain of up to 8 steps.
+QImage GrainyQuadrantPicture(int width, int height) {
+    QImage image = QuadrantPicture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int grain = (x * 7 + y * 13) % 17 - 8;
+            const QRgb c = image.pixel(x, y);
+            image.setPixel(x, y, qRgb(std::clamp(qRed(c) + grain, 0, 255), std::clamp(qGreen(c) + grain, 0, 255),
+                                      std::clamp(qBlue(c) + grain, 0, 255)));
+        }
+    return image;
+}
+
+std::string Compress(const unsigned char* pixels, int width, int pitch, int height, int pixelFormat, int subsampling,
+                     int flags) {
+    tjhandle handle = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    const int result = tjCompress2(handle, pixels, width, pitch, height, pixelFormat, &jpeg, &size, subsampling, 95,
+                                   flags);
+    std::string bytes = result == 0 ? std::string(reinterpret_cast<char*>(jpeg), size) : std::string();
+    tjFree(jpeg);
+    tjDestroy(handle);
+    EXPECT_EQ(result, 0) << "the test could not write its JPEG fixture";
+    return bytes;
+}
+
+std::string EncodeJpeg(const QImage& picture, int flags = 0, int subsampling = TJSAMP_444) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    return Compress(rgb.constBits(), rgb.width(), static_cast<int>(rgb.bytesPerLine()), rgb.height(), TJPF_RGB,
+                    subsampling, flags);
+}
+
+void WriteFile(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// JPEG keeps flat colours within a few steps; 12 leaves room for chroma
+// rounding at quality 95 without letting a wrong colour pass.
+void ExpectColourNear(QRgb actual, QRgb expected, const char* where) {
+    EXPECT_NEAR(qRed(actual), qRed(expected), 12) << where;
+    EXPECT_NEAR(qGreen(actual), qGreen(expected), 12) << where;
+    EXPECT_NEAR(qBlue(actual), qBlue(expected), 12) << where;
+    EXPECT_EQ(qAlpha(actual), 255) << where;
+}
+
+void ExpectQuadrants(const QImage& image) {
+    const int w = image.width(), h = image.height();
+    ExpectColourNear(image.pixel(w / 4, h / 4), Red, "top left");
+    ExpectColourNear(image.pixel(3 * w / 4, h / 4), Green, "top right");
+    ExpectColourNear(image.pixel(w / 4, 3 * h / 4), Blue, "bottom left");
+    ExpectColourNear(image.pixel(3 * w / 4, 3 * h / 4), White, "bottom right");
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ProgramError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "no ProgramError was raised";
+    return {};
+}
+
+// The picture loader works on the program's relative paths, so each test
+// runs in a fresh working directory holding an image folder.
+class PictureFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(directory.isValid());
+        ASSERT_TRUE(QDir(directory.path()).mkdir("image"));
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(directory.path()));
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+
+    // name is the file name inside the image folder.
+    static void WriteImageFile(const QString& name, const std::string& bytes) { WriteFile("image/" + name, bytes); }
+
+    QTemporaryDir directory;
+    QString previous;
+};
+
+TEST_F(PictureFiles, DecodesBaselineAndProgressiveWithAnyExtensionCase) {
+    const struct {
+        const char* programPath;
+        const char* fileName;
+        int flags;
+    } cases[] = {
+        {"image\\base.jpg", "base.jpg", 0},
+        {"image\\prog.jpg", "prog.jpg", TJFLAG_PROGRESSIVE},
+        {"image\\upper.JPG", "upper.JPG", 0},
+        {"image\\long.Jpeg", "long.Jpeg", TJFLAG_PROGRESSIVE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.programPath);
+        WriteImageFile(c.fileName, EncodeJpeg(QuadrantPicture(64, 48), c.flags));
+        const QImage image = LoadPicture(c.programPath);
+        EXPECT_EQ(image.size(), QSize(64, 48));
+        ExpectQuadrants(image);
+    }
+}
+
+TEST_F(PictureFiles, DecodesSubsampledGrayscaleAndCmykPictures) {
+    const QImage picture = QuadrantPicture(64, 48);
+    WriteImageFile("420.jpg", EncodeJpeg(picture, 0, TJSAMP_420));
+    ExpectQuadrants(LoadPicture("image\\420.jpg"));
+
+    QImage gray(32, 16, QImage::Format_Grayscale8);
+    gray.fill(0);
+    for (int y = 0; y < 16; ++y) std::fill_n(gray.scanLine(y) + 16, 16, 200);
+    WriteImageFile("gray.jpg", Compress(gray.constBits(), 32, static_cast<int>(gray.bytesPerLine()), 16, TJPF_GRAY,
+                                        TJSAMP_GRAY, 0));
+    const QImage decodedGray = LoadPicture("image\\gray.jpg");
+    ASSERT_EQ(decodedGray.size(), QSize(32, 16));
+    ExpectColourNear(decodedGray.pixel(4, 8), qRgb(0, 0, 0), "dark half");
+    ExpectColourNear(decodedGray.pixel(28, 8), qRgb(200, 200, 200), "light half");
+
+    // Stored inverted, as print software writes CMYK: 255 means no ink.
+    // Left half: full cyan ink; right half: no ink with half black.
+    std::vector<unsigned char> cmyk;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            cmyk.insert(cmyk.end(), x < 16 ? std::initializer_list<unsigned char>{0, 255, 255, 255}
+                                           : std::initializer_list<unsigned char>{255, 255, 255, 128});
+    WriteImageFile("cmyk.jpg", Compress(cmyk.data(), 32, 32 * 4, 16, TJPF_CMYK, TJSAMP_444, 0));
+    const QImage decodedCmyk = LoadPicture("image\\cmyk.jpg");
+    ASSERT_EQ(decodedCmyk.size(), QSize(32, 16));
+    ExpectColourNear(decodedCmyk.pixel(4, 8), qRgb(0, 255, 255), "cyan half");
+    ExpectColourNear(decodedCmyk.pixel(28, 8), qRgb(128, 128, 128), "grey half");
+}
+
+TEST_F(PictureFiles, MissingFileIsReportedWithThePathAsTheProgramWroteIt) {
+    EXPECT_EQ(ErrorOf([] { LoadPicture("image\\x.jpg"); }), "Cannot open file image\\x.jpg");
+}
+
+TEST_F(PictureFiles, UnknownExtensionIsNamedEvenWhenTheFileExists) {
+    WriteImageFile("x.bmp", EncodeJpeg(QuadrantPicture(16, 16)));
+    EXPECT_EQ(ErrorOf([] { LoadPicture("image\\x.bmp"); }), "Unknown picture file extension .bmp");
+    WriteImageFile("x.jpg.png", EncodeJpeg(QuadrantPicture(16, 16)));
+    EXPECT_EQ(ErrorOf([] { LoadPicture("image\\x.jpg.png"); }), "Unknown picture file extension .png");
+    EXPECT_EQ(ErrorOf([] { LoadPicture("image.d\\x"); }), "Picture file image.d\\x has no extension");
+}
+
+TEST_F(PictureFiles, DamagedFilesRaiseTheDecodersMessageNamingTheFile) {
+    const std::string jpeg = EncodeJpeg(QuadrantPicture(64, 48));
+    const struct {
+        const char* fileName;
+        std::string bytes;
+        const char* decoderText;  // part of libjpeg's own message, when it has a fixed one
+    } cases[] = {
+        {"empty.jpg", "", ""},
+        {"header.jpg", jpeg.substr(0, 30), ""},
+        {"soi.jpg", jpeg.substr(0, 2), ""},
+        {"text.jpg", "BM this is no picture at all", "Not a JPEG file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        WriteImageFile(c.fileName, c.bytes);
+        const std::string programPath = std::string("image\\") + c.fileName;
+        const std::string message = ErrorOf([&] { LoadPicture(programPath); });
+        EXPECT_EQ(message.rfind(programPath + ": ", 0), 0u) << message;
+        EXPECT_GT(message.size(), programPath.size() + 2) << "the decoder gave no text";
+        EXPECT_NE(message.find(c.decoderText), std::string::npos) << message;
+    }
+}
+
+TEST_F(PictureFiles, FileCutInsideItsDataShowsWhatWasDecoded) {
+    for (int flags : {0, TJFLAG_PROGRESSIVE}) {
+        SCOPED_TRACE(flags);
+        // Cut halfway through the entropy data of the last scan. Grain makes
+        // every scan carry data.
+        const std::string jpeg = EncodeJpeg(GrainyQuadrantPicture(256, 192), flags);
+        const auto lastScan = jpeg.rfind("\xFF\xDA");
+        ASSERT_NE(lastScan, std::string::npos);
+        const auto scanHeaderLength = static_cast<unsigned char>(jpeg[lastScan + 2]) * 256u +
+                                      static_cast<unsigned char>(jpeg[lastScan + 3]);
+        const auto dataStart = lastScan + 2 + scanHeaderLength;
+        ASSERT_GT(jpeg.size() - dataStart, 100u);
+        WriteImageFile("cut.jpg", jpeg.substr(0, dataStart + (jpeg.size() - dataStart) / 2));
+        const QImage image = LoadPicture("image\\cut.jpg");
+        EXPECT_EQ(image.size(), QSize(256, 192));
+        // The top rows come first in a baseline stream, and the first scans
+        // of a progressive one already cover all of the picture.
+        ExpectColourNear(image.pixel(8, 4), Red, "top left corner");
+    }
+}
+
+TEST(DecodeJpeg, ProgressiveFileCutInsideATableBetweenScansIsAnError) {
+    // The cut makes libjpeg warn first and then fail on the table it cannot
+    // read; the failure must not pass as a mere warning.
+    const std::string jpeg = EncodeJpeg(QuadrantPicture(64, 48), TJFLAG_PROGRESSIVE);
+    const auto lastTable = jpeg.rfind("\xFF\xC4");
+    ASSERT_GT(lastTable, jpeg.find("\xFF\xDA")) << "the fixture has no table between scans";
+    const std::string message = ErrorOf([&] { DecodeJpeg(jpeg.substr(0, lastTable + 6), "cut.jpg"); });
+    EXPECT_EQ(message.rfind("cut.jpg: ", 0), 0u) << message;
+}
+
+// Rewrites the size in the baseline frame header (FF C0, length, precision,
+// height, width), leaving the data as it was.
+std::string WithClaimedSize(std::string jpeg, int width, int height) {
+    const auto sof = jpeg.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    jpeg[sof + 5] = static_cast<char>(height >> 8);
+    jpeg[sof + 6] = static_cast<char>(height & 0xFF);
+    jpeg[sof + 7] = static_cast<char>(width >> 8);
+    jpeg[sof + 8] = static_cast<char>(width & 0xFF);
+    return jpeg;
+}
+
+TEST(DecodeJpeg, AbsurdHeaderIsRefusedBeforeDecoding) {
+    const std::string jpeg = EncodeJpeg(QuadrantPicture(64, 48));
+    for (const QSize claimed : {QSize(20000, 10), QSize(10, 20000), QSize(10000, 10000)}) {
+        SCOPED_TRACE(claimed.width());
+        const auto start = std::chrono::steady_clock::now();
+        const std::string message =
+            ErrorOf([&] { DecodeJpeg(WithClaimedSize(jpeg, claimed.width(), claimed.height()), "bg.jpg"); });
+        EXPECT_EQ(message.rfind("bg.jpg: picture too large", 0), 0u) << message;
+        // Decoding 100 megapixels would take far longer than refusing.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    }
+}
+
+TEST(DecodeJpeg, LargestAllowedSideIsStillDecoded) {
+    // The data only fills the first blocks; the rest decodes grey with a warning.
+    const QImage image = DecodeJpeg(WithClaimedSize(EncodeJpeg(QuadrantPicture(64, 48)), 16384, 16), "wide.jpg");
+    EXPECT_EQ(image.size(), QSize(16384, 16));
+}
+
+TEST(DecodeJpeg, LargePictureIsDecodedReducedButNeverBelowItsDrawnSize) {
+    const std::string jpeg = EncodeJpeg(QuadrantPicture(800, 640), TJFLAG_PROGRESSIVE);
+    const struct {
+        QSize drawSize;
+        QSize decoded;
+    } cases[] = {
+        {QSize(400, 320), QSize(400, 320)},  // exactly half: 1/2
+        {QSize(300, 200), QSize(400, 320)},  // 1/4 would be 200 x 160, too small
+        {QSize(200, 160), QSize(200, 160)},  // 1/4
+        {QSize(100, 80), QSize(100, 80)},    // 1/8
+        {QSize(50, 20), QSize(100, 80)},     // nothing smaller than 1/8
+        {QSize(401, 320), QSize(800, 640)},  // not twice as wide
+        {QSize(400, 321), QSize(800, 640)},  // not twice as high
+        {QSize(1000, 800), QSize(800, 640)},
+        {QSize(), QSize(800, 640)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drawSize.width() << " x " << c.drawSize.height());
+        const QImage image = DecodeJpeg(jpeg, "bg.jpg", c.drawSize);
+        EXPECT_EQ(image.size(), c.decoded);
+        ExpectQuadrants(image);
+    }
+}
+
+TEST_F(PictureFiles, LoadPicturePassesTheDrawnSizeOn) {
+    WriteImageFile("b1.jpg", EncodeJpeg(QuadrantPicture(800, 640)));
+    EXPECT_EQ(LoadPicture("image\\b1.jpg", QSize(200, 160)).size(), QSize(200, 160));
+}
+
+}  // namespace
