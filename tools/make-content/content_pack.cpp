@@ -1,0 +1,96 @@
+#include "content_pack.h"
+
+#include <QPainter>
+
+#include "avi_writer.h"
+#include "backgrounds.h"
+#include "catalogue.h"
+#include "clips.h"
+#include "item_drawings.h"
+#include "midi_writer.h"
+#include "name_cards.h"
+#include "pages.h"
+#include "resource_art.h"
+#include "sounds.h"
+#include "style.h"
+#include "tune.h"
+
+namespace {
+
+const char* const ResourceList = R"(<!DOCTYPE RCC>
+<RCC version="1.0">
+<qresource prefix="/">
+    <file>pictures/splash.jpg</file>
+    <file>pictures/table.jpg</file>
+    <file>pictures/deal.jpg</file>
+    <file>icons/tesselka.png</file>
+    <file>sounds/TUI.wav</file>
+    <file>sounds/CHU.wav</file>
+</qresource>
+</RCC>
+)";
+
+void WriteItems(const OutputTree& image) {
+    const QStringList names = ItemNames();
+    image.Write("0.txt", CatalogueFile(names));
+    for (int n = 1; n <= names.size(); ++n) {
+        image.WriteJpeg(QString("%1.jpg").arg(n), ItemPicture(names[n - 1]), JpegKind::Baseline);
+        image.WriteJpeg(QString("a%1.jpg").arg(n), NameCard(names[n - 1]), JpegKind::Baseline);
+    }
+}
+
+void WritePages(const OutputTree& image) {
+    image.WriteJpeg("b0.jpg", StartPage(), JpegKind::Baseline);
+    for (int topic = 1; topic <= TopicCount; ++topic)
+        image.WriteJpeg(QString("b%1.jpg").arg(topic), TopicPage(topic), JpegKind::Baseline);
+}
+
+void WriteBackgrounds(const OutputTree& image) {
+    image.WriteJpeg("bg.jpg", DefaultBackground(), JpegKind::Baseline);
+    image.WriteJpeg("bg1.jpg", WoodBackground(), JpegKind::Baseline);
+    image.WriteJpeg("bg2.jpg", CircuitBackground(), JpegKind::Baseline);
+    image.WriteJpeg("bg3.jpg", DotsBackground(), JpegKind::Baseline);
+}
+
+QImage ContactSheet() {
+    const QStringList names = ItemNames();
+    const int columns = 4;
+    const int rows = int((names.size() + columns - 1) / columns);
+    QImage sheet = NewCanvas(columns * 260, rows * 155, QColor(0x60, 0x60, 0x60));
+    QPainter p(&sheet);
+    for (int i = 0; i < names.size(); ++i) {
+        const QPoint at((i % columns) * 260 + 5, (i / columns) * 155 + 5);
+        p.drawImage(at, ItemPicture(names[i]));
+        p.drawImage(at + QPoint(125, 0), NameCard(names[i]));
+    }
+    return sheet;
+}
+
+}  // namespace
+
+void WriteResources(const OutputTree& resources) {
+    resources.WriteJpeg("pictures/splash.jpg", SplashPicture(), JpegKind::Baseline);
+    resources.WriteJpeg("pictures/table.jpg", TablePicture(), JpegKind::Progressive);
+    resources.WriteJpeg("pictures/deal.jpg", DealButtonPicture(), JpegKind::Baseline);
+    resources.WritePng("icons/tesselka.png", SixteenColourIcon());
+    resources.WritePng("icons/tesselka-256.png", IconPicture(256));
+    resources.Write("sounds/TUI.wav", RightAnswerWave());
+    resources.Write("sounds/CHU.wav", WrongAnswerWave());
+    resources.Write("resources.qrc", ResourceList);
+}
+
+void WriteContent(const OutputTree& content) {
+    const OutputTree image(content.Path("image"));
+    WriteItems(image);
+    WritePages(image);
+    WriteBackgrounds(image);
+    image.Write("tui.avi", BuildAviFile(RightAnswerClip()));
+    image.Write("chu.avi", BuildAviFile(WrongAnswerClip()));
+    content.Write("bg.mid", BuildMidiFile(BackgroundTune()));
+}
+
+void WritePreviews(const OutputTree& folder) {
+    folder.WritePng("contact-sheet.png", ContactSheet());
+    folder.WritePng("b0.png", StartPage());
+    for (int topic = 1; topic <= TopicCount; ++topic) folder.WritePng(QString("b%1.png").arg(topic), TopicPage(topic));
+}
