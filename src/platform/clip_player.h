@@ -45,6 +45,10 @@ public:
     // set then has no effect. Without a clip the height is taken.
     void SetControlHeight(int height);
 
+    // How many frames have been decoded for display since construction. Tests
+    // read it to see that a hidden player decodes nothing.
+    int DecodedFrameCount() const { return DecodedFrames_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -52,13 +56,17 @@ protected:
 
 private:
     void CloseClip();
+    // Brings the picture up to the frame the clip is at and, while playing,
+    // waits for the next frame. Does nothing while hidden.
     void Tick();
+    int MillisecondsToNextFrame() const;
 
     std::unique_ptr<AviClip> Clip_;
     std::string FileName_;
     bool Playing_ = false;
     QElapsedTimer LoopClock_;  // the loop's time runs even while hidden
-    QTimer FrameTimer_;        // ticks only while visible and playing
-    int ShownFrame_ = -1;
+    QTimer FrameTimer_;        // single shot at the next frame, only while visible and playing
+    int ShownFrame_ = -1;      // the frame held in ShownImage_, -1 for none
     QImage ShownImage_;
+    int DecodedFrames_ = 0;
 };

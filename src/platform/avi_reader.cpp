@@ -1,0 +1,396 @@
+#include "platform/avi_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/file_io.h"
+
+namespace {
+
+[[noreturn]] void Refuse() { throw ProgramError("Cannot open AVI"); }
+
+constexpr std::uint32_t FourCc(const char (&code)[5]) {
+    return std::uint32_t(std::uint8_t(code[0])) | std::uint32_t(std::uint8_t(code[1])) << 8 |
+           std::uint32_t(std::uint8_t(code[2])) << 16 | std::uint32_t(std::uint8_t(code[3])) << 24;
+}
+
+constexpr std::uint32_t BiRgb = 0;
+constexpr std::uint32_t BiRle8 = 1;
+constexpr std::uint32_t BiRle4 = 2;
+
+// Little-endian fields, each read only after checking that it lies inside.
+std::uint32_t U32(std::string_view bytes, std::size_t offset) {
+    if (offset > bytes.size() || bytes.size() - offset < 4) Refuse();
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + offset);
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+std::uint16_t U16(std::string_view bytes, std::size_t offset) {
+    if (offset > bytes.size() || bytes.size() - offset < 2) Refuse();
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + offset);
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+
+std::int32_t I32(std::string_view bytes, std::size_t offset) {
+    return static_cast<std::int32_t>(U32(bytes, offset));
+}
+
+struct Chunk {
+    std::uint32_t Id = 0;
+    std::string_view Data;
+
+    bool IsList(std::uint32_t type) const { return Id == FourCc("LIST") && U32(Data, 0) == type; }
+    std::string_view ListBody() const { return Data.substr(4); }
+};
+
+// The chunks laid one after another in `body`. Every chunk must fit in what
+// is left of it; a pad byte after an odd-sized chunk may be missing at the
+// very end. Leftover bytes too few for a chunk header mean a cut file.
+std::vector<Chunk> SplitChunks(std::string_view body) {
+    std::vector<Chunk> chunks;
+    std::size_t pos = 0;
+    while (pos < body.size()) {
+        if (body.size() - pos < 8) Refuse();
+        const std::uint32_t size = U32(body, pos + 4);
+        if (size > body.size() - pos - 8) Refuse();
+        chunks.push_back({U32(body, pos), body.substr(pos + 8, size)});
+        pos = std::min(body.size(), pos + 8 + size + (size & 1));
+    }
+    return chunks;
+}
+
+const Chunk* FindChunk(const std::vector<Chunk>& chunks, std::uint32_t id) {
+    for (const Chunk& c : chunks)
+        if (c.Id == id) return &c;
+    return nullptr;
+}
+
+const Chunk* FindList(const std::vector<Chunk>& chunks, std::uint32_t type) {
+    for (const Chunk& c : chunks)
+        if (c.Id == FourCc("LIST") && c.Data.size() >= 4 && c.IsList(type)) return &c;
+    return nullptr;
+}
+
+std::size_t RowStride(int width, int bitCount) {
+    return (std::size_t(width) * bitCount + 31) / 32 * 4;
+}
+
+// --- Uncompressed rows into opaque RGB32 ------------------------------------
+
+using RowDecoder = void (*)(const std::uint8_t* src, QRgb* dst, int width,
+                            const std::vector<std::uint32_t>& palette);
+
+void DecodeRow8(const std::uint8_t* src, QRgb* dst, int width, const std::vector<std::uint32_t>& palette) {
+    for (int x = 0; x < width; ++x) dst[x] = palette[src[x]];
+}
+
+void DecodeRow16(const std::uint8_t* src, QRgb* dst, int width, const std::vector<std::uint32_t>&) {
+    auto expand = [](int five) { return (five << 3) | (five >> 2); };
+    for (int x = 0; x < width; ++x) {
+        const int v = src[2 * x] | src[2 * x + 1] << 8;  // x RRRRR GGGGG BBBBB
+        dst[x] = qRgb(expand((v >> 10) & 31), expand((v >> 5) & 31), expand(v & 31));
+    }
+}
+
+void DecodeRow24(const std::uint8_t* src, QRgb* dst, int width, const std::vector<std::uint32_t>&) {
+    for (int x = 0; x < width; ++x) dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+}
+
+void DecodeRow32(const std::uint8_t* src, QRgb* dst, int width, const std::vector<std::uint32_t>&) {
+    for (int x = 0; x < width; ++x) dst[x] = qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]);
+}
+
+RowDecoder RowDecoderFor(int bitCount) {
+    switch (bitCount) {
+    case 8: return DecodeRow8;
+    case 16: return DecodeRow16;
+    case 24: return DecodeRow24;
+    case 32: return DecodeRow32;
+    default: Refuse();
+    }
+}
+
+// --- Run-length encoded frames ------------------------------------------------
+
+// Paints one RLE8 or RLE4 frame over the palette indices of the frame before
+// (top row first). The codes count rows from the bottom. Pixels the codes skip
+// keep what they had. Any code that would reach outside the frame, or data cut
+// inside a code, refuses the clip.
+class RleFrameDecoder {
+public:
+    RleFrameDecoder(std::string_view data, int width, int height, bool fourBit, std::uint8_t* pixels)
+        : Data_(data), Width_(width), Height_(height), FourBit_(fourBit), Pixels_(pixels) {}
+
+    void Run() {
+        while (Pos_ < Data_.size()) {
+            const int count = Next();
+            const std::uint8_t value = Next();
+            if (count > 0)
+                Encoded(count, value);
+            else if (!Escape(value))
+                return;
+        }
+    }
+
+private:
+    std::uint8_t Next() {
+        if (Pos_ >= Data_.size()) Refuse();
+        return std::uint8_t(Data_[Pos_++]);
+    }
+
+    void Put(std::uint8_t index) {
+        if (X_ >= Width_ || Y_ >= Height_) Refuse();
+        Pixels_[std::size_t(Height_ - 1 - Y_) * Width_ + X_] = index;
+        ++X_;
+    }
+
+    // A run of one index (RLE8) or of two alternating indices (RLE4).
+    void Encoded(int count, std::uint8_t value) {
+        for (int i = 0; i < count; ++i)
+            Put(FourBit_ ? ((i & 1) ? value & 15 : value >> 4) : value);
+    }
+
+    // Literal pixels, their bytes padded to a 16-bit boundary.
+    void Absolute(int count) {
+        const int byteCount = FourBit_ ? (count + 1) / 2 : count;
+        for (int i = 0; i < count; ++i) {
+            if (!FourBit_) {
+                Put(Next());
+            } else if (i & 1) {
+                Put(std::uint8_t(Data_[Pos_ - 1]) & 15);
+            } else {
+                Put(Next() >> 4);
+            }
+        }
+        if ((byteCount & 1) && Pos_ < Data_.size()) ++Pos_;
+    }
+
+    // Returns false at the end of the bitmap.
+    bool Escape(std::uint8_t code) {
+        switch (code) {
+        case 0: X_ = 0; ++Y_; return true;  // end of line
+        case 1: return false;              // end of bitmap
+        case 2: {                          // delta: skip right and up
+            const int dx = Next();
+            const int dy = Next();
+            X_ += dx;
+            Y_ += dy;
+            if (X_ > Width_ || Y_ > Height_) Refuse();
+            return true;
+        }
+        default: Absolute(code); return true;
+        }
+    }
+
+    std::string_view Data_;
+    int Width_;
+    int Height_;
+    bool FourBit_;
+    std::uint8_t* Pixels_;
+    std::size_t Pos_ = 0;
+    int X_ = 0;
+    int Y_ = 0;  // 0 is the bottom row
+};
+
+}  // namespace
+
+// --- Reading the file's structure ---------------------------------------------
+
+struct AviParser {
+    AviClip& Clip;
+    std::uint32_t TotalFrames = 0;
+    int VideoStream = -1;
+    std::uint32_t StreamScale = 0;
+    std::uint32_t StreamRate = 0;
+
+    void Parse(std::string_view file) {
+        if (U32(file, 0) != FourCc("RIFF") || U32(file, 8) != FourCc("AVI ")) Refuse();
+        const std::uint32_t riffSize = U32(file, 4);
+        if (riffSize < 4 || riffSize > file.size() - 8) Refuse();
+        const std::vector<Chunk> top = SplitChunks(file.substr(12, riffSize - 4));
+        const Chunk* hdrl = FindList(top, FourCc("hdrl"));
+        const Chunk* movi = FindList(top, FourCc("movi"));
+        if (!hdrl || !movi) Refuse();
+        ReadHeaders(SplitChunks(hdrl->ListBody()));
+        ReadFrames(SplitChunks(movi->ListBody()));
+        CheckFrames();
+    }
+
+    void ReadHeaders(const std::vector<Chunk>& hdrl) {
+        const Chunk* avih = FindChunk(hdrl, FourCc("avih"));
+        if (!avih) Refuse();
+        ReadMainHeader(avih->Data);
+        int streamIndex = 0;
+        for (const Chunk& c : hdrl) {
+            if (c.Id != FourCc("LIST") || c.Data.size() < 4 || !c.IsList(FourCc("strl"))) continue;
+            if (ReadStream(SplitChunks(c.ListBody()))) {
+                VideoStream = streamIndex;
+                break;
+            }
+            ++streamIndex;
+        }
+        if (VideoStream < 0 || VideoStream > 99) Refuse();
+        ChooseFrameTime(U32(avih->Data, 0));
+    }
+
+    void ReadMainHeader(std::string_view avih) {
+        TotalFrames = U32(avih, 16);
+        const std::uint32_t width = U32(avih, 32);
+        const std::uint32_t height = U32(avih, 36);
+        if (TotalFrames == 0 || TotalFrames > AviClip::MaxFrames) Refuse();
+        if (width == 0 || height == 0 || width > AviClip::MaxSide || height > AviClip::MaxSide) Refuse();
+        Clip.Width_ = int(width);
+        Clip.Height_ = int(height);
+    }
+
+    // True when the stream is the video stream (the first one of type 'vids').
+    bool ReadStream(const std::vector<Chunk>& strl) {
+        const Chunk* strh = FindChunk(strl, FourCc("strh"));
+        if (!strh || U32(strh->Data, 0) != FourCc("vids")) return false;
+        const Chunk* strf = FindChunk(strl, FourCc("strf"));
+        if (!strf) Refuse();
+        StreamScale = U32(strh->Data, 20);
+        StreamRate = U32(strh->Data, 24);
+        ReadBitmapFormat(strf->Data);
+        return true;
+    }
+
+    void ReadBitmapFormat(std::string_view strf) {
+        const std::uint32_t headerSize = U32(strf, 0);
+        const std::int32_t width = I32(strf, 4);
+        const std::int32_t height = I32(strf, 8);
+        const int bitCount = U16(strf, 14);
+        const std::uint32_t compression = U32(strf, 16);
+        if (headerSize < 40 || headerSize > strf.size()) Refuse();
+        if (width != Clip.Width_ || (height != Clip.Height_ && height != -Clip.Height_)) Refuse();
+        Clip.TopDown_ = height < 0;
+        Clip.BitCount_ = bitCount;
+        ChooseCoding(compression, bitCount);
+        if (bitCount <= 8) ReadPalette(strf, headerSize, U32(strf, 32), bitCount);
+    }
+
+    void ChooseCoding(std::uint32_t compression, int bitCount) {
+        const bool rgbDepth = bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+        if (compression == BiRgb && rgbDepth)
+            Clip.Coding_ = AviClip::Coding::Rgb;
+        else if (compression == BiRle8 && bitCount == 8)
+            Clip.Coding_ = AviClip::Coding::Rle8;
+        else if (compression == BiRle4 && bitCount == 4)
+            Clip.Coding_ = AviClip::Coding::Rle4;
+        else
+            Refuse();
+        // Run-length encoded bitmaps are always stored bottom-up.
+        if (Clip.Coding_ != AviClip::Coding::Rgb && Clip.TopDown_) Refuse();
+    }
+
+    // The colour table follows the header; indices past its end draw black.
+    void ReadPalette(std::string_view strf, std::uint32_t offset, std::uint32_t used, int bitCount) {
+        const std::uint32_t maxColours = 1u << bitCount;
+        const std::uint32_t colours = used == 0 ? maxColours : used;
+        if (colours > maxColours || (strf.size() - offset) / 4 < colours) Refuse();
+        Clip.Palette_.assign(256, qRgb(0, 0, 0));
+        for (std::uint32_t i = 0; i < colours; ++i) {
+            const std::uint32_t bgrx = U32(strf, offset + 4 * i);
+            Clip.Palette_[i] = qRgb((bgrx >> 16) & 255, (bgrx >> 8) & 255, bgrx & 255);
+        }
+    }
+
+    // The main header's frame time; a header leaving it 0 falls back on the
+    // video stream's rate.
+    void ChooseFrameTime(std::uint32_t microseconds) {
+        std::int64_t us = microseconds;
+        if (us == 0 && StreamRate != 0) us = std::int64_t(StreamScale) * 1000000 / StreamRate;
+        if (us <= 0) Refuse();
+        Clip.MicrosecondsPerFrame_ = us;
+    }
+
+    bool IsFrameChunk(std::uint32_t id) const {
+        const char tens = char('0' + VideoStream / 10);
+        const char ones = char('0' + VideoStream % 10);
+        const char db[5] = {tens, ones, 'd', 'b', 0};
+        const char dc[5] = {tens, ones, 'd', 'c', 0};
+        return id == FourCc(db) || id == FourCc(dc);
+    }
+
+    void ReadFrames(const std::vector<Chunk>& movi) {
+        for (const Chunk& c : movi) {
+            if (Clip.Frames_.size() == TotalFrames) return;
+            if (c.Id == FourCc("LIST") && c.Data.size() >= 4 && c.IsList(FourCc("rec ")))
+                ReadFrames(SplitChunks(c.ListBody()));
+            else if (IsFrameChunk(c.Id))
+                Clip.Frames_.push_back(c.Data);
+        }
+    }
+
+    // Every frame must be readable before the clip is taken: uncompressed
+    // frames hold all their rows (an empty one repeats the frame before),
+    // RLE frames are decoded once through.
+    void CheckFrames() {
+        if (Clip.Frames_.size() != TotalFrames) Refuse();
+        if (Clip.Coding_ != AviClip::Coding::Rgb) {
+            Clip.DecodeRleUpTo(int(TotalFrames) - 1);
+            return;
+        }
+        const std::size_t frameBytes = RowStride(Clip.Width_, Clip.BitCount_) * Clip.Height_;
+        for (std::size_t i = 0; i < Clip.Frames_.size(); ++i) {
+            if (Clip.Frames_[i].empty() && i > 0) Clip.Frames_[i] = Clip.Frames_[i - 1];
+            if (Clip.Frames_[i].size() < frameBytes) Refuse();
+        }
+    }
+};
+
+std::unique_ptr<AviClip> AviClip::Open(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) Refuse();
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) Refuse();
+    return FromBytes(std::move(bytes));
+}
+
+std::unique_ptr<AviClip> AviClip::FromBytes(std::string bytes) {
+    std::unique_ptr<AviClip> clip(new AviClip);
+    clip->Bytes_ = std::move(bytes);
+    AviParser{*clip}.Parse(clip->Bytes_);
+    return clip;
+}
+
+AviClip::~AviClip() = default;
+
+QImage AviClip::Frame(int index) {
+    const int count = FrameCount();
+    index = ((index % count) + count) % count;
+    QImage image(Width_, Height_, QImage::Format_RGB32);
+    if (Coding_ == Coding::Rgb) {
+        const RowDecoder decodeRow = RowDecoderFor(BitCount_);
+        const std::size_t stride = RowStride(Width_, BitCount_);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(Frames_[index].data());
+        for (int row = 0; row < Height_; ++row) {
+            const int y = TopDown_ ? row : Height_ - 1 - row;
+            decodeRow(data + stride * row, reinterpret_cast<QRgb*>(image.scanLine(y)), Width_, Palette_);
+        }
+        return image;
+    }
+    DecodeRleUpTo(index);
+    for (int y = 0; y < Height_; ++y)
+        DecodeRow8(Indices_.data() + std::size_t(y) * Width_, reinterpret_cast<QRgb*>(image.scanLine(y)),
+                   Width_, Palette_);
+    return image;
+}
+
+void AviClip::DecodeRleUpTo(int index) {
+    if (IndicesFrame_ == index) return;
+    int next = IndicesFrame_ + 1;
+    if (IndicesFrame_ < 0 || IndicesFrame_ > index) {
+        // A loop back starts again from the first frame, painted over index 0.
+        Indices_.assign(std::size_t(Width_) * Height_, 0);
+        next = 0;
+    }
+    for (; next <= index; ++next) {
+        IndicesFrame_ = -1;  // a refused frame leaves nothing to build on
+        RleFrameDecoder(Frames_[next], Width_, Height_, Coding_ == Coding::Rle4, Indices_.data()).Run();
+        IndicesFrame_ = next;
+    }
+}

@@ -1,0 +1,67 @@
+// Our AVI reader for the feedback clips: silent clips whose video stream is
+// stored uncompressed (8 bits a pixel with a palette, 16-bit RGB555, 24 and
+// 32 bits a pixel, bottom-up or top-down) or run-length encoded (RLE8, RLE4).
+//
+// The file is never trusted. Opening checks every chunk size against the
+// bytes that hold it, the headers against each other, and walks every frame's
+// data (RLE codes included) so that no later decode can read or write out of
+// bounds. A clip larger than 4096 x 4096 pixels, with more than 10,000 frames
+// or with none is refused. Every refusal is ProgramError("Cannot open AVI").
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AviClip {
+public:
+    static constexpr int MaxSide = 4096;
+    static constexpr int MaxFrames = 10000;
+
+    // Reads the whole file at hostPath (a path in the host's form).
+    static std::unique_ptr<AviClip> Open(const std::string& hostPath);
+    // Reads a clip from the bytes of an AVI file.
+    static std::unique_ptr<AviClip> FromBytes(std::string bytes);
+
+    ~AviClip();
+    AviClip(const AviClip&) = delete;
+    AviClip& operator=(const AviClip&) = delete;
+
+    // From the main AVI header.
+    int FrameCount() const { return static_cast<int>(Frames_.size()); }
+    QSize FrameSize() const { return QSize(Width_, Height_); }
+    // The time each frame is shown, never 0.
+    std::int64_t MicrosecondsPerFrame() const { return MicrosecondsPerFrame_; }
+
+    // Decodes frame `index` (0-based, taken modulo the frame count) into an
+    // opaque RGB32 image of FrameSize(). RLE frames only paint what changed
+    // since the frame before, so they are decoded forward from the last frame
+    // decoded or from the first frame.
+    QImage Frame(int index);
+
+    enum class Coding { Rgb, Rle8, Rle4 };
+
+private:
+    AviClip() = default;
+    void DecodeRleUpTo(int index);
+
+    std::string Bytes_;                     // the file; frames are views into it
+    std::vector<std::string_view> Frames_;  // one data chunk per frame
+    int Width_ = 0;
+    int Height_ = 0;
+    bool TopDown_ = false;
+    int BitCount_ = 0;
+    Coding Coding_ = Coding::Rgb;
+    std::vector<std::uint32_t> Palette_;  // 256 opaque colours, unused ones black
+    std::int64_t MicrosecondsPerFrame_ = 0;
+
+    // RLE state: the palette indices of the frame last decoded, top row first.
+    std::vector<std::uint8_t> Indices_;
+    int IndicesFrame_ = -1;
+
+    friend struct AviParser;
+};
