@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+class QMessageBox;
 class QWidget;
 
 enum class BoxKind { Plain, Error };
@@ -25,7 +26,12 @@ public:
 // shows real QMessageBoxes: Plain has no icon, Error the stop icon; one OK
 // button that Enter, Esc and the close box all answer; text wrapped to at
 // most half the screen width; centred on the screen; application modal.
+// Passing nullptr puts the default presenter back.
 std::unique_ptr<MessagePresenter> SetMessagePresenter(std::unique_ptr<MessagePresenter> presenter);
+
+// The box the default presenter shows, built but not yet shown (it centres
+// itself on the screen when shown).
+std::unique_ptr<QMessageBox> MakeMessageBox(BoxKind kind, const QString& title, const QString& text);
 
 // "MyGame.EXE" -> "Mygame": the file name without its folder, cut at its
 // first ".", every letter after the first in lower case.
