@@ -7,5 +7,8 @@
 // the output is open; a failed open is tried again on the next call.
 bool EnsureAudioOutput();
 
+// Whether the output is open now; opens nothing.
+bool AudioOutputIsOpen();
+
 // Closes the output if it is open (at program end).
 void CloseAudioOutput();

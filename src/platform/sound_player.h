@@ -2,6 +2,7 @@
 // audio output: a new sound replaces one that still plays.
 #pragma once
 
+#include <QString>
 #include <string_view>
 
 // Plays the embedded wave "TUI" or "CHU" (the name compared without regard to
@@ -10,5 +11,13 @@
 // reported; the result says whether playback started, for tests.
 bool PlayEmbeddedSound(std::string_view name);
 
+// Plays the wave stored at resourcePath (a Qt resource path such as
+// ":/sounds/TUI.wav") the same way. Decoded sounds are kept for the next
+// time. Returns whether playback started.
+bool PlaySoundResource(const QString& resourcePath);
+
 // Stops a sound that is playing (used when the program ends).
 void StopSounds();
+
+// Frees the decoded sounds (before the audio output closes).
+void ForgetSoundCache();

@@ -1,0 +1,143 @@
+#include "media/music_piece.h"
+#include "platform/audio_output.h"
+
+#include <SDL_mixer.h>
+
+#include <atomic>
+
+namespace {
+
+// What the finished hook needs to find the piece: written on the UI thread,
+// read on the audio thread under SDL's audio lock.
+std::atomic<MusicPiece*> LoadedPiece{nullptr};
+std::atomic<unsigned> SoundingRun{0};
+unsigned LastRun = 0;
+
+unsigned NextRun() {
+    LastRun = LastRun + 1 == 0 ? 1 : LastRun + 1;
+    SoundingRun.store(LastRun);
+    return LastRun;
+}
+
+}  // namespace
+
+// Runs on the audio thread when the music stream ends (and synchronously
+// inside Mix_HaltMusic). It only queues the news to the piece's own thread;
+// a run that has been paused, rewound or replaced by then is ignored there.
+void NotifyMusicFinished() {
+    MusicPiece* piece = LoadedPiece.load();
+    if (piece == nullptr) return;
+    const unsigned run = SoundingRun.load();
+    QMetaObject::invokeMethod(&piece->Relay, [piece, run] { piece->Finished(run); }, Qt::QueuedConnection);
+}
+
+namespace {
+
+void SDLCALL MusicFinishedHook() {
+    NotifyMusicFinished();
+}
+
+// SDL_mixer sets the hook under the audio lock that is also held while the
+// hook runs, so setting it waits for a hook that is running.
+void WaitForRunningHook() {
+    Mix_HookMusicFinished(MusicFinishedHook);
+}
+
+_Mix_Music* LoadMidi(const QByteArray& bytes) {
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
+    return source == nullptr ? nullptr : Mix_LoadMUSType_RW(source, MUS_MID, 1);
+}
+
+}  // namespace
+
+bool LooksLikeMidi(const QByteArray& bytes) {
+    return bytes.startsWith("MThd");
+}
+
+std::unique_ptr<MusicPiece> MusicPiece::Load(QByteArray midiBytes) {
+    if (!LooksLikeMidi(midiBytes) || !EnsureAudioOutput() || LoadedPiece.load() != nullptr) return nullptr;
+    std::unique_ptr<MusicPiece> piece(new MusicPiece(std::move(midiBytes)));
+    if (!piece->Reload()) return nullptr;
+    LoadedPiece.store(piece.get());
+    Mix_HookMusicFinished(MusicFinishedHook);
+    return piece;
+}
+
+MusicPiece::MusicPiece(QByteArray midiBytes) : Bytes(std::move(midiBytes)) {}
+
+MusicPiece::~MusicPiece() {
+    if (LoadedPiece.load() == this) LoadedPiece.store(nullptr);
+    // Once the output is closed the MIDI decoder is gone with it; the piece
+    // can then only be dropped.
+    if (!AudioOutputIsOpen()) return;
+    WaitForRunningHook();
+    // Freeing the playing music halts it without calling the hook.
+    if (Music != nullptr) Mix_FreeMusic(Music);
+    // Music freed while paused leaves the stream paused for the next piece.
+    Mix_ResumeMusic();
+}
+
+// MIDI cannot seek; a freshly loaded piece is the only way back to the start.
+bool MusicPiece::Reload() {
+    if (Music != nullptr) Mix_FreeMusic(Music);
+    Music = LoadMidi(Bytes);
+    Where = Position::Start;
+    ActiveRun = 0;
+    return Music != nullptr;
+}
+
+bool MusicPiece::Play() {
+    switch (Where) {
+    case Position::Sounding:
+    case Position::End:
+        return true;
+    case Position::Paused:
+        // The piece may have ended in the moment before it was paused.
+        if (!Mix_PlayingMusic()) {
+            Where = Position::End;
+            return true;
+        }
+        ActiveRun = NextRun();
+        Mix_ResumeMusic();
+        Where = Position::Sounding;
+        return true;
+    case Position::Start:
+        if (Music == nullptr) return false;
+        ActiveRun = NextRun();
+        if (Mix_PlayMusic(Music, 0) != 0) {
+            ActiveRun = 0;
+            return false;
+        }
+        Mix_ResumeMusic();
+        Where = Position::Sounding;
+        return true;
+    }
+    return false;
+}
+
+void MusicPiece::Pause() {
+    if (Where != Position::Sounding) return;
+    Mix_PauseMusic();
+    ActiveRun = 0;
+    Where = Position::Paused;
+}
+
+bool MusicPiece::Rewind() {
+    if (Where == Position::Start) return Music != nullptr;
+    return Reload();
+}
+
+bool MusicPiece::IsPlaying() const {
+    return Where == Position::Sounding && Mix_PlayingMusic();
+}
+
+bool MusicPiece::AtEnd() const {
+    return Where == Position::End;
+}
+
+void MusicPiece::Finished(unsigned run) {
+    if (run == 0 || run != ActiveRun) return;
+    ActiveRun = 0;
+    Where = Position::End;
+    if (OnFinished) OnFinished();
+}

@@ -1,0 +1,285 @@
+#include "media/mci_device.h"
+#include "unit/media/midi_test_writer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Counts the end notifications and remembers whether each one arrived on the
+// UI thread.
+class NotifyCounter : public QObject {
+public:
+    int Count = 0;
+    bool AllOnUiThread = true;
+
+protected:
+    void customEvent(QEvent* event) override {
+        if (event->type() != MciNotifyEvent::EventType()) return;
+        ++Count;
+        AllOnUiThread = AllOnUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+};
+
+// FluidSynth lets the last notes ring for about two seconds before the
+// piece counts as ended, so every wait for an end is generous.
+constexpr int EndTimeoutMs = 12000;
+
+class MusicDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WorkDir.isValid());
+        PreviousDir = QDir::currentPath();
+        QDir::setCurrent(WorkDir.path());
+    }
+    void TearDown() override {
+        Device.reset();
+        QDir::setCurrent(PreviousDir);
+    }
+
+    void WriteMusic(const char* name, int noteCount, int noteMilliseconds) {
+        ASSERT_TRUE(midi_test::WriteFile(WorkDir.filePath(name), midi_test::MidiBytes(noteCount, noteMilliseconds)));
+    }
+    int Send(std::string_view command) {
+        Reply = "left over";
+        return Device->Send(command, Reply, &Receiver);
+    }
+    std::string Mode() {
+        Send("Status mid mode");
+        return Reply;
+    }
+    bool WaitForNotifications(int count) {
+        return QTest::qWaitFor([&] { return Receiver.Count >= count; }, EndTimeoutMs);
+    }
+    // Plays with notify and returns how long it took to the notification.
+    qint64 PlayToEndMs() {
+        const int before = Receiver.Count;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Send("play mid notify"), MciSuccess);
+        EXPECT_TRUE(WaitForNotifications(before + 1));
+        return clock.elapsed();
+    }
+
+    QTemporaryDir WorkDir;
+    QString PreviousDir;
+    std::unique_ptr<MciDevice> Device = std::make_unique<MciDevice>();
+    NotifyCounter Receiver;
+    std::string Reply;
+};
+
+struct BadMusicFile {
+    const char* Description;
+    const char* FileName;
+    QByteArray Content;  // not written when FileName is missing on purpose
+    bool Write;
+};
+
+TEST_F(MusicDeviceTest, FilesThatAreNotMidiDoNotOpen) {
+    const BadMusicFile cases[] = {
+        {"missing", "bg.mid", {}, false},
+        {"empty", "bg.mid", {}, true},
+        {"text", "bg.mid", "This is not music at all.\n", true},
+        {"wave", "bg.mid", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16), true},
+    };
+    for (const BadMusicFile& bad : cases) {
+        SCOPED_TRACE(bad.Description);
+        QFile::remove(WorkDir.filePath(bad.FileName));
+        if (bad.Write) {
+            ASSERT_TRUE(midi_test::WriteFile(WorkDir.filePath(bad.FileName), bad.Content));
+        }
+        EXPECT_EQ(Send("open bg.mid alias mid"), MciCannotOpenFile);
+        EXPECT_EQ(Reply, "");
+        // Nothing was opened under the alias.
+        EXPECT_NE(Send("status mid mode"), MciSuccess);
+        EXPECT_NE(Send("play mid notify"), MciSuccess);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Receiver.Count, 0);
+}
+
+TEST_F(MusicDeviceTest, ThePieceIsReadFromTheWorkingDirectory) {
+    QDir(WorkDir.path()).mkdir("image");
+    ASSERT_TRUE(midi_test::WriteFile(WorkDir.filePath("image/bg.mid"), midi_test::MidiBytes(2, 200)));
+    EXPECT_EQ(Send("open bg.mid alias mid"), MciCannotOpenFile);
+    WriteMusic("bg.mid", 2, 200);
+    EXPECT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    EXPECT_EQ(Reply, "");
+}
+
+TEST_F(MusicDeviceTest, PlayToTheEndNotifiesOnceOnTheUiThread) {
+    WriteMusic("bg.mid", 2, 150);
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    EXPECT_EQ(Mode(), "stopped");
+    ASSERT_EQ(Send("play mid notify"), MciSuccess);
+    EXPECT_EQ(Reply, "");
+    EXPECT_EQ(Mode(), "playing");
+    ASSERT_TRUE(WaitForNotifications(1));
+    EXPECT_EQ(Mode(), "stopped");
+    // No second notification follows, not even from close.
+    QTest::qWait(1000);
+    EXPECT_EQ(Send("close mid"), MciSuccess);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Receiver.Count, 1);
+    EXPECT_TRUE(Receiver.AllOnUiThread);
+}
+
+TEST_F(MusicDeviceTest, PlayAtTheEndIsOverAtOnceAndSeekPlaysTheWholePieceAgain) {
+    WriteMusic("bg.mid", 2, 150);
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    const qint64 firstPlay = PlayToEndMs();
+
+    // Without a seek the position stays at the end.
+    ASSERT_EQ(Send("play mid notify"), MciSuccess);
+    EXPECT_EQ(Mode(), "stopped");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Receiver.Count == 2; }, 500));
+
+    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
+    const qint64 secondPlay = PlayToEndMs();
+    EXPECT_GT(secondPlay, firstPlay - 500);
+    EXPECT_EQ(Mode(), "stopped");
+    EXPECT_EQ(Receiver.Count, 3);
+}
+
+TEST_F(MusicDeviceTest, StopCutsThePlayShortAndPlayResumesWhereItStopped) {
+    WriteMusic("bg.mid", 10, 300);  // 3 s of notes
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    const qint64 wholePiece = PlayToEndMs();
+
+    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
+    ASSERT_EQ(Send("play mid notify"), MciSuccess);
+    QTest::qWait(1800);
+    ASSERT_EQ(Send("stop mid"), MciSuccess);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Receiver.Count == 2; }, 500));
+    EXPECT_EQ(Mode(), "stopped");
+    // Stopped means stopped: no end arrives while it stands still.
+    QTest::qWait(1500);
+    EXPECT_EQ(Mode(), "stopped");
+    EXPECT_EQ(Receiver.Count, 2);
+
+    // It stopped 1.8 s in: the rest is shorter than the whole piece, but it
+    // still holds the notes after the stop.
+    const qint64 rest = PlayToEndMs();
+    EXPECT_LT(rest, wholePiece - 1000);
+    EXPECT_GT(rest, wholePiece - 2800);
+    EXPECT_EQ(Receiver.Count, 3);
+    EXPECT_TRUE(Receiver.AllOnUiThread);
+}
+
+TEST_F(MusicDeviceTest, ALaterCommandCutsAPendingNotifyShort) {
+    struct Case {
+        const char* Cutter;
+        bool LeavesItsOwnNotify;  // then closing cuts that one short too
+    };
+    const Case cases[] = {{"play mid", false},          {"play mid notify", true}, {"stop mid", false},
+                          {"seek mid to start", false}, {"close mid", false}};
+    WriteMusic("bg.mid", 10, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Cutter);
+        Receiver.Count = 0;
+        ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+        ASSERT_EQ(Send("play mid notify"), MciSuccess);
+        ASSERT_EQ(Send(c.Cutter), MciSuccess);
+        // Posted at once, long before the piece could end, and handled later.
+        EXPECT_EQ(Receiver.Count, 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Receiver.Count, 1);
+        Send("close mid");
+        QTest::qWait(300);
+        EXPECT_EQ(Receiver.Count, c.LeavesItsOwnNotify ? 2 : 1);
+    }
+}
+
+TEST_F(MusicDeviceTest, ANotifyForADeletedReceiverIsDropped) {
+    WriteMusic("bg.mid", 10, 300);
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    auto gone = std::make_unique<NotifyCounter>();
+    ASSERT_EQ(Device->Send("play mid notify", Reply, gone.get()), MciSuccess);
+    gone.reset();
+    EXPECT_EQ(Send("stop mid"), MciSuccess);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Receiver.Count, 0);
+}
+
+TEST_F(MusicDeviceTest, KeywordsAndAliasIgnoreLetterCase) {
+    WriteMusic("bg.mid", 10, 300);
+    const char* commands[] = {"OPEN bg.mid ALIAS Mid", "Play MID Notify", "STATUS mid MODE",
+                              "sTOP mId", "SEEK Mid TO START", "play\tmid", "  Close   MID  "};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(Send(command), MciSuccess);
+    }
+    EXPECT_NE(Send("status mid mode"), MciSuccess);
+}
+
+TEST_F(MusicDeviceTest, CommandsOnAnUnknownOrClosedAliasFail) {
+    const char* commands[] = {"play mid notify", "play mid", "status mid mode", "seek mid to start",
+                              "stop mid", "close mid"};
+    WriteMusic("bg.mid", 2, 150);
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(Send(command), MciBadAlias);
+        EXPECT_EQ(Reply, "");
+    }
+    ASSERT_EQ(Send("open bg.mid alias music"), MciSuccess);
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(Send(command), MciBadAlias);
+        EXPECT_EQ(Reply, "");
+    }
+    ASSERT_EQ(Send("close music"), MciSuccess);
+    EXPECT_EQ(Send("status music mode"), MciBadAlias);
+}
+
+TEST_F(MusicDeviceTest, ASecondOpenFailsAndLeavesTheFirstAlone) {
+    WriteMusic("bg.mid", 10, 300);
+    WriteMusic("other.mid", 2, 150);
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    ASSERT_EQ(Send("play mid"), MciSuccess);
+    EXPECT_EQ(Send("open bg.mid alias mid"), MciAlreadyOpen);
+    EXPECT_EQ(Send("open other.mid alias MID"), MciAlreadyOpen);
+    EXPECT_EQ(Send("open other.mid alias second"), MciAlreadyOpen);
+    EXPECT_EQ(Reply, "");
+    EXPECT_EQ(Mode(), "playing");
+    EXPECT_EQ(Send("close mid"), MciSuccess);
+    // Once closed, the alias can be opened again.
+    EXPECT_EQ(Send("open other.mid alias mid"), MciSuccess);
+}
+
+TEST_F(MusicDeviceTest, UnknownCommandsFailWithAnEmptyReply) {
+    WriteMusic("bg.mid", 2, 150);
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    const char* commands[] = {"",
+                              "   ",
+                              "pause mid",
+                              "resume mid",
+                              "play",
+                              "play mid now",
+                              "play mid notify notify",
+                              "status mid",
+                              "status mid position",
+                              "seek mid to end",
+                              "seek mid start",
+                              "stop mid notify",
+                              "close",
+                              "open bg.mid",
+                              "open bg.mid alias",
+                              "open bg.mid type sequencer alias mid2",
+                              "set mid time format milliseconds",
+                              "status,mid,mode"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(Send(command), MciUnknownCommand);
+        EXPECT_EQ(Reply, "");
+    }
+    EXPECT_EQ(Mode(), "stopped");
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+tesselka_add_gtest(media_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/mci_device_test.cpp
+  LIBS media QT)
