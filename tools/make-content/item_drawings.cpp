@@ -130,7 +130,7 @@ void HardDisk(QPainter& p) {
     ShadedDisc(p, QPointF(86, 92), 6, DarkLight, Dark, 1.2);
     p.setBrush(MetalDark);
     p.setPen(QPen(Ink, 0.8));
-    for (QPointF c : {QPointF(27, 15), QPointF(93, 15), QPointF(27, 99), QPointF(93 - 60, 99)}) p.drawEllipse(c, 2.4, 2.4);
+    for (QPointF c : {QPointF(27, 15), QPointF(93, 15), QPointF(27, 99), QPointF(93, 99)}) p.drawEllipse(c, 2.4, 2.4);
 }
 
 void MonitorScreen(QPainter& p, const QRectF& glass) {

@@ -22,7 +22,7 @@ QImage NameCard(const QString& name) {
         p.setPen(Qt::NoPen);
         p.drawEllipse(c, 2.6, 2.6);
     }
-    FitText(p, QRectF(14, 22, 92, 101), name, 40, 22, Palette::Ink);
+    FitText(p, QRectF(12, 22, 96, 101), name, 42, 22, Palette::Ink);
     p.end();
     return big.scaled(120, 145, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

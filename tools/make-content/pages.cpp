@@ -26,8 +26,8 @@ struct Topic {
 };
 
 const QRectF Whole(40, 190, 500, 500);
-const QRectF Front(40, 150, 420, 420);
-const QRectF Behind(250, 400, 300, 300);
+const QRectF Front(50, 172, 400, 400);
+const QRectF Behind(270, 505, 290, 290);
 
 const Topic Topics[TopicCount] = {
     {"主板",
@@ -126,12 +126,8 @@ void TitleBand(QPainter& p, const QString& title, int topic) {
     p.fillRect(QRect(0, 0, Width, 130), g);
     p.fillRect(QRect(0, 130, Width, 8), Palette::Orange);
     ShadedDisc(p, QPointF(90, 65), 44, Qt::white, Palette::Light, 0);
-    p.setFont(HeadingFont(50));
-    p.setPen(Palette::Blue);
-    p.drawText(QRectF(46, 21, 88, 88), Qt::AlignCenter, QString::number(topic));
-    p.setFont(HeadingFont(68));
-    p.setPen(Qt::white);
-    p.drawText(QRectF(170, 0, Width - 200, 130), Qt::AlignVCenter | Qt::AlignLeft, title);
+    DrawHeavyText(p, QRectF(46, 21, 88, 88), QString::number(topic), HeadingFont(50), Palette::Blue);
+    DrawHeavyText(p, QRectF(170, 0, Width - 200, 130), title, HeadingFont(68), Qt::white, Qt::AlignLeft);
 }
 
 // The teaching text: one paragraph per line of the table, each with a round
@@ -192,16 +188,13 @@ QImage StartPage() {
     const QStringList parade{"主板", "CPU", "内存条", "硬盘", "显示器", "打印机", "键盘", "鼠标", "光盘", "优盘"};
     for (int i = 0; i < parade.size(); ++i)
         DrawItemAt(p, parade[i], QRectF(30 + i * 131, 660, 130, 130));
-    p.setPen(Qt::white);
-    p.setFont(HeadingFont(130));
-    p.drawText(QRectF(0, 40, Width, 170), Qt::AlignCenter, "Tesselka");
-    p.setFont(HeadingFont(64));
-    p.drawText(QRectF(0, 200, Width, 90), Qt::AlignCenter, "电脑硬件认识");
+    DrawHeavyText(p, QRectF(0, 40, Width, 170), "Tesselka", HeadingFont(130), Qt::white);
+    DrawHeavyText(p, QRectF(0, 200, Width, 90), "电脑硬件认识", HeadingFont(64), Qt::white);
     ShadedBox(p, QRectF(185, 320, 1000, 310), 30, QColor(255, 255, 255, 235), QColor(240, 246, 252, 235), 0);
     const char* steps[] = {"玩游戏：选菜单“游戏选择”→“游戏１”或“游戏２”",
                            "学硬件：选菜单“硬件学习”，或在窗口里单击右键",
                            "换背景、开关音乐、看帮助：都在菜单栏上"};
-    p.setFont(HeadingFont(40, false));
+    p.setFont(HeadingFont(37, false));
     for (int i = 0; i < 3; ++i) {
         ShadedDisc(p, QPointF(250, 385 + i * 90), 26, Palette::Orange.lighter(120), Palette::Orange, 0);
         p.setPen(Qt::white);

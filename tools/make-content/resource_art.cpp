@@ -41,11 +41,8 @@ QImage SplashPicture() {
     DrawItemAt(p, "显示器", QRectF(24, 70, 150, 150));
     DrawItemAt(p, "键盘", QRectF(20, 170, 120, 120));
     DrawItemAt(p, "鼠标", QRectF(120, 200, 80, 80));
-    p.setPen(Qt::white);
-    p.setFont(HeadingFont(54));
-    p.drawText(QRectF(170, 60, 220, 80), Qt::AlignCenter, "Tesselka");
-    p.setFont(HeadingFont(28));
-    p.drawText(QRectF(170, 140, 220, 44), Qt::AlignCenter, "电脑硬件认识");
+    DrawHeavyText(p, QRectF(170, 60, 220, 80), "Tesselka", HeadingFont(54), Qt::white);
+    DrawHeavyText(p, QRectF(170, 140, 220, 44), "电脑硬件认识", HeadingFont(28), Qt::white);
     p.setFont(HeadingFont(16, false));
     p.setPen(QColor(255, 255, 255, 220));
     p.drawText(QRectF(170, 190, 220, 30), Qt::AlignCenter, "看一看 · 认一认 · 玩一玩");
@@ -83,11 +80,8 @@ QImage DealButtonPicture() {
         ShadedBox(p, QRectF(-11, -26, 22, 30), 3, Qt::white, Palette::LightShade, 1.4);
         p.restore();
     }
-    p.setFont(HeadingFont(34));
-    p.setPen(QColor(0x7A, 0x33, 0x05));
-    p.drawText(QRectF(0, 58, 122, 48), Qt::AlignCenter, "发牌");
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 56, 120, 48), Qt::AlignCenter, "发牌");
+    DrawHeavyText(p, QRectF(1, 58, 120, 48), "发牌", HeadingFont(34), QColor(0x7A, 0x33, 0x05));
+    DrawHeavyText(p, QRectF(0, 56, 120, 48), "发牌", HeadingFont(34), Qt::white);
     return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QPainterPath>
 #include <QRadialGradient>
 #include <QStringList>
 #include <algorithm>
@@ -25,7 +26,7 @@ QFont HeadingFont(int pixelSize, bool bold) {
 }
 
 QFont TextFont(int pixelSize) {
-    return FaceFrom({"AR PL UMing CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"}, pixelSize, false);
+    return FaceFrom({"WenQuanYi Zen Hei", "Noto Sans CJK SC", "AR PL UMing CN"}, pixelSize, false);
 }
 
 QImage NewCanvas(int width, int height, const QColor& fill) {
@@ -127,8 +128,27 @@ int FitText(QPainter& p, const QRectF& box, const QString& text, int maxPixels, 
             size = twoLineSize;
         }
     }
-    p.setFont(HeadingFont(size, bold));
-    p.setPen(colour);
-    p.drawText(box, Qt::AlignCenter, chosen);
+    DrawHeavyText(p, box, chosen, HeadingFont(size, bold), colour);
     return size;
+}
+
+void DrawHeavyText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+                   Qt::Alignment horizontal) {
+    const QFontMetricsF metrics(font);
+    const QStringList lines = text.split('\n');
+    qreal baseline = box.center().y() - metrics.lineSpacing() * lines.size() / 2 + metrics.ascent();
+    QPainterPath path;
+    for (const QString& line : lines) {
+        const qreal width = metrics.horizontalAdvance(line);
+        const qreal x = horizontal == Qt::AlignLeft ? box.left() : box.center().x() - width / 2;
+        path.addText(QPointF(x, baseline), font, line);
+        baseline += metrics.lineSpacing();
+    }
+    p.save();
+    p.setBrush(colour);
+    // The stroke gives the same weight at every size, whether or not the face has a bold.
+    p.setPen(font.bold() ? QPen(colour, font.pixelSize() / 22.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                         : QPen(Qt::NoPen));
+    p.drawPath(path);
+    p.restore();
 }

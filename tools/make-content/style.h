@@ -52,6 +52,12 @@ void ShadedDisc(QPainter& p, QPointF centre, qreal radius, const QColor& light, 
 // The pale paper ground that every item picture and card stands on.
 void PaperGround(QPainter& p, const QRectF& r);
 
+// Text (lines split at '\n') centred vertically in the box and centred or
+// left-aligned horizontally, filled as outlines; a bold font gets an even
+// stroke so every size has the same weight.
+void DrawHeavyText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+                   Qt::Alignment horizontal = Qt::AlignHCenter);
+
 // Text centred in a box, shrunk from maxPixels until it fits, wrapping when
 // one line cannot fit even at minPixels. Returns the pixel size used.
 int FitText(QPainter& p, const QRectF& box, const QString& text, int maxPixels, int minPixels,
