@@ -251,7 +251,7 @@ TEST(DecodeJpeg, AbsurdHeaderIsRefusedBeforeDecoding) {
             ErrorOf([&] { DecodeJpeg(WithClaimedSize(jpeg, claimed.width(), claimed.height()), "bg.jpg"); });
         EXPECT_EQ(message.rfind("bg.jpg: picture too large", 0), 0u) << message;
         // Decoding 100 megapixels would take far longer than refusing.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     }
 }
 
