@@ -206,3 +206,9 @@ TEST(ContentPack, IconHasSixteenColoursAndTheResourceListNamesEveryFile) {
         EXPECT_TRUE(std::filesystem::exists(Resources / file)) << file;
     }
 }
+
+TEST(ContentPack, HelpFileIsACompiledHelpFile) {
+    const std::string chm = Slurp(Content / "使用帮助.chm");
+    ASSERT_GE(chm.size(), 4u);
+    EXPECT_EQ(chm.substr(0, 4), "ITSF");
+}
