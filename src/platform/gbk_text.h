@@ -1,0 +1,12 @@
+// Catalogue names are raw code page 936 (GBK) bytes; they are turned into
+// text only to be displayed.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Decodes GBK bytes; a byte sequence that is not GBK shows as U+FFFD.
+QString FromGbk(std::string_view bytes);
+// Encodes text as GBK (characters GBK lacks become '?').
+std::string ToGbk(const QString& text);

@@ -1,0 +1,69 @@
+// The picture control: a windowless picture on the table page. It draws its
+// picture at the picture's own size from its top-left corner, clipped, or
+// stretched over its whole rectangle. It carries a name (the card's item
+// name, never displayed) and the pointer handlers the table page routes to it.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// One pointer event as a handler sees it: X and Y relative to the control's
+// top-left corner at that moment, the button that changed (press and release
+// only), the buttons and modifier keys held.
+struct PointerInput {
+    Qt::MouseButton Button = Qt::NoButton;
+    Qt::MouseButtons Buttons;
+    Qt::KeyboardModifiers Modifiers;
+    int X = 0;
+    int Y = 0;
+    bool Double = false;  // the second press of a double click
+};
+
+using PointerHandler = std::function<void(const PointerInput&)>;
+
+class PictureWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureWidget(QWidget* parent = nullptr);
+
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return Picture_; }
+    bool HasPicture() const { return !Picture_.isNull(); }
+
+    // Loads the picture file named the way the program names it. On failure
+    // the error passes on and the previous picture stays.
+    void LoadPictureFile(std::string_view programPath);
+
+    void SetStretch(bool stretch);
+    bool Stretch() const { return Stretch_; }
+
+    // The name the control carries (its hint text), raw catalogue bytes.
+    std::string Name;
+
+    PointerHandler OnMouseDown;
+    PointerHandler OnMouseMove;
+    PointerHandler OnMouseUp;
+    std::function<void()> OnClick;
+
+    // What the last paint covered, for checking that a moving picture
+    // repaints only what it must.
+    QRegion LastPaintRegion() const { return LastPaintRegion_; }
+    int ScaleCount() const { return ScaleCount_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    const QImage& StretchedPicture();
+
+    QImage Picture_;
+    QImage Stretched_;  // the picture scaled to the control, made once per change
+    bool Stretch_ = false;
+    QRegion LastPaintRegion_;
+    int ScaleCount_ = 0;
+};

@@ -1,0 +1,82 @@
+#include "platform/table_page.h"
+
+#include <QMouseEvent>
+
+#include "platform/picture_widget.h"
+
+TablePage::TablePage(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+QWidget* TablePage::ControlAt(const QPoint& point) const {
+    const QObjectList& list = children();  // in stacking order, bottom first
+    for (auto it = list.crbegin(); it != list.crend(); ++it) {
+        auto* widget = qobject_cast<QWidget*>(*it);
+        if (widget && !widget->isWindow() && widget->isVisible() && widget->isEnabled() &&
+            widget->geometry().contains(point))
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget* TablePage::Receiver(const QPoint& point) const {
+    return Capture_ ? Capture_.data() : ControlAt(point);
+}
+
+PointerInput TablePage::MakeInput(QWidget* control, QMouseEvent* event, bool isDouble) {
+    PointerInput input;
+    input.Button = event->button();
+    input.Buttons = event->buttons();
+    input.Modifiers = event->modifiers();
+    const QPoint point = event->position().toPoint() - control->pos();
+    input.X = point.x();
+    input.Y = point.y();
+    input.Double = isDouble;
+    return input;
+}
+
+void TablePage::Deliver(QWidget* control, Kind kind, const PointerInput& input) {
+    auto* picture = qobject_cast<PictureWidget*>(control);
+    if (!picture) return;  // a control without handlers swallows the event
+    const PointerHandler& handler =
+        kind == Kind::Down ? picture->OnMouseDown : kind == Kind::Move ? picture->OnMouseMove : picture->OnMouseUp;
+    if (handler) handler(input);
+}
+
+void TablePage::Press(QMouseEvent* event, bool isDouble) {
+    event->accept();
+    const QPoint point = event->position().toPoint();
+    QWidget* control = Receiver(point);
+    if (!control) return;
+    if (event->button() == Qt::LeftButton) {
+        Capture_ = control;
+        ClickCandidate_ = isDouble ? nullptr : control;
+    }
+    QPointer<QWidget> guard(control);
+    Deliver(control, Kind::Down, MakeInput(control, event, isDouble));
+}
+
+void TablePage::mousePressEvent(QMouseEvent* event) { Press(event, false); }
+
+void TablePage::mouseDoubleClickEvent(QMouseEvent* event) { Press(event, true); }
+
+void TablePage::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    QWidget* control = Receiver(event->position().toPoint());
+    if (control) Deliver(control, Kind::Move, MakeInput(control, event, false));
+}
+
+void TablePage::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const QPoint point = event->position().toPoint();
+    QPointer<QWidget> control = Receiver(point);
+    bool click = false;
+    if (event->button() == Qt::LeftButton) {
+        click = control && control == ClickCandidate_ && control->geometry().contains(point);
+        Capture_ = nullptr;
+        ClickCandidate_ = nullptr;
+    }
+    if (!control) return;
+    const PointerInput input = MakeInput(control, event, false);
+    auto* picture = qobject_cast<PictureWidget*>(control.data());
+    if (click && picture && picture->OnClick) picture->OnClick();
+    if (control) Deliver(control, Kind::Up, input);
+}

@@ -1,0 +1,46 @@
+// The table page: the parent of every picture of the table. It routes the
+// pointer the way the table's controls expect it:
+//  - a move, press or release goes to the topmost visible, enabled child
+//    whose rectangle holds the pointer; that child takes the event whether or
+//    not it has a handler for it, and no child below it sees it;
+//  - pressing the left button captures the pointer for the child it went to:
+//    until the left button is released, every pointer event of the page goes
+//    to that child, wherever the pointer is and whether the child is visible
+//    or not; the capture ends before the release reaches the child;
+//  - pressing another button captures nothing;
+//  - a left press and release on the same child, released inside it, is a
+//    click; the second press of a double click is no click.
+// Moves arrive without a button held too (mouse tracking).
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class PictureWidget;
+struct PointerInput;
+
+class TablePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TablePage(QWidget* parent = nullptr);
+
+    // The topmost visible, enabled child whose rectangle holds the point.
+    QWidget* ControlAt(const QPoint& point) const;
+    QWidget* CaptureControl() const { return Capture_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    enum class Kind { Down, Move, Up };
+    void Press(QMouseEvent* event, bool isDouble);
+    QWidget* Receiver(const QPoint& point) const;
+    static PointerInput MakeInput(QWidget* control, QMouseEvent* event, bool isDouble);
+    static void Deliver(QWidget* control, Kind kind, const PointerInput& input);
+
+    QPointer<QWidget> Capture_;
+    QPointer<QWidget> ClickCandidate_;
+};

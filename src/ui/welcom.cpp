@@ -1,0 +1,49 @@
+#include "ui/welcom.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include "platform/picture.h"
+#include "platform/picture_widget.h"
+#include "ui/window_placement.h"
+
+namespace {
+
+QImage SplashPicture(QSize drawSize) {
+    QFile file(":/pictures/splash.jpg");
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
+    const QByteArray bytes = file.readAll();
+    return DecodeJpeg(std::string_view(bytes.constData(), bytes.size()), "splash.jpg", drawSize);
+}
+
+}  // namespace
+
+TWelcomForm::TWelcomForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setWindowTitle(QStringLiteral("欢迎使用本软件"));
+    setFixedSize(367, 265);
+    setAutoFillBackground(true);
+    Image1 = new PictureWidget(this);
+    Image1->setGeometry(rect());
+    Image1->SetStretch(true);
+    Image1->SetPicture(SplashPicture(size()));
+}
+
+void TWelcomForm::ShowPainted() {
+    MoveToDesktopCentre(this);
+    show();
+    raise();
+    activateWindow();
+    // Wait until the window system has mapped and exposed the window, then
+    // paint at once, so the picture is on screen before the long blocking
+    // steps of start-up.
+    QDeadlineTimer deadline(3000);
+    while (!(windowHandle() && windowHandle()->isExposed()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    repaint();
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+}

@@ -1,0 +1,17 @@
+// Centring a window on the desktop at its first showing.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// left = (desktop width - window width) div 2, top likewise, each raised to 0
+// if negative, measured from the top-left corner of the primary screen; the
+// desktop spans all screens. outerSize is the
+// window with its frame, title bar and menu bar.
+QPoint CentredPosition(const QRect& desktop, const QSize& outerSize);
+
+// Places the window (its frame) at the centre of the virtual desktop.
+void MoveToDesktopCentre(QWidget* window);

@@ -1,0 +1,101 @@
+// What the window tests share: a temporary working directory with a small
+// content pack, a presenter that records boxes instead of showing them, host
+// services that record instead of waiting, and window-level pointer input
+// that goes through Qt's real routing.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+
+class TMainForm;
+
+struct ShownBox {
+    BoxKind Kind;
+    QString Title;
+    QString Text;
+};
+
+// Replaces the message presenter for its lifetime; every box is recorded.
+class RecordedBoxes {
+public:
+    RecordedBoxes();
+    ~RecordedBoxes();
+    std::vector<ShownBox>& Boxes();
+    // Runs during a box, as if the user looked at the screen meanwhile.
+    void WhileShown(std::function<void()> action);
+    QStringList Texts() const;
+
+private:
+    std::unique_ptr<MessagePresenter> Previous_;
+};
+
+// A working directory holding image\0.txt, item pictures and name cards,
+// pages, backgrounds and clips, entered for the lifetime of the object.
+class ContentDir {
+public:
+    explicit ContentDir(const std::vector<QString>& itemNames = DefaultItems());
+    ~ContentDir();
+    static std::vector<QString> DefaultItems();
+    QString Path(const QString& relative) const;
+    void Remove(const QString& relative) const;
+    void WriteCatalogue(const std::vector<QString>& names) const;
+
+    // The colour every fixture picture of that file is filled with.
+    static QColor ColourOf(const QString& relative);
+
+private:
+    QTemporaryDir Dir_;
+    QString PreviousDir_;
+};
+
+void WriteJpeg(const QString& path, int width, int height, QColor colour, bool progressive = false);
+// An uncompressed 24-bit AVI of `frames` single-colour frames.
+void WriteAvi(const QString& path, int width, int height, int frames, QColor colour, int microsecondsPerFrame = 100000);
+
+// Records the host services' use: pauses asked for, no real waiting.
+struct RecordedHost {
+    RecordedHost(std::uint32_t seed = 12345);
+    ~RecordedHost();
+    std::vector<int> Pauses;
+    std::vector<QString> OpenedDocuments;
+    std::uint32_t Seed;
+};
+
+// Pointer input at the window level, in the table page's coordinates.
+class Pointer {
+public:
+    explicit Pointer(TMainForm& form);
+    void Move(QPoint tablePoint, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers modifiers = {});
+    void Press(QPoint tablePoint, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
+    void Release(QPoint tablePoint, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
+    void DoubleClick(QPoint tablePoint);
+    // Move to a point of the whole window (for the status bar).
+    void PressAtWindow(QPoint windowPoint, Qt::MouseButton button);
+    void ReleaseAtWindow(QPoint windowPoint, Qt::MouseButton button);
+    Qt::MouseButtons Held() const { return Held_; }
+
+private:
+    void Send(QPoint windowPoint, Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers modifiers);
+    QPoint ToWindow(QPoint tablePoint) const;
+    TMainForm& Form_;
+    Qt::MouseButtons Held_;
+    bool QuickNext_ = false;
+};
+
+// A main window that has run its start-up (with no waiting) and is shown.
+std::unique_ptr<TMainForm> StartedForm();
+// Closes the window the way the user does, so the music device is closed.
+void CloseForm(TMainForm& form);
+
+// The text a card carries, as the catalogue holds it.
+std::string Gbk(const QString& text);
