@@ -1,0 +1,99 @@
+#include "game/catalogue.h"
+
+#include <algorithm>
+
+#include "game/random_source.h"
+#include "platform/file_io.h"
+
+namespace {
+
+std::string TooFewItemsMessage(std::int64_t count) {
+    return std::string(CataloguePath) + " 只有 " + std::to_string(count) + " 项，至少需要 " +
+           std::to_string(CardsPerDeal) + " 项";
+}
+
+// The item's name; an item beyond the catalogue has an empty name.
+std::string NameOfItem(const GameState& state, std::int32_t itemNumber) {
+    const auto index = static_cast<std::size_t>(itemNumber - 1);
+    return index < state.Catalogue.size() ? state.Catalogue[index] : std::string();
+}
+
+// Draws item numbers until one that this round has not dealt yet, and
+// records it.
+std::int32_t DrawFreshItem(GameState& state) {
+    std::int32_t itemNumber = 0;
+    do {
+        itemNumber = RandomBelow(state.ItemCount) + 1;
+    } while (state.UsedNumbers.contains(itemNumber));
+    state.UsedNumbers.insert(itemNumber);
+    return itemNumber;
+}
+
+std::string ItemPicturePath(std::int32_t itemNumber) {
+    return "image\\" + std::to_string(itemNumber) + ".jpg";
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCatalogue(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    // A plain byte scan is safe for code page 936: the second byte of a
+    // double-byte character is 0x40..0xFE, so it is never CR (0x0D) or LF (0x0A).
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        entries.emplace_back(bytes.substr(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) entries.emplace_back(bytes.substr(start));
+    return entries;
+}
+
+void LoadCatalogue(GameState& state) {
+    std::vector<std::string> entries = SplitCatalogue(ReadWholeFile(CataloguePath));
+    // Fewer entries could never fill a deal with distinct items.
+    const auto count = static_cast<std::int64_t>(entries.size());
+    if (count < CardsPerDeal) throw ProgramError(TooFewItemsMessage(count));
+    state.Catalogue.swap(entries);
+}
+
+void StartGame(GameState& state, GameMode mode) {
+    state.RunningScore = 0;
+    LoadCatalogue(state);
+    state.ItemCount = static_cast<std::int32_t>(state.Catalogue.size());
+    state.LiftedIndex = 0;
+    state.RoundActive = false;
+    state.Mode = mode;
+}
+
+void DealRound(GameState& state, const PlaceCardFunction& placeCard) {
+    // No game is being played (say its start failed): there is nothing to deal for.
+    if (state.Mode == GameMode::None) return;
+    // Guards against a hand-made state; StartGame never leaves one this short.
+    if (state.ItemCount < CardsPerDeal) throw ProgramError(TooFewItemsMessage(state.ItemCount));
+    state.RoundActive = true;
+    state.UsedNumbers.clear();
+    state.DealtNames.clear();
+    for (int slot = 1; slot <= CardsPerDeal; ++slot) {
+        const std::int32_t itemNumber = DrawFreshItem(state);
+        const std::string name = NameOfItem(state, itemNumber);
+        placeCard(slot, CardPicturePath(state, itemNumber), name);
+        state.DealtNames.push_back(name);
+    }
+    state.TargetName = state.DealtNames[static_cast<std::size_t>(RandomBelow(CardsPerDeal))];
+}
+
+std::string CardPicturePath(const GameState& state, std::int32_t itemNumber) {
+    if (state.Mode == GameMode::Game2) return "image\\a" + std::to_string(itemNumber) + ".jpg";
+    return ItemPicturePath(itemNumber);
+}
+
+std::string TargetPicturePath(const GameState& state) {
+    const auto count = std::min(state.Catalogue.size(), static_cast<std::size_t>(std::max(state.ItemCount, 0)));
+    const auto end = state.Catalogue.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto found = std::find(state.Catalogue.begin(), end, state.TargetName);
+    const std::int32_t itemNumber = found == end ? 0 : static_cast<std::int32_t>(found - state.Catalogue.begin()) + 1;
+    return ItemPicturePath(itemNumber);
+}

@@ -1,0 +1,11 @@
+// The one random source of the games; only dealing draws from it.
+#pragma once
+
+#include <cstdint>
+
+// Restarts the sequence. The window seeds once per run from the clock; tests
+// seed it themselves to replay a deal.
+void SeedRandom(std::uint32_t seed);
+
+// A uniformly drawn integer from 0 to n - 1, for n >= 1.
+std::int32_t RandomBelow(std::int32_t n);
