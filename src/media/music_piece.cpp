@@ -50,8 +50,15 @@ _Mix_Music* LoadMidi(const QByteArray& bytes) {
 
 }  // namespace
 
+// SDL_mixer takes any bytes as MIDI when told the type and only fails once
+// the piece plays, so the header is checked here: "MThd" with its six bytes
+// of format, track count and division, followed by the first "MTrk" chunk.
 bool LooksLikeMidi(const QByteArray& bytes) {
-    return bytes.startsWith("MThd");
+    constexpr int HeaderSize = 14;
+    if (bytes.size() < HeaderSize + 8 || !bytes.startsWith("MThd")) return false;
+    const bool headerLengthIsSix = bytes.mid(4, 4) == QByteArray("\0\0\0\x06", 4);
+    const int trackCount = (quint8(bytes[10]) << 8) | quint8(bytes[11]);
+    return headerLengthIsSix && trackCount > 0 && bytes.mid(HeaderSize, 4) == "MTrk";
 }
 
 std::unique_ptr<MusicPiece> MusicPiece::Load(QByteArray midiBytes) {

@@ -53,5 +53,6 @@ private:
     QObject Relay;
 };
 
-// Whether bytes begin with the Standard MIDI File signature "MThd".
+// Whether bytes begin like a Standard MIDI File: its "MThd" header and the
+// first "MTrk" chunk.
 bool LooksLikeMidi(const QByteArray& bytes);

@@ -78,7 +78,7 @@ protected:
 struct BadMusicFile {
     const char* Description;
     const char* FileName;
-    QByteArray Content;  // not written when FileName is missing on purpose
+    QByteArray Content;
     bool Write;
 };
 
@@ -88,6 +88,8 @@ TEST_F(MusicDeviceTest, FilesThatAreNotMidiDoNotOpen) {
         {"empty", "bg.mid", {}, true},
         {"text", "bg.mid", "This is not music at all.\n", true},
         {"wave", "bg.mid", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16), true},
+        {"signature then junk", "bg.mid", QByteArray("MThd") + QByteArray(200, 'x'), true},
+        {"header cut short", "bg.mid", midi_test::MidiBytes(2, 150).left(12), true},
     };
     for (const BadMusicFile& bad : cases) {
         SCOPED_TRACE(bad.Description);
