@@ -88,10 +88,14 @@ IndexedClip RightAnswerClip() {
 IndexedClip WrongAnswerClip() {
     const QColor red(0xD9, 0x3F, 0x3F);
     return MakeClip(red, [red](QPainter& p, int frame) {
-        // A head-shake: the cross swings left and right and comes to rest.
-        const qreal shift[FrameCount] = {0, -5, 5, -5, 5, -3, 3, 0, 0, 0};
-        p.translate(shift[frame], 0);
+        // A head-shake: inside its ring the cross turns left and right and
+        // comes to rest.
+        const qreal swing[FrameCount] = {0, -14, 14, -14, 14, -8, 8, 0, 0, 0};
         Ring(p, red, QPointF(32, 32));
+        p.translate(32, 32);
+        p.rotate(swing[frame]);
+        p.translate(swing[frame] / 5, 0);
+        p.translate(-32, -32);
         p.setPen(QPen(red, 7, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(21, 21), QPointF(43, 43));
         p.drawLine(QPointF(43, 21), QPointF(21, 43));

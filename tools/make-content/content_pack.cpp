@@ -66,6 +66,16 @@ QImage ContactSheet() {
     return sheet;
 }
 
+// All frames of a clip side by side, scaled up for a close look.
+QImage ClipStrip(const IndexedClip& clip) {
+    QImage strip(clip.Width * int(clip.Frames.size()), clip.Height, QImage::Format_RGB32);
+    for (size_t f = 0; f < clip.Frames.size(); ++f)
+        for (int y = 0; y < clip.Height; ++y)
+            for (int x = 0; x < clip.Width; ++x)
+                strip.setPixel(int(f) * clip.Width + x, y, 0xFF000000 | clip.Palette[clip.Frames[f][y * clip.Width + x]]);
+    return strip.scaled(strip.size() * 2);
+}
+
 }  // namespace
 
 void WriteResources(const OutputTree& resources) {
@@ -91,6 +101,8 @@ void WriteContent(const OutputTree& content) {
 
 void WritePreviews(const OutputTree& folder) {
     folder.WritePng("contact-sheet.png", ContactSheet());
+    folder.WritePng("clips.png", ClipStrip(RightAnswerClip()));
+    folder.WritePng("clips-wrong.png", ClipStrip(WrongAnswerClip()));
     folder.WritePng("b0.png", StartPage());
     for (int topic = 1; topic <= TopicCount; ++topic) folder.WritePng(QString("b%1.png").arg(topic), TopicPage(topic));
 }
