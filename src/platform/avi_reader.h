@@ -43,9 +43,9 @@ public:
     // decoded or from the first frame.
     QImage Frame(int index);
 
+private:
     enum class Coding { Rgb, Rle8, Rle4 };
 
-private:
     AviClip() = default;
     void DecodeRleUpTo(int index);
 
