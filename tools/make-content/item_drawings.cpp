@@ -422,7 +422,7 @@ void NetworkCard(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     QPainterPath cable;
     cable.moveTo(4, 52);
-    cable.cubicTo(-10, 52, 0, 96, 22, 108);
+    cable.cubicTo(-1, 58, 4, 94, 22, 108);
     p.drawPath(cable);
     Pen(p, Blue, 4.6);
     p.drawPath(cable);

@@ -101,7 +101,7 @@ QImage IconPicture(int size) {
     p.drawRect(QRectF(13, 24.5, 6, 3));
     p.drawRoundedRect(QRectF(8, 27.5, 16, 3), 1, 1);
     // A card with a tick on the screen: learning by matching.
-    ShadedBox(p, QRectF(10, 8, 12, 12), 1.5, Qt::white, Palette::Light, 0.8);
+    ShadedBox(p, QRectF(10, 8, 12, 12), 1.5, Qt::white, Palette::Light, 1.3);
     p.setPen(QPen(Palette::Green, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({QPointF(12.5, 14), QPointF(15, 16.8), QPointF(19.5, 10.5)}));
     return image;
