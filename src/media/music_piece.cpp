@@ -80,8 +80,6 @@ MusicPiece::~MusicPiece() {
     WaitForRunningHook();
     // Freeing the playing music halts it without calling the hook.
     if (Music != nullptr) Mix_FreeMusic(Music);
-    // Music freed while paused leaves the stream paused for the next piece.
-    Mix_ResumeMusic();
 }
 
 // MIDI cannot seek; a freshly loaded piece is the only way back to the start.
@@ -115,7 +113,6 @@ bool MusicPiece::Play() {
             ActiveRun = 0;
             return false;
         }
-        Mix_ResumeMusic();
         Where = Position::Sounding;
         return true;
     }

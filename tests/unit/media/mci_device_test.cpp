@@ -175,6 +175,21 @@ TEST_F(MusicDeviceTest, StopCutsThePlayShortAndPlayResumesWhereItStopped) {
     EXPECT_TRUE(Receiver.AllOnUiThread);
 }
 
+TEST_F(MusicDeviceTest, SeekAfterAStopGoesBackToTheBeginning) {
+    WriteMusic("bg.mid", 6, 300);
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    const qint64 wholePiece = PlayToEndMs();
+
+    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
+    ASSERT_EQ(Send("play mid"), MciSuccess);
+    QTest::qWait(1200);
+    ASSERT_EQ(Send("stop mid"), MciSuccess);
+    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
+    EXPECT_EQ(Mode(), "stopped");
+    // Resuming would leave out the first 1.2 s.
+    EXPECT_GT(PlayToEndMs(), wholePiece - 500);
+}
+
 TEST_F(MusicDeviceTest, ALaterCommandCutsAPendingNotifyShort) {
     struct Case {
         const char* Cutter;
