@@ -99,6 +99,9 @@ public:
     // The music channel.
     std::string SendMci(const std::string& command);
     bool MusicLoopOn() const { return MusicLoopOn_; }
+    // Sees every music command with its reply and success, for checking the
+    // music channel from outside.
+    std::function<void(const std::string& command, const std::string& reply, bool ok)> MciTrace;
     bool MciOk() const { return MciOk_; }
 
     // Module state of the window.

@@ -14,6 +14,7 @@ constexpr const char* MusicErrorMessage = "音乐设备启用出错！";
 std::string TMainForm::SendMci(const std::string& command) {
     std::string reply;
     MciOk_ = TheMciDevice().Send(command, reply, this) == 0;
+    if (MciTrace) MciTrace(command, reply, MciOk_);
     return reply;
 }
 
