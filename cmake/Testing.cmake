@@ -1,7 +1,8 @@
 # tesselka_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT])
 # One GoogleTest program; every case becomes a ctest entry. QT programs get a
 # main that creates a QApplication on the offscreen platform; every program
-# runs with the dummy SDL audio driver so no sound device is needed.
+# runs with the dummy SDL audio driver (set by both mains) so no sound device
+# is needed.
 include(GoogleTest)
 function(tesselka_add_gtest name)
   cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
@@ -11,9 +12,10 @@ function(tesselka_add_gtest name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/qt_gtest_main.cpp)
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   else()
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/gtest_main.cpp)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()
