@@ -8,13 +8,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QPointer>
 #include <QTest>
 
 #include "platform/clip_player.h"
 #include "platform/frame_shape.h"
+#include "platform/host_services.h"
 #include "platform/picture_widget.h"
 #include "platform/table_page.h"
 #include "ui/sf.h"
+#include "ui/welcom.h"
 #include "ui/window_placement.h"
 #include "ui_fixture.h"
 
@@ -59,6 +62,30 @@ TEST_F(MainWindowTest, StartUpLeavesTheWindowCoveredWithNoGameChosen) {
     EXPECT_EQ(Boxes.Texts(), QStringList{"音乐设备启用出错！"});
     EXPECT_EQ(Boxes.Boxes()[0].Kind, BoxKind::Plain);
     CloseForm(*form);
+}
+
+TEST_F(MainWindowTest, TheMusicMessageComesBeforeThePauseAndTheSplashGoesAfterIt) {
+    auto splash = new TWelcomForm;
+    splash->show();
+    QPointer<TWelcomForm> watched(splash);
+    EXPECT_EQ(splash->size(), QSize(367, 265));
+    EXPECT_EQ(splash->windowTitle(), "欢迎使用本软件");
+    EXPECT_FALSE(splash->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(splash->Image1->HasPicture());
+    size_t boxesAtPause = 0;
+    bool splashUpDuringPause = false;
+    Host().Pause = [&](int) {
+        boxesAtPause = Boxes.Boxes().size();
+        splashUpDuringPause = watched && watched->isVisible();
+    };
+    TMainForm form;
+    form.SetWelcomForm(splash);
+    form.StartUp();
+    EXPECT_EQ(boxesAtPause, 1u);
+    EXPECT_TRUE(splashUpDuringPause);
+    EXPECT_FALSE(watched) << "the splash is destroyed after the pause";
+    CloseForm(form);
 }
 
 TEST_F(MainWindowTest, TheRandomSourceIsSeededFromTheClock) {
