@@ -1,0 +1,264 @@
+"""A real X server for one run of Tesselka, and the tools to look at it.
+
+XSession starts its own Xvfb on a free display number (the server itself
+refuses a number in use, so tests running side by side never collide), starts the program in a given
+working folder with the dummy SDL audio driver, and drives it with xdotool
+and ImageMagick's import. Everything it starts is ended by process id.
+Pictures are read as binary PPM through ImageMagick, so no imaging library
+beyond ImageMagick itself is needed.
+"""
+
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+from collections import Counter
+from pathlib import Path
+
+MAIN_TITLE = "^Tesselka\u3000V1\\.0$"
+SPLASH_TITLE = "^欢迎使用本软件$"
+BOX_TITLE = "^tesselka$"  # message boxes carry the application title
+SCREEN = (1024, 768)
+
+
+class SmokeFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise SmokeFailure(message)
+
+
+def wait_until(predicate, timeout, what, interval=0.1):
+    """Polls predicate until it returns something true; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise SmokeFailure(f"gave up after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Picture:
+    """An RGB picture read from ImageMagick's binary PPM output."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    @classmethod
+    def load(cls, path, crop=None):
+        command = ["convert", str(path)]
+        if crop:
+            x, y, w, h = crop
+            command += ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+        data = subprocess.run(command + ["-depth", "8", "ppm:-"], check=True,
+                              capture_output=True, timeout=60).stdout
+        fields = data.split(maxsplit=4)
+        check(fields[0] == b"P6", f"{path}: ImageMagick gave no binary PPM")
+        width, height = int(fields[1]), int(fields[2])
+        return cls(width, height, fields[4][: width * height * 3])
+
+    def pixel(self, x, y):
+        at = (y * self.width + x) * 3
+        return tuple(self.pixels[at: at + 3])
+
+    def colour_count(self):
+        return len({self.pixels[i: i + 3] for i in range(0, len(self.pixels), 3)})
+
+    def most_common_colour(self):
+        counts = Counter(self.pixels[i: i + 3] for i in range(0, len(self.pixels), 3))
+        return tuple(counts.most_common(1)[0][0])
+
+    def difference_box(self, other, min_y=0):
+        """Bounding box (x0, y0, x1, y1) of the pixels that differ, or None."""
+        check((self.width, self.height) == (other.width, other.height), "pictures differ in size")
+        row_bytes = self.width * 3
+        box = None
+        for y in range(min_y, self.height):
+            row = slice(y * row_bytes, (y + 1) * row_bytes)
+            a, b = self.pixels[row], other.pixels[row]
+            if a == b:
+                continue
+            xs = [x for x in range(self.width) if a[x * 3: x * 3 + 3] != b[x * 3: x * 3 + 3]]
+            x0, x1 = xs[0], xs[-1]
+            box = (x0, y, x1, y) if box is None else (
+                min(box[0], x0), box[1], max(box[2], x1), y)
+        return box
+
+
+def ink_columns(strip, tolerance=60):
+    """Column ranges of a strip holding pixels far from its commonest colour,
+    such as the captions of a menu bar. Gaps under 8 pixels join a caption."""
+    background = strip.most_common_colour()
+    inked = []
+    for x in range(strip.width):
+        column = (strip.pixel(x, y) for y in range(strip.height))
+        inked.append(any(sum(abs(c - b) for c, b in zip(p, background)) > tolerance
+                         for p in column))
+    ranges = []
+    for x, has_ink in enumerate(inked):
+        if not has_ink:
+            continue
+        if ranges and x - ranges[-1][1] < 8:
+            ranges[-1][1] = x
+        else:
+            ranges.append([x, x])
+    return [tuple(r) for r in ranges]
+
+
+class XSession:
+    def __init__(self, out_dir, close_helper):
+        self.out_dir = Path(out_dir)
+        self.out_dir.mkdir(parents=True, exist_ok=True)
+        self.close_helper = close_helper
+        self.xvfb = None
+        self.program = None
+        self.env = None
+
+    def __enter__(self):
+        self._start_xvfb()
+        return self
+
+    def __exit__(self, *exc):
+        for process in (self.program, self.xvfb):
+            self._end(process)
+        return False
+
+    @staticmethod
+    def _end(process):
+        if process is None or process.poll() is not None:
+            return
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=5)
+
+    def _start_xvfb(self):
+        # Numbers well away from :0 and the usual xvfb-run ones; the server
+        # refuses a number already taken, and then the next one is tried.
+        first = 200 + os.getpid() % 600
+        for number in range(first, first + 50):
+            if self._try_display(number):
+                self.env = dict(os.environ, DISPLAY=f":{number}", SDL_AUDIODRIVER="dummy",
+                                QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                wait_until(self._server_answers, 30, "the X server to answer")
+                return
+        raise SmokeFailure("no free X display number for Xvfb")
+
+    def _server_answers(self):
+        answer = self.run("xdpyinfo")
+        if answer.returncode != 0:
+            print(answer.stderr.strip(), file=sys.stderr)
+        return answer.returncode == 0
+
+    @staticmethod
+    def _read_display_number(read_end, timeout=30):
+        """Reads the ready server's number up to its line end: Xvfb writes the
+        line end separately and dies if the pipe is closed before that."""
+        deadline = time.monotonic() + timeout
+        text = b""
+        while not text.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 64) if ready else b""
+            if not chunk:
+                break
+            text += chunk
+        return text.decode().strip()
+
+    def _try_display(self, number):
+        """Starts Xvfb on :number; true once it reports itself ready there."""
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
+             f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=open(self.out_dir / "xvfb.log", "wb"))
+        os.close(write_end)
+        reported = self._read_display_number(read_end)
+        os.close(read_end)
+        if reported == str(number) and self.xvfb.poll() is None:
+            return True
+        self._end(self.xvfb)
+        self.xvfb = None
+        return False
+
+    def start(self, command, cwd, extra_env=None):
+        log = open(self.out_dir / "program.log", "wb")
+        self.started_at = time.monotonic()
+        self.program = subprocess.Popen(command, cwd=cwd, env=dict(self.env, **(extra_env or {})),
+                                        stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+
+    def program_alive(self):
+        return self.program.poll() is None
+
+    def run(self, *command, timeout=30):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True,
+                              timeout=timeout)
+
+    def visible(self, title):
+        """Ids of the mapped windows whose title matches the pattern."""
+        found = self.run("xdotool", "search", "--onlyvisible", "--name", title)
+        return [int(w) for w in found.stdout.split()]
+
+    def wait_for_window(self, title, timeout, what):
+        def appeared():
+            check(self.program_alive(),
+                  f"the program ended (status {self.program.returncode}) before {what} appeared")
+            windows = self.visible(title)
+            return windows[0] if windows else None
+        return wait_until(appeared, timeout, what)
+
+    def wait_gone(self, title, timeout, what):
+        wait_until(lambda: not self.visible(title), timeout, f"{what} to go away")
+
+    def geometry(self, window):
+        shell = self.run("xdotool", "getwindowgeometry", "--shell", str(window)).stdout
+        values = dict(line.split("=", 1) for line in shell.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def screenshot(self, name, window=None):
+        path = self.out_dir / f"{name}.png"
+        target = "root" if window is None else str(window)
+        result = self.run("import", "-window", target, str(path), timeout=60)
+        check(result.returncode == 0, f"import failed: {result.stderr}")
+        return path
+
+    def xdotool(self, *args):
+        result = self.run("xdotool", *[str(a) for a in args])
+        check(result.returncode == 0, f"xdotool {' '.join(map(str, args))}: {result.stderr}")
+
+    def press_enter_on(self, window):
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "Return")
+
+    def drag(self, start, end, steps=8):
+        """Presses the left button at start, moves in steps and releases at end."""
+        self.xdotool("mousemove", *start)
+        time.sleep(0.3)
+        self.xdotool("mousedown", 1)
+        for i in range(1, steps + 1):
+            self.xdotool("mousemove", start[0] + (end[0] - start[0]) * i // steps,
+                         start[1] + (end[1] - start[1]) * i // steps)
+            time.sleep(0.05)
+        self.xdotool("mouseup", 1)
+
+    def request_close(self, window):
+        """Asks a window to close as a window manager's close button does."""
+        result = subprocess.run([self.close_helper, str(window)], env=self.env,
+                                capture_output=True, text=True, timeout=30)
+        check(result.returncode == 0, f"close-window failed: {result.stderr}")
+
+    def wait_exit(self, timeout=15):
+        """Waits for the program to end and returns its exit status."""
+        try:
+            return self.program.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise SmokeFailure(f"the program was still running after {timeout} s")
