@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""The installed launcher on a real X server.
+
+    launcher_test.py --build DIR --out DIR --close-window H
+
+Installs into a temporary prefix and starts bin/tesselka-launch from an
+unrelated folder: with no choice it runs in the installed sample pack (the
+start picture shows, no error box); TESSELKA_CONTENT and a first argument each
+point it at another pack, here one without the start picture, which the
+program then reports; a folder that does not exist is refused.
+"""
+
+import argparse
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "smoke"))
+from xsession import BOX_TITLE, MAIN_TITLE, SmokeFailure, XSession, check  # noqa: E402
+
+
+def start_and_close(session, launcher, cwd, args, extra_env):
+    session.start([str(launcher), *args], cwd, extra_env)
+    main = session.wait_for_window(MAIN_TITLE, 60, "the main window")
+    check(not session.visible(BOX_TITLE), "an error box came up in the installed sample pack")
+    session.screenshot("installed-main", main)
+    session.request_close(main)
+    check(session.wait_exit() == 0, "the program did not end normally")
+
+
+def start_in_other_pack(session, launcher, cwd, args, extra_env):
+    session.start([str(launcher), *args], cwd, extra_env)
+    box = session.wait_for_window(BOX_TITLE, 60, "the error box of the other pack")
+    check(not session.visible(MAIN_TITLE), "the main window came before the error box")
+    session.press_enter_on(box)
+    main = session.wait_for_window(MAIN_TITLE, 30, "the main window")
+    session.request_close(main)
+    check(session.wait_exit() == 0, "the program did not end normally")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--out", required=True, type=Path)
+    parser.add_argument("--close-window", required=True)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="tesselka-install-") as scratch:
+        scratch = Path(scratch)
+        prefix = scratch / "prefix"
+        subprocess.run(["cmake", "--install", args.build, "--prefix", str(prefix)],
+                       check=True, stdout=subprocess.DEVNULL, timeout=120)
+        launcher = prefix / "bin" / "tesselka-launch"
+        other = scratch / "other pack"  # a space in the path on purpose
+        shutil.copytree(prefix / "share" / "tesselka" / "content", other)
+        (other / "image" / "b0.jpg").unlink()
+        elsewhere = scratch / "elsewhere"
+        elsewhere.mkdir()
+
+        refused = subprocess.run([str(launcher), str(scratch / "missing")], cwd=elsewhere,
+                                 capture_output=True, text=True, timeout=30)
+        if refused.returncode == 0 or "no content pack" not in refused.stderr:
+            print("FAILED: the launcher accepted a pack folder that does not exist", file=sys.stderr)
+            return 1
+
+        cases = [
+            ("sample-pack", start_and_close, [], {}),
+            ("content-variable", start_in_other_pack, [], {"TESSELKA_CONTENT": str(other)}),
+            ("first-argument", start_in_other_pack, [str(other)], {}),
+        ]
+        for name, run, launcher_args, extra_env in cases:
+            out = args.out / name
+            shutil.rmtree(out, ignore_errors=True)
+            try:
+                with XSession(out, args.close_window) as session:
+                    run(session, launcher, elsewhere, launcher_args, extra_env)
+            except SmokeFailure as failure:
+                print(f"FAILED ({name}): {failure} (see {out})", file=sys.stderr)
+                return 1
+    print("the launcher starts the program in the right pack")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
