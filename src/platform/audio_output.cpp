@@ -23,6 +23,9 @@ void ChooseSoundFont() {
 }
 
 bool OpenOutput() {
+    // SDL would otherwise take over SIGINT and SIGTERM and turn them into
+    // events nobody reads, so the program could no longer be ended by them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // Without MIDI support the answer sounds still play; the music device
     // then fails to load its file.
