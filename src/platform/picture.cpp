@@ -1,5 +1,7 @@
 #include "platform/picture.h"
 
+#include <QFile>
+
 #include <turbojpeg.h>
 
 #include <QtEndian>
@@ -164,4 +166,11 @@ QImage LoadPicture(std::string_view programPath, QSize drawSize) {
     const std::string_view extension = ExtensionOf(programPath);
     if (!IsJpegExtension(extension)) throw ProgramError(UnknownExtensionMessage(programPath, extension));
     return DecodeJpeg(ReadWholeFile(programPath), programPath, drawSize);
+}
+
+QImage LoadEmbeddedPicture(const char* resourcePath, QSize drawSize) {
+    QFile file(QString::fromUtf8(resourcePath));
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
+    const QByteArray bytes = file.readAll();
+    return DecodeJpeg(std::string_view(bytes.constData(), size_t(bytes.size())), resourcePath, drawSize);
 }

@@ -24,3 +24,7 @@ QImage LoadPicture(std::string_view programPath, QSize drawSize = QSize());
 // Decodes JPEG bytes already in memory (the embedded pictures). sourceName
 // is only used in messages.
 QImage DecodeJpeg(std::string_view bytes, std::string_view sourceName, QSize drawSize = QSize());
+
+// Decodes a JPEG picture built into the program (a Qt resource path such as
+// ":/pictures/splash.jpg"); an unreadable resource gives an empty picture.
+QImage LoadEmbeddedPicture(const char* resourcePath, QSize drawSize = QSize());

@@ -50,7 +50,6 @@ void TablePage::Press(QMouseEvent* event, bool isDouble) {
         Capture_ = control;
         ClickCandidate_ = isDouble ? nullptr : control;
     }
-    QPointer<QWidget> guard(control);
     Deliver(control, Kind::Down, MakeInput(control, event, isDouble));
 }
 

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
@@ -46,14 +45,6 @@ constexpr TopicRow TopicTable[10] = {
 
 constexpr const char* StartPicture = "image\\b0.jpg";
 constexpr const char* HelpFile = "使用帮助.chm";
-const QString MusicOffCaption = QStringLiteral("关闭音乐");
-
-QImage EmbeddedPicture(const char* resource, QSize drawSize) {
-    QFile file(QString::fromUtf8(resource));
-    if (!file.open(QIODevice::ReadOnly)) return QImage();
-    const QByteArray bytes = file.readAll();
-    return DecodeJpeg(std::string_view(bytes.constData(), bytes.size()), resource, drawSize);
-}
 
 QFont WindowFont() {
     QFont font;
@@ -105,7 +96,7 @@ void TMainForm::BuildTable() {
     Image7 = new PictureWidget(T1);
     Image7->setGeometry(T1->rect());
     Image7->SetStretch(true);
-    Image7->SetPicture(EmbeddedPicture(":/pictures/table.jpg", T1->size()));
+    Image7->SetPicture(LoadEmbeddedPicture(":/pictures/table.jpg", T1->size()));
     Shape1 = new FrameShape(T1);
     Shape1->setGeometry(280, 16, 121, 121);
     Label1 = new QLabel(T1);
@@ -115,7 +106,7 @@ void TMainForm::BuildTable() {
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Image8 = new PictureWidget(T1);
     Image8->setGeometry(16, 16, 120, 120);
-    Image8->SetPicture(EmbeddedPicture(":/pictures/deal.jpg", QSize()));
+    Image8->SetPicture(LoadEmbeddedPicture(":/pictures/deal.jpg", QSize()));
     Image8->OnClick = [this] { RunGuarded([this] { Image8Click(); }); };
     Img6 = new PictureWidget(T1);
     Img6->setGeometry(160, 16, 120, 145);
@@ -150,7 +141,7 @@ void TMainForm::BuildMenus() {
     N31 = N6->addAction(QStringLiteral("背景3"));
     N6->menuAction()->setEnabled(false);
     for (QAction* item : {N4, N9, N11, N21, N31}) item->setCheckable(true);
-    N7 = MainMenu1->addAction(MusicOffCaption);
+    N7 = MainMenu1->addAction(QStringLiteral("关闭音乐"));
     N8 = MainMenu1->addAction(QStringLiteral("声音设置"));
     N8->setVisible(false);
     N2 = MainMenu1->addAction(QStringLiteral("使用帮助"));
@@ -197,10 +188,7 @@ void TMainForm::StartUp() {
 void TMainForm::FormShow() {
     ResetTotals(Game);
     N11->setChecked(true);
-    N7->setText(MusicOffCaption);
-    SendMci("open bg.mid alias mid");
-    if (!MciOk_) ShowPlainMessage("音乐设备启用出错！");
-    SendMci("play mid notify");
+    StartMusic();
     Host().Pause(3000);
     MusicLoopOn_ = true;
     if (WelcomForm_) {
@@ -221,8 +209,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
     if (const auto summary = SummaryText(Game)) ShowPlainMessage(*summary);
-    MusicLoopOn_ = false;
-    SendMci("close mid");
+    CloseMusic();
 }
 
 void TMainForm::Action4Execute() {

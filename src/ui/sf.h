@@ -93,7 +93,10 @@ public:
     void FreeCards();
     void ReturnCard();
     void PlaceCard(int slot, const std::string& picturePath, const std::string& name);
-    void PlayFeedback(DropOutcome outcome);
+    // Shows the answer's clip, starts the timer and plays the sound. A clip
+    // that cannot be opened does not stop the rest; its error is returned
+    // (empty when the clip is shown) for the caller to report.
+    std::string PlayFeedback(DropOutcome outcome);
     void ShowScore();
 
     // The music channel.
@@ -128,6 +131,10 @@ private:
     void StartGameCommand(GameMode mode);
     void ShowTargetPicture();
     void CompleteDrop(DropOutcome outcome);
+    // The music's share of start-up (caption, open, the error message, play)
+    // and of the close (looping off, close).
+    void StartMusic();
+    void CloseMusic();
     Rect FrameRect() const;
     Rect DragCardRect() const;
 

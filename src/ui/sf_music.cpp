@@ -11,6 +11,18 @@ const QString MusicOnCaption = QStringLiteral("开启音乐");
 constexpr const char* MusicErrorMessage = "音乐设备启用出错！";
 }  // namespace
 
+void TMainForm::StartMusic() {
+    N7->setText(MusicOffCaption);
+    SendMci("open bg.mid alias mid");
+    if (!MciOk_) ShowPlainMessage(MusicErrorMessage);
+    SendMci("play mid notify");
+}
+
+void TMainForm::CloseMusic() {
+    MusicLoopOn_ = false;
+    SendMci("close mid");
+}
+
 std::string TMainForm::SendMci(const std::string& command) {
     std::string reply;
     MciOk_ = TheMciDevice().Send(command, reply, this) == 0;

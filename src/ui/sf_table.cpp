@@ -6,7 +6,6 @@
 
 #include "game/random_source.h"
 #include "platform/clip_player.h"
-#include "platform/file_io.h"
 #include "platform/frame_shape.h"
 #include "platform/gbk_text.h"
 #include "platform/message_box.h"
@@ -154,12 +153,7 @@ void TMainForm::Img6MouseUp(const PointerInput&) {
     }
     // A clip that cannot be shown must not leave the answer half done: the
     // card is still placed, the score applied, and the error reported after.
-    std::string clipError;
-    try {
-        PlayFeedback(*outcome);
-    } catch (const std::exception& error) {
-        clipError = error.what();
-    }
+    const std::string clipError = PlayFeedback(*outcome);
     CompleteDrop(*outcome);
     if (!clipError.empty()) ShowErrorBox(clipError);
 }
@@ -180,7 +174,7 @@ void TMainForm::ReturnCard() {
         CardImage[Game.LiftedIndex]->show();
 }
 
-void TMainForm::PlayFeedback(DropOutcome outcome) {
+std::string TMainForm::PlayFeedback(DropOutcome outcome) {
     const bool right = outcome == DropOutcome::Right;
     const auto enableTimer = [this] {
         if (!Timer1.isActive()) Timer1.start();  // enabling an enabled timer changes nothing
@@ -197,7 +191,7 @@ void TMainForm::PlayFeedback(DropOutcome outcome) {
     }
     if (right) enableTimer();
     PlayEmbeddedSound(right ? "TUI" : "CHU");
-    if (!clipError.empty()) throw ProgramError(clipError);
+    return clipError;
 }
 
 void TMainForm::Timer1Timer() {

@@ -2,24 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QWindow>
 
 #include "platform/picture.h"
 #include "platform/picture_widget.h"
 #include "ui/window_placement.h"
-
-namespace {
-
-QImage SplashPicture(QSize drawSize) {
-    QFile file(":/pictures/splash.jpg");
-    if (!file.open(QIODevice::ReadOnly)) return QImage();
-    const QByteArray bytes = file.readAll();
-    return DecodeJpeg(std::string_view(bytes.constData(), bytes.size()), "splash.jpg", drawSize);
-}
-
-}  // namespace
 
 TWelcomForm::TWelcomForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -29,7 +17,7 @@ TWelcomForm::TWelcomForm(QWidget* parent)
     Image1 = new PictureWidget(this);
     Image1->setGeometry(rect());
     Image1->SetStretch(true);
-    Image1->SetPicture(SplashPicture(size()));
+    Image1->SetPicture(LoadEmbeddedPicture(":/pictures/splash.jpg", size()));
 }
 
 void TWelcomForm::ShowPainted() {

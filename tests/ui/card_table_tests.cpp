@@ -110,7 +110,8 @@ TEST_F(CardTableTest, SweepingAlongTheRowLiftsEachCardInTurn) {
         EXPECT_EQ(Form->DragCard->Name, Form->CardImage[k]->Name);
         EXPECT_TRUE(Form->DragCard->Stretch());
         for (int other = 1; other <= 5; ++other) {
-            if (other != k) EXPECT_TRUE(Form->CardImage[other]->isVisible()) << other;
+            if (other == k) continue;
+            EXPECT_TRUE(Form->CardImage[other]->isVisible()) << other;
         }
     }
     // A gap between cards leaves the last one lifted.

@@ -1,7 +1,5 @@
 #include "ui_fixture.h"
 
-#include <turbojpeg.h>
-
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -12,6 +10,7 @@
 #include "platform/gbk_text.h"
 #include "platform/host_services.h"
 #include "platform/table_page.h"
+#include "support/jpeg_fixture.h"
 #include "ui/sf.h"
 
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
@@ -59,18 +58,10 @@ std::string Gbk(const QString& text) { return ToGbk(text); }
 void WriteJpeg(const QString& path, int width, int height, QColor colour, bool progressive) {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
-    tjhandle handle = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    const int flags = progressive ? TJFLAG_PROGRESSIVE : 0;
-    if (tjCompress2(handle, image.constBits(), width, image.bytesPerLine(), height, TJPF_RGB, &jpeg, &size,
-                    TJSAMP_444, 95, flags) != 0)
-        throw std::runtime_error("tjCompress2 failed");
+    const std::string jpeg = EncodeJpeg(image, progressive ? TJFLAG_PROGRESSIVE : 0);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write fixture");
-    file.write(reinterpret_cast<const char*>(jpeg), static_cast<qint64>(size));
-    tjFree(jpeg);
-    tjDestroy(handle);
+    if (jpeg.empty() || !file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write fixture");
+    file.write(jpeg.data(), qint64(jpeg.size()));
 }
 
 namespace {

@@ -22,6 +22,22 @@ void Plain(QPainter& p, const QRectF& r, const QColor& fill, qreal radius = 1.5,
     p.drawRoundedRect(r, radius, radius);
 }
 
+// A four-cornered face (a tilted lid, a pulled-out tray) shaded from top to
+// bottom and outlined in ink.
+void ShadedQuad(QPainter& p, const QPointF (&corners)[4], const QColor& top, const QColor& bottom) {
+    QPainterPath face;
+    face.moveTo(corners[0]);
+    for (int i = 1; i < 4; ++i) face.lineTo(corners[i]);
+    face.closeSubpath();
+    const QRectF bounds = face.boundingRect();
+    QLinearGradient g(0, bounds.top(), 0, bounds.bottom());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(QPen(Ink, 1.6));
+    p.drawPath(face);
+}
+
 // A row of gold contact fingers along a card's bottom edge.
 void GoldFingers(QPainter& p, qreal left, qreal right, qreal top, qreal height, qreal pitch) {
     p.setPen(Qt::NoPen);
@@ -293,18 +309,7 @@ void OpticalDrive(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(Green);
     p.drawEllipse(QPointF(16, 42), 1.8, 1.8);
-    QPainterPath tray;                                                  // tray pulled out
-    tray.moveTo(14, 48);
-    tray.lineTo(106, 48);
-    tray.lineTo(112, 100);
-    tray.lineTo(8, 100);
-    tray.closeSubpath();
-    QLinearGradient g(0, 48, 0, 100);
-    g.setColorAt(0, MetalDark);
-    g.setColorAt(1, DarkLight);
-    p.setBrush(g);
-    p.setPen(QPen(Ink, 1.6));
-    p.drawPath(tray);
+    ShadedQuad(p, {{14, 48}, {106, 48}, {112, 100}, {8, 100}}, MetalDark, DarkLight);  // tray pulled out
     p.save();
     p.translate(60, 74);
     p.scale(1.0, 0.52);
@@ -473,18 +478,7 @@ void Webcam(QPainter& p) {
 
 void Scanner(QPainter& p) {
     SoftShadow(p, 60, 104, 54, 8);
-    QPainterPath lid;                                                   // lid tilted up
-    lid.moveTo(14, 62);
-    lid.lineTo(26, 18);
-    lid.lineTo(108, 18);
-    lid.lineTo(106, 62);
-    lid.closeSubpath();
-    QLinearGradient g(0, 18, 0, 62);
-    g.setColorAt(0, Light);
-    g.setColorAt(1, LightShade);
-    p.setBrush(g);
-    p.setPen(QPen(Ink, 1.6));
-    p.drawPath(lid);
+    ShadedQuad(p, {{14, 62}, {26, 18}, {108, 18}, {106, 62}}, Light, LightShade);  // lid tilted up
     ShadedBox(p, QRectF(8, 60, 104, 36), 5, Light, MetalDark);          // base
     QLinearGradient glass(0, 62, 0, 76);
     glass.setColorAt(0, QColor(0xBF, 0xE6, 0xF8));

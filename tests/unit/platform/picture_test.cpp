@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "support/jpeg_fixture.h"
 
 namespace {
 
@@ -43,26 +44,6 @@ QImage GrainyQuadrantPicture(int width, int height) {
                                       std::clamp(qBlue(c) + grain, 0, 255)));
         }
     return image;
-}
-
-std::string Compress(const unsigned char* pixels, int width, int pitch, int height, int pixelFormat, int subsampling,
-                     int flags) {
-    tjhandle handle = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    const int result = tjCompress2(handle, pixels, width, pitch, height, pixelFormat, &jpeg, &size, subsampling, 95,
-                                   flags);
-    std::string bytes = result == 0 ? std::string(reinterpret_cast<char*>(jpeg), size) : std::string();
-    tjFree(jpeg);
-    tjDestroy(handle);
-    EXPECT_EQ(result, 0) << "the test could not write its JPEG fixture";
-    return bytes;
-}
-
-std::string EncodeJpeg(const QImage& picture, int flags = 0, int subsampling = TJSAMP_444) {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    return Compress(rgb.constBits(), rgb.width(), static_cast<int>(rgb.bytesPerLine()), rgb.height(), TJPF_RGB,
-                    subsampling, flags);
 }
 
 void WriteFile(const QString& path, const std::string& bytes) {
@@ -143,7 +124,7 @@ TEST_F(PictureFiles, DecodesSubsampledGrayscaleAndCmykPictures) {
     QImage gray(32, 16, QImage::Format_Grayscale8);
     gray.fill(0);
     for (int y = 0; y < 16; ++y) std::fill_n(gray.scanLine(y) + 16, 16, 200);
-    WriteImageFile("gray.jpg", Compress(gray.constBits(), 32, static_cast<int>(gray.bytesPerLine()), 16, TJPF_GRAY,
+    WriteImageFile("gray.jpg", CompressJpeg(gray.constBits(), 32, static_cast<int>(gray.bytesPerLine()), 16, TJPF_GRAY,
                                         TJSAMP_GRAY, 0));
     const QImage decodedGray = LoadPicture("image\\gray.jpg");
     ASSERT_EQ(decodedGray.size(), QSize(32, 16));
@@ -157,7 +138,7 @@ TEST_F(PictureFiles, DecodesSubsampledGrayscaleAndCmykPictures) {
         for (int x = 0; x < 32; ++x)
             cmyk.insert(cmyk.end(), x < 16 ? std::initializer_list<unsigned char>{0, 255, 255, 255}
                                            : std::initializer_list<unsigned char>{255, 255, 255, 128});
-    WriteImageFile("cmyk.jpg", Compress(cmyk.data(), 32, 32 * 4, 16, TJPF_CMYK, TJSAMP_444, 0));
+    WriteImageFile("cmyk.jpg", CompressJpeg(cmyk.data(), 32, 32 * 4, 16, TJPF_CMYK, TJSAMP_444, 0));
     const QImage decodedCmyk = LoadPicture("image\\cmyk.jpg");
     ASSERT_EQ(decodedCmyk.size(), QSize(32, 16));
     ExpectColourNear(decodedCmyk.pixel(4, 8), qRgb(0, 255, 255), "cyan half");
