@@ -35,6 +35,7 @@ namespace {
 
 void SDLCALL MusicFinishedHook() {
     NotifyMusicFinished();
+    SleepAudioOutputWhenSilent();
 }
 
 // SDL_mixer sets the hook under the audio lock that is also held while the
@@ -80,6 +81,7 @@ MusicPiece::~MusicPiece() {
     WaitForRunningHook();
     // Freeing the playing music halts it without calling the hook.
     if (Music != nullptr) Mix_FreeMusic(Music);
+    SleepAudioOutputWhenSilent();
 }
 
 // MIDI cannot seek; a freshly loaded piece is the only way back to the start.
@@ -92,6 +94,7 @@ bool MusicPiece::Reload() {
 }
 
 bool MusicPiece::Play() {
+    WakeAudioOutput();
     switch (Where) {
     case Position::Sounding:
     case Position::End:
@@ -124,6 +127,7 @@ void MusicPiece::Pause() {
     Mix_PauseMusic();
     ActiveRun = 0;
     Where = Position::Paused;
+    SleepAudioOutputWhenSilent();
 }
 
 bool MusicPiece::Rewind() {

@@ -1,9 +1,13 @@
 #include "platform/audio_output.h"
 #include "platform/sound_player.h"
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -14,6 +18,15 @@ constexpr int ChunkSamples = 2048;
 constexpr const char* GeneralMidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 bool OutputOpen = false;
+// The device SDL_mixer plays on; 0 when it could not be told, and the output
+// then never sleeps.
+SDL_AudioDeviceID OutputDevice = 0;
+bool Asleep = false;
+std::atomic<int> AwakeHolds{0};
+std::atomic<bool> SleepCheckQueued{false};
+// Lives on the thread that opened the output; the sleep check runs there,
+// because the lock that holds the device still belongs to that thread.
+QObject* OutputThreadRelay = nullptr;
 
 // FluidSynth needs a soundfont before the first MIDI file is loaded. A
 // soundfont chosen in the environment wins over ours.
@@ -21,6 +34,21 @@ void ChooseSoundFont() {
     const char* chosen = std::getenv("SDL_SOUNDFONTS");
     if (chosen == nullptr || *chosen == '\0') Mix_SetSoundFonts(GeneralMidiSoundFont);
 }
+
+// SDL_mixer keeps its device to itself. It is the one device of this program,
+// so it is the one whose status is not "stopped".
+SDL_AudioDeviceID FindOutputDevice() {
+    constexpr SDL_AudioDeviceID HighestId = 32;
+    SDL_AudioDeviceID found = 0;
+    for (SDL_AudioDeviceID id = 2; id <= HighestId; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED) continue;
+        if (found != 0) return 0;
+        found = id;
+    }
+    return found;
+}
+
+void SDLCALL ChannelFinished(int) { SleepAudioOutputWhenSilent(); }
 
 bool OpenOutput() {
     // SDL would otherwise take over SIGINT and SIGTERM and turn them into
@@ -38,13 +66,36 @@ bool OpenOutput() {
     }
     // Channel 0 belongs to the answer sounds alone.
     Mix_ReserveChannels(1);
+    OutputDevice = FindOutputDevice();
+    OutputThreadRelay = new QObject;
+    Mix_ChannelFinished(ChannelFinished);
     return true;
+}
+
+bool OnOutputThread() { return OutputThreadRelay != nullptr && OutputThreadRelay->thread() == QThread::currentThread(); }
+
+bool EverythingSilent() {
+    if (AwakeHolds.load() > 0) return false;
+    if (Mix_Playing(-1) > 0) return false;
+    return !Mix_PlayingMusic() || Mix_PausedMusic();
+}
+
+void SleepIfSilent() {
+    SleepCheckQueued.store(false);
+    if (!OutputOpen || Asleep || OutputDevice == 0 || !OnOutputThread()) return;
+    if (!EverythingSilent()) return;
+    SDL_LockAudioDevice(OutputDevice);
+    Asleep = true;
 }
 
 }  // namespace
 
 bool EnsureAudioOutput() {
-    if (!OutputOpen) OutputOpen = OpenOutput();
+    if (!OutputOpen) {
+        OutputOpen = OpenOutput();
+        if (OutputOpen) SleepAudioOutputWhenSilent();  // in case nothing ever plays
+    }
+    WakeAudioOutput();
     return OutputOpen;
 }
 
@@ -52,14 +103,45 @@ bool AudioOutputIsOpen() {
     return OutputOpen;
 }
 
+bool AudioOutputIsAwake() {
+    return OutputOpen && !Asleep;
+}
+
+void WakeAudioOutput() {
+    if (!Asleep || !OnOutputThread()) return;
+    Asleep = false;
+    SDL_UnlockAudioDevice(OutputDevice);
+}
+
+void SleepAudioOutputWhenSilent() {
+    QObject* relay = OutputThreadRelay;
+    if (relay == nullptr || SleepCheckQueued.exchange(true)) return;
+    QMetaObject::invokeMethod(relay, [] { SleepIfSilent(); }, Qt::QueuedConnection);
+}
+
+void HoldAudioOutputAwake() {
+    AwakeHolds.fetch_add(1);
+}
+
+void ReleaseAudioOutputHold() {
+    if (AwakeHolds.fetch_sub(1) == 1) SleepAudioOutputWhenSilent();
+}
+
 // The music device frees its piece before this is called.
 void CloseAudioOutput() {
     if (!OutputOpen) return;
+    // The device thread must run again before SDL can stop it.
+    WakeAudioOutput();
+    Mix_ChannelFinished(nullptr);
     StopSounds();
     ForgetSoundCache();
     Mix_HaltMusic();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    delete OutputThreadRelay;
+    OutputThreadRelay = nullptr;
+    OutputDevice = 0;
+    SleepCheckQueued.store(false);
     OutputOpen = false;
 }

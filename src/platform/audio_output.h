@@ -4,11 +4,36 @@
 
 // Opens SDL audio and SDL_mixer once (MIDI through FluidSynth with the
 // General MIDI soundfont /usr/share/sounds/sf2/TimGM6mb.sf2). Returns whether
-// the output is open; a failed open is tried again on the next call.
+// the output is open; a failed open is tried again on the next call. An open
+// output that sleeps is woken.
 bool EnsureAudioOutput();
 
-// Whether the output is open now; opens nothing.
+// Whether the output is open now (awake or asleep); opens nothing.
 bool AudioOutputIsOpen();
 
 // Closes the output if it is open (at program end).
 void CloseAudioOutput();
+
+// An open output sleeps while it is silent: no sound plays, the music is
+// paused, ended or absent, and nothing holds it awake. Asleep, the device
+// thread stands still (it waits for the mixer's lock, which the output keeps
+// on the thread that opened it), so an idle program makes no wakeups for its
+// sound. Everything SDL_mixer holds stays as it was, the music's position
+// included, and waking is immediate.
+
+// Wakes the output before something is played on it. Only the thread that
+// opened the output can wake it; elsewhere this does nothing.
+void WakeAudioOutput();
+
+// Something on the output may have gone quiet: the output looks once the
+// current event is done and sleeps if all is silent. Callable from any
+// thread, also from SDL_mixer's hooks on the audio thread.
+void SleepAudioOutputWhenSilent();
+
+// Keeps the output awake while another thread is about to play on it (the
+// music starting once it is prepared). Counted; callable from any thread.
+void HoldAudioOutputAwake();
+void ReleaseAudioOutputHold();
+
+// Whether the device thread runs now: open and not asleep.
+bool AudioOutputIsAwake();

@@ -13,6 +13,7 @@ PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
 void PictureWidget::SetPicture(const QImage& picture) {
     Picture_ = picture;
     Stretched_ = QImage();
+    UpdateOpaque();
     update();
 }
 
@@ -24,14 +25,28 @@ void PictureWidget::LoadPictureFile(std::string_view programPath) {
 void PictureWidget::SetStretch(bool stretch) {
     if (Stretch_ == stretch) return;
     Stretch_ = stretch;
+    UpdateOpaque();
     update();
 }
 
-void PictureWidget::resizeEvent(QResizeEvent*) { Stretched_ = QImage(); }
+bool PictureWidget::Covered() const {
+    if (Picture_.isNull() || Picture_.hasAlphaChannel() || width() <= 0 || height() <= 0) return false;
+    return Stretch_ || (Picture_.width() >= width() && Picture_.height() >= height());
+}
 
+void PictureWidget::UpdateOpaque() { setAttribute(Qt::WA_OpaquePaintEvent, Covered()); }
+
+void PictureWidget::resizeEvent(QResizeEvent*) {
+    Stretched_ = QImage();
+    UpdateOpaque();
+}
+
+// The picture given is not needed once it is scaled: the copy as drawn is
+// the one kept (a later resize scales that copy).
 const QImage& PictureWidget::StretchedPicture() {
     if (Stretched_.isNull() || Stretched_.size() != size()) {
         Stretched_ = Picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        Picture_ = Stretched_;
         ++ScaleCount_;
     }
     return Stretched_;

@@ -2,6 +2,12 @@
 // picture at the picture's own size from its top-left corner, clipped, or
 // stretched over its whole rectangle. It carries a name (the card's item
 // name, never displayed) and the pointer handlers the table page routes to it.
+//
+// A control whose picture covers it says so (Qt::WA_OpaquePaintEvent), so
+// nothing beneath it is painted: a picture on a table is painted once, not
+// over the table's fill and the background. A stretched control keeps only
+// its picture as drawn, made at its first paint; the picture it was given is
+// let go then.
 #pragma once
 
 #include <QImage>
@@ -31,6 +37,8 @@ public:
     explicit PictureWidget(QWidget* parent = nullptr);
 
     void SetPicture(const QImage& picture);
+    // The picture given, or once a stretched control has been painted, the
+    // picture as drawn.
     const QImage& Picture() const { return Picture_; }
     bool HasPicture() const { return !Picture_.isNull(); }
 
@@ -40,6 +48,8 @@ public:
 
     void SetStretch(bool stretch);
     bool Stretch() const { return Stretch_; }
+    // The picture covers the whole control.
+    bool Covered() const;
 
     // The name the control carries (its hint text), raw catalogue bytes.
     std::string Name;
@@ -60,6 +70,7 @@ protected:
 
 private:
     const QImage& StretchedPicture();
+    void UpdateOpaque();
 
     QImage Picture_;
     QImage Stretched_;  // the picture scaled to the control, made once per change
