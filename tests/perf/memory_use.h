@@ -1,0 +1,9 @@
+// The memory this process holds, from /proc/self/status.
+#pragma once
+
+// Resident now (VmRSS), in bytes.
+long long ResidentBytes();
+// The highest resident size since the last reset (VmHWM), in bytes.
+long long PeakResidentBytes();
+// Starts the peak over from the resident size now (Linux: clear_refs 5).
+void ResetPeakMemory();
