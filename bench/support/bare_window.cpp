@@ -1,0 +1,15 @@
+#include "support/bare_window.h"
+
+#include <QMenuBar>
+#include <QStatusBar>
+
+std::unique_ptr<QMainWindow> MakeBareWindow() {
+    auto window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(BareWindowTitle);
+    window->setCentralWidget(new QWidget);
+    window->centralWidget()->setFixedSize(693, 433);
+    for (const char* title : {"File", "Edit", "View", "Help"}) window->menuBar()->addMenu(title)->addAction("Item");
+    window->setStatusBar(new QStatusBar);
+    window->statusBar()->showMessage("Ready");
+    return window;
+}

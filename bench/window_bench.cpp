@@ -1,0 +1,308 @@
+// The window's work against its floors, on the program's own content pack:
+//  - a drag move against the same move of a bare opaque widget, and against
+//    painting the two rectangles straight into an image;
+//  - a deal against decoding the dealt files with TurboJPEG alone;
+//  - a topic page against a reduced-scale decode and one smooth scale;
+//  - the start-up (its pause left out) against a bare main window;
+//  - the wakeups of the idle window with the music off against the bare one.
+// Drags, deals and pages also report the pixels painted per changed pixel.
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/catalogue.h"
+#include "perf/wakeups.h"
+#include "platform/file_io.h"
+#include "support/bare_window.h"
+#include "support/floor_comparison.h"
+#include "support/paint_counter.h"
+#include "ui/card_table.h"
+#include "ui/main_window.h"
+#include "ui/music_switch.h"
+#include "ui/splash_window.h"
+#include "ui/ui_fixture.h"
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// The program's own content pack is the working directory while it lives.
+class ContentPackDir {
+public:
+    ContentPackDir() : Previous_(QDir::currentPath()) { QDir::setCurrent(TESSELKA_CONTENT_DIR); }
+    ~ContentPackDir() { QDir::setCurrent(Previous_); }
+
+private:
+    QString Previous_;
+};
+
+// A started main window on the content pack: no pause, boxes recorded.
+struct Session {
+    ContentPackDir Content;
+    RecordedHost HostRecord;
+    RecordedBoxes Boxes;
+    std::unique_ptr<MainWindow> Form = StartedForm();
+
+    Session() { Settle(); }
+    ~Session() { CloseForm(*Form); }
+    CardTable& Table() const { return *Form->Table(); }
+};
+
+// A picture drawn at its own size, declaring that it covers itself.
+class OpaqueImage : public QWidget {
+public:
+    OpaqueImage(QWidget* parent, QImage image) : QWidget(parent), Image_(std::move(image)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(Image_.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        painter.drawImage(0, 0, Image_);
+    }
+
+private:
+    QImage Image_;
+};
+
+QImage FilledImage(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The least Qt can do for a drag: an opaque card over an opaque background.
+class FloorWidgetDrag {
+public:
+    FloorWidgetDrag(QSize cardSize, QPoint start) {
+        Window_.resize(685, 423);
+        new OpaqueImage(&Window_, FilledImage(Window_.size(), Qt::darkGreen));
+        Card_ = new OpaqueImage(&Window_, FilledImage(cardSize, Qt::white));
+        Card_->move(start);
+        Window_.show();
+        if (!QTest::qWaitForWindowExposed(&Window_)) throw std::runtime_error("floor window not exposed");
+        Settle();
+    }
+    void MoveBy(QPoint step) {
+        Card_->move(Card_->pos() + step);
+        Settle();
+    }
+
+private:
+    QWidget Window_;
+    OpaqueImage* Card_ = nullptr;
+};
+
+// Painting the two rectangles of a move straight into an image.
+class RawTwoRectangles {
+public:
+    RawTwoRectangles(QSize cardSize, QPoint start)
+        : Canvas_(FilledImage(QSize(685, 423), Qt::black)), Background_(FilledImage(Canvas_.size(), Qt::darkGreen)),
+          Card_(FilledImage(cardSize, Qt::white)), At_(start) {}
+    void MoveBy(QPoint step) {
+        QPainter painter(&Canvas_);
+        const QRect old(At_, Card_.size());
+        painter.drawImage(old, Background_, old);
+        At_ += step;
+        painter.drawImage(At_, Card_);
+    }
+
+private:
+    QImage Canvas_, Background_, Card_;
+    QPoint At_;
+};
+
+void Drag(benchmark::State& state, int game, int step) {
+    Session session;
+    ChooseGame(*session.Form, game);
+    Settle();
+    const QRect card = session.Table().Card(1)->geometry();
+    Pointer pointer(*session.Form);
+    QPoint at = card.center();
+    pointer.Move(at);
+    pointer.Press(at);
+    Settle();
+    FloorWidgetDrag floorDrag(card.size(), card.topLeft());
+    RawTwoRectangles raw(card.size(), card.topLeft());
+    PaintCounter painted(session.Form.get());
+    {
+        FloorComparison timing(state);
+        int moves = 0;
+        for (auto _ : state) {
+            // Eight steps right, eight back: the card stays on the table.
+            const QPoint move((moves++ / 8) % 2 == 0 ? step : -step, 0);
+            timing.Subject([&] { pointer.Move(at += move, Qt::LeftButton); });
+            timing.Floor([&] { floorDrag.MoveBy(move); });
+            timing.Floor("raw", [&] { raw.MoveBy(move); });
+        }
+        timing.Counter("painted_per_dirty", painted.PaintedPerDirty());
+    }
+    pointer.Release(at);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Reads and decodes a JPEG file at 1/scale of its size; nothing else.
+class RawDecoder {
+public:
+    RawDecoder() : Handle_(tjInitDecompress()) {}
+    ~RawDecoder() { tjDestroy(Handle_); }
+    void Decode(const std::string& path, int scale = 1) {
+        const std::string bytes = ReadFile(path);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        tjDecompressHeader3(Handle_, data, bytes.size(), &width, &height, &subsampling, &colourspace);
+        width = (width + scale - 1) / scale;
+        height = (height + scale - 1) / scale;
+        Pixels_.resize(static_cast<size_t>(width) * height * 4);
+        tjDecompress2(Handle_, data, bytes.size(), Pixels_.data(), width, width * 4, height, TJPF_BGRA, 0);
+        benchmark::DoNotOptimize(Pixels_.data());
+    }
+    QImage DecodeImage(const std::string& path, int scale) {
+        Decode(path, scale);
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        const std::string bytes = ReadFile(path);
+        tjDecompressHeader3(Handle_, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &width,
+                            &height, &subsampling, &colourspace);
+        return QImage(Pixels_.data(), (width + scale - 1) / scale, (height + scale - 1) / scale,
+                      QImage::Format_RGB32);
+    }
+
+private:
+    tjhandle Handle_;
+    std::vector<unsigned char> Pixels_;
+};
+
+// The files the last deal showed: the five cards, and the target picture
+// in the second game.
+std::vector<std::string> DealtFiles(const GameState& game) {
+    std::vector<std::string> files;
+    for (std::int32_t item : game.UsedNumbers) files.push_back(HostPath(CardPicturePath(game, item)));
+    if (game.Mode == GameMode::Game2) files.push_back(HostPath(TargetPicturePath(game)));
+    return files;
+}
+
+void Deal(benchmark::State& state, int game) {
+    Session session;
+    ChooseGame(*session.Form, game);
+    Settle();
+    RawDecoder decoder;
+    PaintCounter painted(session.Form.get());
+    FloorComparison timing(state);
+    for (auto _ : state) {
+        timing.Subject([&] {
+            session.Table().Deal();
+            Settle();
+        });
+        const std::vector<std::string> files = DealtFiles(session.Table().Game());
+        timing.Floor([&] {
+            for (const std::string& file : files) decoder.Decode(file);
+        });
+    }
+    timing.Counter("painted_per_dirty", painted.PaintedPerDirty());
+}
+
+void Topic(benchmark::State& state) {
+    Session session;
+    RawDecoder decoder;
+    PaintCounter painted(session.Form.get());
+    FloorComparison timing(state);
+    int topic = 0;
+    for (auto _ : state) {
+        topic = topic % 10 + 1;
+        timing.Subject([&] {
+            TopicItem(*session.Form, topic)->trigger();
+            Settle();
+        });
+        // The pages are drawn at twice the table's size: half of it covers it.
+        const std::string page = "image/b" + std::to_string(topic) + ".jpg";
+        timing.Floor([&] {
+            const QImage half = decoder.DecodeImage(page, 2);
+            benchmark::DoNotOptimize(half.scaled(685, 423, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).constBits());
+        });
+    }
+    timing.Counter("painted_per_dirty", painted.PaintedPerDirty());
+}
+
+// As the program starts: the splash painted, then the main window's
+// start-up (its pause replaced by none) until the window is shown and painted.
+void StartUp(benchmark::State& state) {
+    ContentPackDir content;
+    RecordedHost hostRecord;
+    RecordedBoxes boxes;
+    FloorComparison timing(state);
+    for (auto _ : state) {
+        std::unique_ptr<MainWindow> form;
+        timing.Subject([&] {
+            auto* splash = new SplashWindow;
+            splash->ShowPainted();
+            form = std::make_unique<MainWindow>();
+            form->SetSplash(splash);
+            form->StartUp();
+            if (!QTest::qWaitForWindowExposed(form.get())) state.SkipWithError("window not exposed");
+            Settle();
+        });
+        CloseForm(*form);
+        form.reset();
+        std::unique_ptr<QMainWindow> bare;
+        timing.Floor([&] {
+            bare = MakeBareWindow();
+            bare->show();
+            if (!QTest::qWaitForWindowExposed(bare.get())) state.SkipWithError("bare window not exposed");
+            Settle();
+        });
+        bare.reset();
+        Settle();
+    }
+}
+
+// Wakeups a second of the whole process, idle, with the music switched off,
+// against an idle bare window.
+void IdleWakeups(benchmark::State& state) {
+    constexpr int CountMilliseconds = 3000;
+    for (auto _ : state) {
+        double perSecond = 0;
+        {
+            Session session;
+            session.Form->Music()->Item()->trigger();
+            QTest::qWait(500);
+            perSecond = CountWakeupsWhileIdle(CountMilliseconds).Process * 1000.0 / CountMilliseconds;
+        }
+        const auto bare = MakeBareWindow();
+        bare->show();
+        QTest::qWait(500);
+        const double floorPerSecond = CountWakeupsWhileIdle(CountMilliseconds).Process * 1000.0 / CountMilliseconds;
+        state.counters["wakeups_per_s"] = perSecond;
+        state.counters["floor_wakeups_per_s"] = floorPerSecond;
+    }
+}
+
+BENCHMARK_CAPTURE(Drag, game1_small_steps, 1, 3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Drag, game1_large_steps, 1, 60)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Drag, game2_small_steps, 2, 3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Drag, game2_large_steps, 2, 60)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Deal, game1, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Deal, game2, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Topic)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(IdleWakeups)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
