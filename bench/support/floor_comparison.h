@@ -36,6 +36,12 @@ public:
     void Floor(const std::string& name, Action&& action) {
         Floors_[name].push_back(Time(std::forward<Action>(action)));
     }
+    // Times measured elsewhere (another process, another clock), in seconds.
+    void SubjectTime(double seconds) {
+        Subject_.push_back(seconds);
+        State_.SetIterationTime(seconds);
+    }
+    void FloorTime(double seconds) { Floors_[std::string()].push_back(seconds); }
     // A figure of the subject that is not a time (pixels, bytes), reported
     // as given.
     void Counter(const std::string& name, double value) { State_.counters[name] = value; }

@@ -1,5 +1,7 @@
 #include "perf/memory_use.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 
@@ -20,6 +22,7 @@ long long ResidentBytes() { return StatusKilobytes("VmRSS") * 1024; }
 long long PeakResidentBytes() { return StatusKilobytes("VmHWM") * 1024; }
 
 void ResetPeakMemory() {
+    malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }

@@ -5,5 +5,7 @@
 long long ResidentBytes();
 // The highest resident size since the last reset (VmHWM), in bytes.
 long long PeakResidentBytes();
-// Starts the peak over from the resident size now (Linux: clear_refs 5).
+// Starts the peak over from the resident size now (Linux: clear_refs 5),
+// after handing freed heap memory back, so that memory the heap kept from
+// earlier work cannot hide what the next step takes.
 void ResetPeakMemory();

@@ -1,0 +1,156 @@
+// The program as the pupil starts it, against the bare window program: from
+// the exec until the main window is mapped on the X server (the program's
+// fixed 3000 ms start-up pause taken off), and the resident memory once it
+// is up. Needs an X server (DISPLAY); scripts/bench starts Xvfb for it.
+#include <benchmark/benchmark.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/floor_comparison.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double StartUpPauseSeconds = 3.0;
+constexpr const char* MainWindowTitle = "Tesselka\u3000V1.0";
+constexpr const char* BareTitle = "bare window";
+
+struct Launch {
+    double MappedSeconds = 0;  // from the spawn until the window is mapped
+    double ResidentMb = 0;     // once the window has been up for a moment
+    bool Ok = false;
+};
+
+std::string WindowTitle(Display* display, Window window) {
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 256, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+double ResidentMbOf(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+pid_t Spawn(const char* program) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::string(*entry).rfind("SDL_AUDIODRIVER=", 0) != 0) environment.emplace_back(*entry);
+    environment.emplace_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, TESSELKA_CONTENT_DIR);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    pid_t process = 0;
+    const int failed = posix_spawn(&process, program, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? 0 : process;
+}
+
+// Waits for the MapNotify of the top-level window with that title.
+bool WaitForMappedWindow(Display* display, const std::string& title, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && WindowTitle(display, event.xmap.window) == title) return true;
+        }
+        poll(&connection, 1, 20);
+    }
+    return false;
+}
+
+// The events of the windows of earlier launches are of no interest.
+void ForgetEvents(Display* display) {
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
+
+Launch LaunchUntilMapped(Display* display, const char* program, const std::string& title) {
+    Launch launch;
+    ForgetEvents(display);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t process = Spawn(program);
+    if (process != 0 && WaitForMappedWindow(display, title, 20000)) {
+        launch.MappedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // "After start": the first paint is done and nothing is pending.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        launch.ResidentMb = ResidentMbOf(process);
+        launch.Ok = true;
+    }
+    if (process != 0) {
+        kill(process, SIGTERM);
+        waitpid(process, nullptr, 0);
+    }
+    return launch;
+}
+
+void StartUpUntilMapped(benchmark::State& state) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        state.SkipWithError("no X server (DISPLAY)");
+        return;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    FloorComparison timing(state);
+    std::vector<double> resident, floorResident;
+    for (auto _ : state) {
+        const Launch program = LaunchUntilMapped(display, TESSELKA_PROGRAM, MainWindowTitle);
+        const Launch bare = LaunchUntilMapped(display, BARE_WINDOW_PROGRAM, BareTitle);
+        if (!program.Ok || !bare.Ok) {
+            state.SkipWithError(!program.Ok ? "the program's main window was not mapped" : "the bare window was not mapped");
+            break;
+        }
+        timing.SubjectTime(program.MappedSeconds - StartUpPauseSeconds);
+        timing.FloorTime(bare.MappedSeconds);
+        resident.push_back(program.ResidentMb);
+        floorResident.push_back(bare.ResidentMb);
+    }
+    const double residentMb = FloorComparison::Median(resident);
+    const double floorResidentMb = FloorComparison::Median(floorResident);
+    timing.Counter("resident_mb", residentMb);
+    timing.Counter("floor_resident_mb", floorResidentMb);
+    timing.Counter("resident_ratio", floorResidentMb > 0 ? residentMb / floorResidentMb : 0);
+    XCloseDisplay(display);
+}
+
+BENCHMARK(StartUpUntilMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
