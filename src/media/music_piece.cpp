@@ -1,4 +1,5 @@
 #include "media/music_piece.h"
+#include "media/music_preparer.h"
 #include "platform/audio_output.h"
 
 #include <SDL_mixer.h>
@@ -44,11 +45,6 @@ void WaitForRunningHook() {
     Mix_HookMusicFinished(MusicFinishedHook);
 }
 
-_Mix_Music* LoadMidi(const QByteArray& bytes) {
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
-    return source == nullptr ? nullptr : Mix_LoadMUSType_RW(source, MUS_MID, 1);
-}
-
 }  // namespace
 
 // SDL_mixer takes any bytes as MIDI when told the type and only fails once
@@ -79,18 +75,19 @@ MusicPiece::~MusicPiece() {
     // can then only be dropped.
     if (!AudioOutputIsOpen()) return;
     WaitForRunningHook();
-    // Freeing the playing music halts it without calling the hook.
-    if (Music != nullptr) Mix_FreeMusic(Music);
+    if (Pass) Pass->LetGo();
     SleepAudioOutputWhenSilent();
 }
 
 // MIDI cannot seek; a freshly loaded piece is the only way back to the start.
+// The new pass is asked for before the one that played is let go.
 bool MusicPiece::Reload() {
-    if (Music != nullptr) Mix_FreeMusic(Music);
-    Music = LoadMidi(Bytes);
+    std::shared_ptr<MusicPass> played = std::move(Pass);
+    Pass = MusicPass::Prepare(Bytes);
+    if (played) played->LetGo();
     Where = Position::Start;
     ActiveRun = 0;
-    return Music != nullptr;
+    return true;
 }
 
 bool MusicPiece::Play() {
@@ -110,9 +107,9 @@ bool MusicPiece::Play() {
         Where = Position::Sounding;
         return true;
     case Position::Start:
-        if (Music == nullptr) return false;
+        if (Pass->Failed()) return false;
         ActiveRun = NextRun();
-        if (Mix_PlayMusic(Music, 0) != 0) {
+        if (!Pass->Play()) {
             ActiveRun = 0;
             return false;
         }
@@ -124,6 +121,11 @@ bool MusicPiece::Play() {
 
 void MusicPiece::Pause() {
     if (Where != Position::Sounding) return;
+    if (Pass->CancelPendingStart()) {  // it had not begun: it stays at the beginning
+        ActiveRun = 0;
+        Where = Position::Start;
+        return;
+    }
     Mix_PauseMusic();
     ActiveRun = 0;
     Where = Position::Paused;
@@ -131,12 +133,12 @@ void MusicPiece::Pause() {
 }
 
 bool MusicPiece::Rewind() {
-    if (Where == Position::Start) return Music != nullptr;
+    if (Where == Position::Start) return !Pass->Failed();
     return Reload();
 }
 
 bool MusicPiece::IsPlaying() const {
-    return Where == Position::Sounding && Mix_PlayingMusic();
+    return Where == Position::Sounding && (Pass->StartPending() || Mix_PlayingMusic());
 }
 
 bool MusicPiece::AtEnd() const {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-struct _Mix_Music;
+class MusicPass;
 
 class MusicPiece {
 public:
@@ -46,7 +46,8 @@ private:
     friend void NotifyMusicFinished();
 
     QByteArray Bytes;
-    _Mix_Music* Music = nullptr;
+    // The pass that plays or will play, prepared off the UI thread.
+    std::shared_ptr<MusicPass> Pass;
     Position Where = Position::Start;
     unsigned ActiveRun = 0;  // the run whose end counts; 0 when none does
     // Receives the end of a run, queued from the audio thread.

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -127,11 +128,23 @@ void ReleaseAudioOutputHold() {
     if (AwakeHolds.fetch_sub(1) == 1) SleepAudioOutputWhenSilent();
 }
 
+namespace {
+
+std::vector<std::function<void()>>& StepsBeforeClose() {
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
+}  // namespace
+
+void RunBeforeAudioOutputCloses(std::function<void()> step) { StepsBeforeClose().push_back(std::move(step)); }
+
 // The music device frees its piece before this is called.
 void CloseAudioOutput() {
     if (!OutputOpen) return;
     // The device thread must run again before SDL can stop it.
     WakeAudioOutput();
+    for (const auto& step : StepsBeforeClose()) step();
     Mix_ChannelFinished(nullptr);
     StopSounds();
     ForgetSoundCache();

@@ -2,6 +2,8 @@
 // answer sounds and the music device.
 #pragma once
 
+#include <functional>
+
 // Opens SDL audio and SDL_mixer once (MIDI through FluidSynth with the
 // General MIDI soundfont /usr/share/sounds/sf2/TimGM6mb.sf2). Returns whether
 // the output is open; a failed open is tried again on the next call. An open
@@ -13,6 +15,10 @@ bool AudioOutputIsOpen();
 
 // Closes the output if it is open (at program end).
 void CloseAudioOutput();
+
+// A step taken before the output closes, such as waiting for another thread
+// that uses it; steps are taken in the order they were added.
+void RunBeforeAudioOutputCloses(std::function<void()> step);
 
 // An open output sleeps while it is silent: no sound plays, the music is
 // paused, ended or absent, and nothing holds it awake. Asleep, the device

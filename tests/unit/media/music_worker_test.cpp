@@ -1,0 +1,127 @@
+// The music is prepared off the UI thread: "open" and "play" return before
+// FluidSynth has the piece ready, and the worker starts it on its own, also
+// while the UI thread sleeps. A stop or a close before that leaves nothing
+// sounding; a seek prepares the next pass the same way.
+#include "media/mci_device.h"
+#include "unit/media/midi_test_writer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+class NotifyCounter : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    void customEvent(QEvent* event) override {
+        if (event->type() == MciNotifyEvent::EventType()) ++Count;
+    }
+};
+
+constexpr int PreparedWithinMs = 10000;
+
+// Polls without handling any event, the way a busy or sleeping UI thread
+// would leave things.
+bool SoundsWithoutTheUiThread(int milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Mix_PlayingMusic()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Mix_PlayingMusic() != 0;
+}
+
+class MusicWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WorkDir.isValid());
+        PreviousDir = QDir::currentPath();
+        QDir::setCurrent(WorkDir.path());
+        ASSERT_TRUE(midi_test::WriteFile("bg.mid", midi_test::MidiBytes(6, 300)));
+    }
+    void TearDown() override {
+        Send("close mid");
+        Device.reset();
+        QCoreApplication::processEvents();
+        QDir::setCurrent(PreviousDir);
+    }
+    int Send(std::string_view command) { return Device->Send(command, Reply, &Receiver); }
+    std::string Mode() {
+        Send("status mid mode");
+        return Reply;
+    }
+    qint64 PlayToEndMs() {
+        const int before = Receiver.Count;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Send("play mid notify"), MciSuccess);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Receiver.Count > before; }, 15000));
+        return clock.elapsed();
+    }
+
+    QTemporaryDir WorkDir;
+    QString PreviousDir;
+    std::unique_ptr<MciDevice> Device = std::make_unique<MciDevice>();
+    NotifyCounter Receiver;
+    std::string Reply;
+};
+
+TEST_F(MusicWorkerTest, PlayReturnsBeforeThePieceIsReadyAndTheWorkerStartsIt) {
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    ASSERT_EQ(Send("play mid notify"), MciSuccess);
+    EXPECT_FALSE(Mix_PlayingMusic()) << "the piece was prepared on the UI thread";
+    EXPECT_EQ(Mode(), "playing");
+    EXPECT_TRUE(SoundsWithoutTheUiThread(PreparedWithinMs));
+    EXPECT_EQ(Mode(), "playing");
+}
+
+TEST_F(MusicWorkerTest, AStopBeforeThePieceIsReadyKeepsItAtTheBeginning) {
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    const qint64 wholePiece = PlayToEndMs();
+    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
+    ASSERT_EQ(Send("play mid notify"), MciSuccess);
+    ASSERT_EQ(Send("stop mid"), MciSuccess);
+    EXPECT_EQ(Mode(), "stopped");
+    EXPECT_FALSE(SoundsWithoutTheUiThread(1000)) << "a withdrawn play must not start later";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Receiver.Count, 2) << "the stop cut the play short";
+    EXPECT_GT(PlayToEndMs(), wholePiece - 700) << "it plays from the beginning";
+}
+
+TEST_F(MusicWorkerTest, ACloseBeforeThePieceIsReadyLeavesNothingSounding) {
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    ASSERT_EQ(Send("play mid notify"), MciSuccess);
+    ASSERT_EQ(Send("close mid"), MciSuccess);
+    EXPECT_FALSE(SoundsWithoutTheUiThread(1500));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Receiver.Count, 1);
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    ASSERT_EQ(Send("play mid"), MciSuccess);
+    EXPECT_TRUE(SoundsWithoutTheUiThread(PreparedWithinMs));
+}
+
+TEST_F(MusicWorkerTest, ASeekPreparesTheNextPassOffTheUiThread) {
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    PlayToEndMs();
+    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
+    ASSERT_EQ(Send("play mid notify"), MciSuccess);
+    EXPECT_FALSE(Mix_PlayingMusic()) << "the next pass was prepared on the UI thread";
+    EXPECT_EQ(Mode(), "playing");
+    EXPECT_TRUE(SoundsWithoutTheUiThread(PreparedWithinMs));
+    const int ends = Receiver.Count;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Receiver.Count > ends; }, 15000)) << "the pass plays to its end";
+    EXPECT_EQ(Mode(), "stopped");
+}
+
+}  // namespace
