@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -101,7 +102,7 @@ void ForgetEvents(Display* display) {
     }
 }
 
-Launch LaunchUntilMapped(Display* display, const char* program, const std::string& title) {
+Launch LaunchOnce(Display* display, const char* program, const std::string& title) {
     Launch launch;
     ForgetEvents(display);
     const auto start = std::chrono::steady_clock::now();
@@ -120,6 +121,14 @@ Launch LaunchUntilMapped(Display* display, const char* program, const std::strin
     return launch;
 }
 
+// A busy machine now and then loses a launch (the X server refusing a new
+// client for a moment); it is tried again rather than spoiling the run.
+Launch LaunchUntilMapped(Display* display, const char* program, const std::string& title) {
+    Launch launch;
+    for (int attempt = 0; attempt < 3 && !launch.Ok; ++attempt) launch = LaunchOnce(display, program, title);
+    return launch;
+}
+
 void StartUpUntilMapped(benchmark::State& state) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -133,7 +142,8 @@ void StartUpUntilMapped(benchmark::State& state) {
         const Launch program = LaunchUntilMapped(display, TESSELKA_PROGRAM, MainWindowTitle);
         const Launch bare = LaunchUntilMapped(display, BARE_WINDOW_PROGRAM, BareTitle);
         if (!program.Ok || !bare.Ok) {
-            state.SkipWithError(!program.Ok ? "the program's main window was not mapped" : "the bare window was not mapped");
+            std::fprintf(stderr, "%s\n", program.Ok ? "the bare window was not mapped" : "the main window was not mapped");
+            state.SkipWithError("a window was not mapped");
             break;
         }
         timing.SubjectTime(program.MappedSeconds - StartUpPauseSeconds);

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/picture.h"
+#include "platform/picture_prefetch.h"
 
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
     // Pointer input reaches the control through the table page's routing.
@@ -12,13 +13,38 @@ PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
 
 void PictureWidget::SetPicture(const QImage& picture) {
     Picture_ = picture;
+    PendingDecode_ = nullptr;
     Stretched_ = QImage();
     UpdateOpaque();
     update();
 }
 
+void PictureWidget::SetPictureLater(std::function<QImage()> decode) {
+    Picture_ = QImage();
+    PendingDecode_ = std::move(decode);
+    Stretched_ = QImage();
+    UpdateOpaque();
+    update();
+}
+
+const QImage& PictureWidget::Picture() const {
+    DecodePending();
+    return Picture_;
+}
+
+void PictureWidget::DecodePending() const {
+    if (!PendingDecode_) return;
+    const auto decode = std::move(PendingDecode_);
+    PendingDecode_ = nullptr;
+    Picture_ = decode();
+}
+
 void PictureWidget::LoadPictureFile(std::string_view programPath) {
     const QSize drawSize = Stretch_ ? size() : QSize();
+    if (std::optional<QImage> ready = TakePrefetchedPicture(programPath, drawSize)) {
+        SetPicture(*ready);
+        return;
+    }
     SetPicture(LoadPicture(programPath, drawSize));
 }
 
@@ -30,7 +56,9 @@ void PictureWidget::SetStretch(bool stretch) {
 }
 
 bool PictureWidget::Covered() const {
-    if (Picture_.isNull() || Picture_.hasAlphaChannel() || width() <= 0 || height() <= 0) return false;
+    if (width() <= 0 || height() <= 0) return false;
+    if (PendingDecode_) return Stretch_;
+    if (Picture_.isNull() || Picture_.hasAlphaChannel()) return false;
     return Stretch_ || (Picture_.width() >= width() && Picture_.height() >= height());
 }
 
@@ -54,6 +82,7 @@ const QImage& PictureWidget::StretchedPicture() {
 
 void PictureWidget::paintEvent(QPaintEvent* event) {
     LastPaintRegion_ = event->region();
+    DecodePending();
     if (Picture_.isNull() || width() <= 0 || height() <= 0) return;
     QPainter painter(this);
     painter.setClipRegion(event->region());

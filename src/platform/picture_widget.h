@@ -37,10 +37,14 @@ public:
     explicit PictureWidget(QWidget* parent = nullptr);
 
     void SetPicture(const QImage& picture);
+    // A picture decoded only when it is first painted or asked for: a control
+    // that lies hidden under another at start-up costs nothing until then.
+    // The decode is trusted to give a picture.
+    void SetPictureLater(std::function<QImage()> decode);
     // The picture given, or once a stretched control has been painted, the
     // picture as drawn.
-    const QImage& Picture() const { return Picture_; }
-    bool HasPicture() const { return !Picture_.isNull(); }
+    const QImage& Picture() const;
+    bool HasPicture() const { return !Picture_.isNull() || PendingDecode_ != nullptr; }
 
     // Loads the picture file named the way the program names it. On failure
     // the error passes on and the previous picture stays.
@@ -72,7 +76,10 @@ private:
     const QImage& StretchedPicture();
     void UpdateOpaque();
 
-    QImage Picture_;
+    void DecodePending() const;
+
+    mutable QImage Picture_;
+    mutable std::function<QImage()> PendingDecode_;
     QImage Stretched_;  // the picture scaled to the control, made once per change
     bool Stretch_ = false;
     QRegion LastPaintRegion_;

@@ -42,7 +42,8 @@ void CardTable::BuildControls() {
     Background_ = new PictureWidget(this);
     Background_->setGeometry(rect());
     Background_->SetStretch(true);
-    Background_->SetPicture(LoadEmbeddedPicture(":/pictures/table.jpg", size()));
+    // Decoded when the table is first seen: a page covers it at start-up.
+    Background_->SetPictureLater([place = size()] { return LoadEmbeddedPicture(":/pictures/table.jpg", place); });
     TargetFrame_ = new FrameShape(this);
     TargetFrame_->setGeometry(280, 16, 121, 121);
     TargetNameLabel_ = new QLabel(this);

@@ -13,6 +13,7 @@
 #include "game/random_source.h"
 #include "platform/host_services.h"
 #include "platform/message_box.h"
+#include "platform/picture_prefetch.h"
 #include "platform/picture_widget.h"
 #include "ui/card_table.h"
 #include "ui/music_switch.h"
@@ -160,6 +161,7 @@ void MainWindow::RunStartUpSequence() {
     Table_->ResetTotals();
     BackgroundItems_[0]->setChecked(true);
     Music_->Start();
+    PrefetchPicture(StartPicture, Table_->size());  // decoded during the pause
     Host().Pause(3000);
     Music_->StartLooping();
     if (Splash_) {

@@ -1,0 +1,18 @@
+// A picture decoded ahead, on a thread of its own, while the UI thread waits
+// anyway (the start-up pause): the start page is ready when it is shown.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <optional>
+#include <string_view>
+
+// Starts reading and decoding the picture file for the given draw size.
+// Only the last picture asked for is kept.
+void PrefetchPicture(std::string_view programPath, QSize drawSize);
+
+// The prefetched picture of that file and draw size, or nothing when there is
+// none (another file, another size, or the file changed since it was read).
+// Waits for a decode that is still going on. A file that could not be read or
+// decoded gives its error (ProgramError) here, as LoadPicture would.
+std::optional<QImage> TakePrefetchedPicture(std::string_view programPath, QSize drawSize);
