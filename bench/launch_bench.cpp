@@ -2,6 +2,9 @@
 // the exec until the main window is mapped on the X server (the program's
 // fixed 3000 ms start-up pause taken off), and the resident memory once it
 // is up. Needs an X server (DISPLAY); scripts/bench starts Xvfb for it.
+// LinkedLibraries is the share of the libraries: an exec of a program that
+// ends at once, linked with the program's libraries, against one linked with
+// Qt's alone.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xatom.h>
@@ -159,6 +162,22 @@ void StartUpUntilMapped(benchmark::State& state) {
     XCloseDisplay(display);
 }
 
+double SecondsToRunToItsEnd(const char* program) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t process = Spawn(program);
+    if (process != 0) waitpid(process, nullptr, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void LinkedLibraries(benchmark::State& state) {
+    FloorComparison timing(state);
+    for (auto _ : state) {
+        timing.SubjectTime(SecondsToRunToItsEnd(LINKED_PROGRAM_LIBRARIES));
+        timing.FloorTime(SecondsToRunToItsEnd(LINKED_QT_LIBRARIES));
+    }
+}
+
+BENCHMARK(LinkedLibraries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(StartUpUntilMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 #include <fstream>
@@ -244,21 +245,33 @@ void Topic(benchmark::State& state) {
 
 // As the program starts: the splash painted, then the main window's
 // start-up (its pause replaced by none) until the window is shown and painted.
+// Each step is also timed on its own (splash built, splash shown, main window
+// built, start-up sequence until the window is shown and painted).
 void StartUp(benchmark::State& state) {
     ContentPackDir content;
     RecordedHost hostRecord;
     RecordedBoxes boxes;
     FloorComparison timing(state);
+    std::vector<double> steps[4];
     for (auto _ : state) {
         std::unique_ptr<MainWindow> form;
         timing.Subject([&] {
+            QElapsedTimer step;
+            step.start();
             auto* splash = new SplashWindow;
+            steps[0].push_back(step.nsecsElapsed() / 1e6);
+            step.restart();
             splash->ShowPainted();
+            steps[1].push_back(step.nsecsElapsed() / 1e6);
+            step.restart();
             form = std::make_unique<MainWindow>();
             form->SetSplash(splash);
+            steps[2].push_back(step.nsecsElapsed() / 1e6);
+            step.restart();
             form->StartUp();
             if (!QTest::qWaitForWindowExposed(form.get())) state.SkipWithError("window not exposed");
             Settle();
+            steps[3].push_back(step.nsecsElapsed() / 1e6);
         });
         CloseForm(*form);
         form.reset();
@@ -272,6 +285,8 @@ void StartUp(benchmark::State& state) {
         bare.reset();
         Settle();
     }
+    const char* names[] = {"splash_built_ms", "splash_shown_ms", "window_built_ms", "start_up_shown_ms"};
+    for (int i = 0; i < 4; ++i) timing.Counter(names[i], FloorComparison::Median(steps[i]));
 }
 
 // Wakeups a second of the whole process, idle, with the music switched off,

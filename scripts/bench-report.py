@@ -21,7 +21,8 @@ TARGETS = [
 # The counters shown for every benchmark, in this order, when present.
 SHOWN = ["ms", "floor_ms", "ratio", "raw_ms", "ratio_raw", "painted_per_dirty", "peak_per_file_byte",
          "floor_peak_per_file_byte", "resident_mb", "floor_resident_mb", "resident_ratio", "wakeups_per_s",
-         "floor_wakeups_per_s", "slowest_until_sounding_ms"]
+         "floor_wakeups_per_s", "slowest_until_sounding_ms", "splash_built_ms", "splash_shown_ms",
+         "window_built_ms", "start_up_shown_ms"]
 
 
 def medians(paths):
@@ -31,7 +32,7 @@ def medians(paths):
             for bench in json.load(file)["benchmarks"]:
                 if bench.get("aggregate_name") == "median":
                     rows.append(bench)
-    return rows
+    return sorted(rows, key=short_name)
 
 
 def short_name(bench):
