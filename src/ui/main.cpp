@@ -1,12 +1,14 @@
 // Tesselka: learn the parts of a personal computer.
 #include <QApplication>
 
+#include "platform/audio_library.h"
 #include "platform/audio_output.h"
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    StartLoadingAudioLibrary();  // meanwhile the splash and the window are built
     auto* splash = new SplashWindow;
     splash->ShowPainted();
     MainWindow window;

@@ -1,0 +1,3 @@
+tesselka_add_gtest(audio_library_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio_library_test.cpp ${CMAKE_CURRENT_LIST_DIR}/sound_test.qrc
+  LIBS platform QT)
