@@ -124,17 +124,27 @@ Launch LaunchOnce(Display* display, const char* program, const std::string& titl
     return launch;
 }
 
-// A busy machine now and then loses a launch (the X server refusing a new
-// client for a moment); it is tried again rather than spoiling the run.
+// A busy machine now and then loses a launch; it is tried again rather than
+// spoiling the run.
 Launch LaunchUntilMapped(Display* display, const char* program, const std::string& title) {
     Launch launch;
     for (int attempt = 0; attempt < 3 && !launch.Ok; ++attempt) launch = LaunchOnce(display, program, title);
     return launch;
 }
 
+// The X server refuses a new client for a moment after one was killed.
+Display* OpenDisplay() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return nullptr;
+}
+
 void StartUpUntilMapped(benchmark::State& state) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay();
     if (display == nullptr) {
+        std::fprintf(stderr, "no X server (DISPLAY)\n");
         state.SkipWithError("no X server (DISPLAY)");
         return;
     }
