@@ -158,5 +158,6 @@ void MusicPass::LetGo() {
     // Freeing the music that plays halts it without calling the finished hook.
     if (AudioOutputIsOpen()) Mix_FreeMusic(Music);
     Music = nullptr;
-    MusicWorker::Instance().Post(GiveBackFreedMemory);
+    // Not while the process ends: the worker is not waited for after that.
+    if (QCoreApplication::instance() != nullptr) MusicWorker::Instance().Post(GiveBackFreedMemory);
 }
