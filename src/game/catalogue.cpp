@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/catalogue_text.h"
 #include "game/random_source.h"
 #include "platform/file_io.h"
 
@@ -52,7 +53,7 @@ std::vector<std::string> SplitCatalogue(std::string_view bytes) {
 }
 
 void LoadCatalogue(GameState& state) {
-    std::vector<std::string> entries = SplitCatalogue(ReadWholeFile(CataloguePath));
+    std::vector<std::string> entries = CatalogueEntries(ReadWholeFile(CataloguePath));
     // Fewer entries could never fill a deal with distinct items.
     const auto count = static_cast<std::int64_t>(entries.size());
     if (count < CardsPerDeal) throw ProgramError(TooFewItemsMessage(count));

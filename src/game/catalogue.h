@@ -22,7 +22,8 @@ inline constexpr std::int32_t CardsPerDeal = 5;
 // are, never trimmed or converted.
 std::vector<std::string> SplitCatalogue(std::string_view bytes);
 
-// Reads CataloguePath into Catalogue. A file that cannot be read, or holds
+// Reads CataloguePath into Catalogue, in GBK also when the file is UTF-8
+// with a byte-order mark (catalogue_text.h). A file that cannot be read, or holds
 // fewer than CardsPerDeal entries, raises ProgramError and leaves Catalogue
 // as it was, so a game in progress keeps dealing its own items.
 void LoadCatalogue(GameState& state);
