@@ -43,7 +43,7 @@ std::string LineText(int line) {
     return "第 " + std::to_string(line) + " 行";
 }
 
-void ReportRefusedCatalogue(FindingList& findings, const ProgramError& error) {
+void ReportRefusedCatalogue(FindingList& findings, const std::exception& error) {
     std::string what = "目录不能用";
     if (!PackFileExists(CataloguePath)) what = "没有这个文件";
     else if (error.what() == CannotOpenFileMessage(CataloguePath)) what = "读不出这个文件";
@@ -57,7 +57,7 @@ std::optional<std::string> BytesToLookAt() {
     if (failure || size > MostBytesLookedAt) return std::nullopt;
     try {
         return ReadWholeFile(CataloguePath);
-    } catch (const ProgramError&) {
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }
@@ -158,7 +158,8 @@ std::vector<std::string> CheckCatalogue(FindingList& findings) {
     GameState game;
     try {
         LoadCatalogue(game);
-    } catch (const ProgramError& error) {
+    } catch (const std::exception& error) {
+        // Whatever a game start raises, the error box shows.
         ReportRefusedCatalogue(findings, error);
     }
     const std::optional<std::string> bytes = BytesToLookAt();

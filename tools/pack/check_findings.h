@@ -25,5 +25,5 @@ std::string PackFileName(std::string_view programPath);
 // "“Cannot open file image\7.jpg.”".
 std::string QuotedErrorBox(std::string_view message);
 
-// Whether the file named the way the program names it exists.
+// Whether the pack holds an entry of that name (a file, a folder, a link).
 bool PackFileExists(std::string_view programPath);

@@ -32,7 +32,7 @@ std::string SizeText(QSize size) {
 }
 
 // What a teacher can do about a picture the loader refused.
-std::string PictureProblem(const std::string& path, const ProgramError& error) {
+std::string PictureProblem(const std::string& path, const std::exception& error) {
     if (!PackFileExists(path)) return "没有这个文件";
     if (error.what() == CannotOpenFileMessage(path)) return "读不出这个文件";
     const QByteArray format = QImageReader::imageFormat(QString::fromStdString(HostPath(path)));
@@ -56,7 +56,7 @@ void CheckPicture(FindingList& findings, const PictureSpot& spot) {
         const bool stretched = spot.Place.isEmpty();
         const QImage picture = LoadPicture(spot.Path, stretched ? TableSize : QSize());
         if (!stretched) CheckCardSize(findings, spot, picture.size());
-    } catch (const ProgramError& error) {
+    } catch (const std::exception& error) {
         findings.Error(PackFileName(spot.Path), PictureProblem(spot.Path, error) + "：" + spot.WhenShown +
                                                     "会弹出错误框" + QuotedErrorBox(error.what()));
     }
@@ -72,7 +72,7 @@ void DecodeEveryFrame(FindingList& findings, const std::string& path, AviClip& c
         }
         try {
             clip.Frame(frame);
-        } catch (const ProgramError& error) {
+        } catch (const std::exception& error) {
             findings.Error(PackFileName(path), "第 " + std::to_string(frame + 1) + " 帧解不出：" + error.what());
             return;
         }
@@ -83,7 +83,7 @@ void CheckClip(FindingList& findings, const std::string& path, const std::string
     std::unique_ptr<AviClip> clip;
     try {
         clip = AviClip::Open(HostPath(path));
-    } catch (const ProgramError& error) {
+    } catch (const std::exception& error) {
         const std::string problem = PackFileExists(path) ? "片段打不开" : "没有这个文件";
         findings.Error(PackFileName(path), problem + "：" + whenShown + "会弹出错误框" + QuotedErrorBox(error.what()));
         return;

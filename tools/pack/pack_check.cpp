@@ -54,8 +54,10 @@ std::string QuotedErrorBox(std::string_view message) {
 }
 
 bool PackFileExists(std::string_view programPath) {
+    // A link that leads nowhere is there all the same: the file cannot be read.
     std::error_code failure;
-    return std::filesystem::exists(HostPath(programPath), failure);
+    return std::filesystem::symlink_status(HostPath(programPath), failure).type() !=
+           std::filesystem::file_type::not_found;
 }
 
 int PackReport::Count(Severity level) const {
