@@ -125,11 +125,21 @@ void WriteItems(const QDir& pack, const std::vector<Photo>& photos, const std::v
     WriteSafely(pack.filePath("image/0.txt"), Bytes(CatalogueFile(names)));
 }
 
+// Before anything is written: the sample pack has every file to be copied.
+void RefuseWithoutSample(const QStringList& missing, const QString& samplePack) {
+    if (missing.isEmpty()) return;
+    if (samplePack.isEmpty())
+        throw Refused("找不到示例内容包，无法补上 " + Utf8(missing.join("、")) + "；请用 --sample 指定示例内容包的文件夹");
+    for (const QString& file : missing)
+        if (!QFileInfo(QDir(samplePack).filePath(file)).isFile())
+            throw Refused(Utf8("示例内容包 " + samplePack + " 里没有 " + file + "，无法补上；请用 --sample 指定示例内容包的文件夹"));
+}
+
 void CopySharedFiles(const QDir& pack, const QStringList& missing, const QString& samplePack) {
     for (const QString& file : missing) {
         QFile source(QDir(samplePack).filePath(file));
         if (!source.open(QIODevice::ReadOnly))
-            throw Refused(Utf8("示例内容包 " + samplePack + " 里没有 " + file + "，无法补上"));
+            throw std::runtime_error(Utf8("读不出 " + source.fileName() + "：" + source.errorString()));
         WriteSafely(pack.filePath(file), source.readAll());
     }
 }
@@ -140,8 +150,7 @@ void WritePack(const MakeRequest& request, const std::vector<Photo>& photos, con
     const QDir pack(request.PackFolder);
     if (!request.Force) RefuseToOverwrite(pack, static_cast<int>(photos.size()));
     const QStringList missing = MissingSharedFiles(pack);
-    if (!missing.isEmpty() && request.SamplePack.isEmpty())
-        throw Refused("找不到示例内容包，无法补上 " + Utf8(missing.join("、")) + "；请用 --sample 指定示例内容包的文件夹");
+    RefuseWithoutSample(missing, request.SamplePack);
     if (!pack.mkpath("image")) throw std::runtime_error(Utf8("建不了文件夹 " + pack.filePath("image")));
     WriteItems(pack, photos, cards);
     CopySharedFiles(pack, missing, request.SamplePack);
