@@ -82,7 +82,7 @@ void FixturePack::Remove(const QString& relative) const {
 void WriteItems(const FixturePack& pack, const QStringList& names, const QByteArray& catalogue) {
     pack.Write("image/0.txt", catalogue);
     for (int n = 1; n <= names.size(); ++n) {
-        pack.Write(QString("image/%1.jpg").arg(n), PlainJpeg(120, 120, QColor::fromHsv(n * 60, 200, 200)));
-        pack.Write(QString("image/a%1.jpg").arg(n), PlainJpeg(120, 145, QColor::fromHsv(n * 60, 100, 250)));
+        pack.Write(QString("image/%1.jpg").arg(n), PlainJpeg(120, 120, QColor::fromHsv(n * 50 % 360, 200, 200)));
+        pack.Write(QString("image/a%1.jpg").arg(n), PlainJpeg(120, 145, QColor::fromHsv(n * 50 % 360, 100, 250)));
     }
 }
