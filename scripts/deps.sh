@@ -4,7 +4,8 @@
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libsdl2-mixer-dev
-  timgm6mb-soundfont fonts-arphic-uming libgtest-dev libbenchmark-dev
+  timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
+  libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3
   desktop-file-utils appstream dpkg-dev file
 )

@@ -144,9 +144,10 @@ void CopySharedFiles(const QDir& pack, const QStringList& missing, const QString
     }
 }
 
-// Writes the pack; raises Refused before writing anything when it must not
-// be written, std::runtime_error when writing fails.
-void WritePack(const MakeRequest& request, const std::vector<Photo>& photos, const std::vector<QImage>& cards) {
+// Writes the pack and returns the files copied from the sample pack; raises
+// Refused before writing anything when it must not be written,
+// std::runtime_error when writing fails.
+QStringList WritePack(const MakeRequest& request, const std::vector<Photo>& photos, const std::vector<QImage>& cards) {
     const QDir pack(request.PackFolder);
     if (!request.Force) RefuseToOverwrite(pack, static_cast<int>(photos.size()));
     const QStringList missing = MissingSharedFiles(pack);
@@ -154,6 +155,7 @@ void WritePack(const MakeRequest& request, const std::vector<Photo>& photos, con
     if (!pack.mkpath("image")) throw std::runtime_error(Utf8("建不了文件夹 " + pack.filePath("image")));
     WriteItems(pack, photos, cards);
     CopySharedFiles(pack, missing, request.SamplePack);
+    return missing;
 }
 
 int PrintCheck(const QString& packFolder, std::ostream& out) {
@@ -180,8 +182,9 @@ int MakePack(const MakeRequest& request, std::ostream& out, std::ostream& err) {
         return 1;
     }
     for (const QString& note : list.Notes) out << "注意：" << Utf8(note) << '\n';
+    QStringList copied;
     try {
-        WritePack(request, list.Photos, cards);
+        copied = WritePack(request, list.Photos, cards);
     } catch (const Refused& refusal) {
         err << "拒绝：" << refusal.what() << "\n没有生成内容包。" << std::endl;
         return 1;
@@ -190,5 +193,7 @@ int MakePack(const MakeRequest& request, std::ostream& out, std::ostream& err) {
         return 2;
     }
     out << "已生成内容包 " << Utf8(request.PackFolder) << "：" << list.Photos.size() << " 项。" << std::endl;
+    if (!copied.isEmpty())
+        out << "从示例内容包 " << Utf8(request.SamplePack) << " 复制了 " << copied.size() << " 个文件。" << std::endl;
     return PrintCheck(request.PackFolder, out);
 }
