@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
@@ -11,6 +12,7 @@
 #include <QStatusBar>
 
 #include "game/random_source.h"
+#include "platform/file_io.h"
 #include "platform/host_services.h"
 #include "platform/message_box.h"
 #include "platform/picture_widget.h"
@@ -49,6 +51,8 @@ constexpr BackgroundRow BackgroundTable[3] = {
 constexpr const char* DefaultBackground = "image\\bg.jpg";
 constexpr const char* StartPicture = "image\\b0.jpg";
 constexpr const char* HelpFile = "使用帮助.chm";
+// The same help as web pages, for a desktop without a viewer for the file.
+constexpr const char* HelpPages = "使用帮助/index.html";
 
 QFont WindowFont() {
     QFont font;
@@ -183,14 +187,43 @@ void MainWindow::CloseDown() {
     Music_->Close();
 }
 
-// Puts a new cover over the whole table and loads the start page into it.
-void MainWindow::ShowStartPage() {
+void MainWindow::PutCoverOverTable() {
     Cover_ = new PictureWidget(Table_);
     Cover_->SetStretch(true);
     Cover_->setGeometry(Table_->rect());
     Cover_->show();
     Table_->KeepAnswerClipOnTop();
-    Cover_->LoadPictureFile(StartPicture);
+}
+
+// A cover left without a picture would be invisible yet swallow every click:
+// the table would look live and be dead. Such a cover goes at once.
+void MainWindow::LoadCoverPicture(const char* picturePath) {
+    try {
+        Cover_->LoadPictureFile(picturePath);
+    } catch (...) {
+        if (!Cover_->HasPicture()) {
+            delete Cover_.data();
+            PageShown_ = false;
+        }
+        throw;
+    }
+}
+
+void MainWindow::ShowStartPage() {
+    PutCoverOverTable();
+    LoadCoverPicture(StartPicture);
+}
+
+// A topic needs a cover. A new one shows the start page first; when that
+// cannot be read, the error is reported and the topic page is shown anyway.
+void MainWindow::EnsureCover() {
+    if (Cover_) return;
+    PutCoverOverTable();
+    try {
+        Cover_->LoadPictureFile(StartPicture);
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    }
 }
 
 void MainWindow::LeaveGame() {
@@ -201,14 +234,10 @@ void MainWindow::LeaveGame() {
 }
 
 void MainWindow::ShowTopic(int topic) {
-    // An existing cover is reused, also one left without its start picture,
-    // so covers never pile up over the table.
-    const auto ensureCover = [this] {
-        if (!Cover_) ShowStartPage();
-    };
+    // An existing cover is reused, so covers never pile up over the table.
     const auto markShown = [this] { PageShown_ = true; };
-    const auto loadTopic = [this, topic] { Cover_->LoadPictureFile(TopicTable[topic - 1].Picture); };
-    ensureCover();
+    const auto loadTopic = [this, topic] { LoadCoverPicture(TopicTable[topic - 1].Picture); };
+    EnsureCover();
     if (topic == 1) {
         LeaveGame();
         loadTopic();
@@ -250,4 +279,10 @@ void MainWindow::ChooseBackground(int item) {
     }
 }
 
-void MainWindow::OpenHelp() { Host().OpenDocument(QDir::current().absoluteFilePath(QString::fromUtf8(HelpFile))); }
+void MainWindow::OpenHelp() {
+    for (const char* help : {HelpFile, HelpPages}) {
+        const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(help));
+        if (QFileInfo::exists(path) && Host().OpenDocument(path)) return;
+    }
+    throw ProgramError(CannotOpenFileMessage(HelpFile));
+}
