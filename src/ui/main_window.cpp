@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -54,6 +55,14 @@ constexpr const char* HelpFile = "使用帮助.chm";
 // The same help as web pages, for a desktop without a viewer for the file.
 constexpr const char* HelpPages = "使用帮助/index.html";
 
+// The menu bar and the status bar keep the desktop's fonts for them; fully
+// resolved, so the window font that the table uses does not seep in.
+void KeepDesktopFont(QWidget* widget) {
+    QFont font = QApplication::font(widget);
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    widget->setFont(font);
+}
+
 QFont WindowFont() {
     QFont font;
     font.setFamilies({"AR PL UMing CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"});
@@ -85,7 +94,7 @@ void MainWindow::BuildWindow() {
     auto* statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
     statusBar->setFixedHeight(19);
-    statusBar->setFont(QFont());  // the system's status-bar font, not the window font
+    KeepDesktopFont(statusBar);
     ScorePanel_ = new QLabel(statusBar);
     ScorePanel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ScorePanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -106,6 +115,7 @@ void MainWindow::ConnectCommand(QAction* action, std::function<void()> handler) 
 }
 
 void MainWindow::BuildMenus() {
+    KeepDesktopFont(menuBar());
     QMenu* topicMenu = menuBar()->addMenu(QStringLiteral("硬件学习"));
     for (int topic = 1; topic <= 10; ++topic)
         ConnectCommand(topicMenu->addAction(QString::fromUtf8(TopicTable[topic - 1].Caption)),

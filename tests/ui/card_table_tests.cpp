@@ -12,6 +12,7 @@
 #include "platform/frame_shape.h"
 #include "platform/gbk_text.h"
 #include "platform/picture_widget.h"
+#include "platform/sound_player.h"
 #include "platform/table_page.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
@@ -61,6 +62,19 @@ struct CardTableTest : ::testing::Test {
         Mouse->Release(corner + QPoint(60, 60));
     }
     QString Status() const { return Form->ScorePanel()->text(); }
+    // The catalogue line of a name, from 1.
+    int ItemOf(const std::string& name) const {
+        const auto& names = Game().Catalogue;
+        return int(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+    }
+    // Whether the control shows, at its centre, the fixture colour of the
+    // item's picture file (pattern "image/%1.jpg" or "image/a%1.jpg").
+    static bool ShowsPictureOf(PictureWidget* control, const char* pattern, int item) {
+        const QColor expected = ContentDir::ColourOf(QString(pattern).arg(item));
+        const QColor shown = control->Picture().pixelColor(60, 60);
+        return std::abs(shown.red() - expected.red()) <= 12 && std::abs(shown.green() - expected.green()) <= 12 &&
+               std::abs(shown.blue() - expected.blue()) <= 12;
+    }
 };
 
 TEST_F(CardTableTest, AGameCommandUncoversTheTableAndDealsFiveCards) {
@@ -92,15 +106,35 @@ TEST_F(CardTableTest, GameTwoShowsNameCardsAndTheTargetPictureInTheFrame) {
     EXPECT_TRUE(Table()->TargetPicture()->isVisible());
     EXPECT_EQ(Table()->TargetPicture()->geometry(), QRect(280, 16, 120, 145));
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(Card(k)->height(), 145);
-    // Cards show name cards; the frame shows the target's picture.
-    const auto& names = Game().Catalogue;
-    const int item = int(std::find(names.begin(), names.end(), Game().TargetName) - names.begin()) + 1;
-    EXPECT_EQ(Table()->TargetPicture()->Picture().pixelColor(5, 5).name(),
-              Table()->TargetPicture()->Picture().pixelColor(100, 100).name());
-    const QColor expected = ContentDir::ColourOf(QString("image/%1.jpg").arg(item));
-    const QColor shown = Table()->TargetPicture()->Picture().pixelColor(60, 60);
-    EXPECT_NEAR(shown.red(), expected.red(), 12);
-    EXPECT_NEAR(shown.green(), expected.green(), 12);
+    // The frame shows the target's picture.
+    EXPECT_TRUE(ShowsPictureOf(Table()->TargetPicture(), "image/%1.jpg", ItemOf(Game().TargetName)));
+}
+
+TEST_F(CardTableTest, EachCardShowsThePictureOfItsItemInGameOneAndItsNameCardInGameTwo) {
+    Start();
+    for (const int game : {1, 2}) {
+        ChooseGame(*Form, game);
+        const char* picture = game == 1 ? "image/%1.jpg" : "image/a%1.jpg";
+        const char* other = game == 1 ? "image/a%1.jpg" : "image/%1.jpg";
+        for (int k = 1; k <= 5; ++k) {
+            const int item = ItemOf(Card(k)->Name);
+            EXPECT_TRUE(ShowsPictureOf(Card(k), picture, item)) << "game " << game << ", card " << k;
+            EXPECT_FALSE(ShowsPictureOf(Card(k), other, item)) << "game " << game << ", card " << k;
+        }
+    }
+}
+
+TEST_F(CardTableTest, LeavingGameTwoForGameOneHidesTheTargetPicture) {
+    Start(2);
+    ASSERT_TRUE(Table()->TargetPicture()->isVisible());
+    ChooseGame(*Form, 1);
+    EXPECT_FALSE(Table()->TargetPicture()->isVisible());
+    EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
+    EXPECT_EQ(Table()->TargetFrame()->height(), 120);
+    EXPECT_EQ(Card(1)->height(), 120);
+    // Deals in Game 1 leave it hidden.
+    Table()->Deal();
+    EXPECT_FALSE(Table()->TargetPicture()->isVisible());
 }
 
 TEST_F(CardTableTest, SweepingAlongTheRowLiftsEachCardInTurn) {
@@ -228,6 +262,7 @@ TEST_F(CardTableTest, ARightDropLeavesTheCardInTheFrameAndClosesTheRound) {
     EXPECT_FALSE(Card(slot)->isVisible());
     EXPECT_TRUE(Table()->AnswerClip()->isVisible());
     EXPECT_EQ(Table()->AnswerClip()->FileName(), "image\\tui.avi");
+    EXPECT_EQ(SoundPlaying(), ":/sounds/TUI.wav");
     EXPECT_TRUE(Table()->AnswerClip()->Playing());
     EXPECT_EQ(Table()->AnswerClip()->size(), QSize(64, 64));
     EXPECT_TRUE(Table()->AnswerClipTimer().isActive());
@@ -259,6 +294,7 @@ TEST_F(CardTableTest, AWrongDropPutsTheCardBackAndCostsFivePointsEachTime) {
     EXPECT_TRUE(Card(slot)->isVisible());
     EXPECT_TRUE(Game().RoundActive);
     EXPECT_EQ(Table()->AnswerClip()->FileName(), "image\\chu.avi");
+    EXPECT_EQ(SoundPlaying(), ":/sounds/CHU.wav");
     EXPECT_EQ(Table()->AnswerClip()->size(), QSize(60, 50));
     DragCardTo(slot, QPoint(290, 40));
     EXPECT_EQ(Game().WrongCount, 2);
@@ -269,11 +305,13 @@ TEST_F(CardTableTest, AWrongDropPutsTheCardBackAndCostsFivePointsEachTime) {
 
 TEST_F(CardTableTest, AMissChangesNothingButPutsTheCardBack) {
     Start();
+    StopSounds();
     DragCardTo(TargetSlot(), QPoint(280, 16));  // exactly on the frame: no corner inside
     EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
     EXPECT_EQ(Status(), "");
     EXPECT_FALSE(Table()->AnswerClip()->isVisible());
     EXPECT_FALSE(Table()->AnswerClipTimer().isActive());
+    EXPECT_EQ(SoundPlaying(), "") << "a miss plays no sound";
     EXPECT_FALSE(Table()->DragCard()->isVisible());
     // A click without movement is a drop in the row: a miss.
     Mouse->Move(CardCentre(3));
@@ -356,6 +394,7 @@ TEST_F(CardTableTest, ATopicPageDuringAGameBlocksTheTableAndTheNextGameStartsAfr
 TEST_F(CardTableTest, TwoAnswersWithinTheTimerPeriodDoNotRestartIt) {
     Start();
     DragCardTo(WrongSlot(), QPoint(300, 30));
+    EXPECT_EQ(Table()->AnswerClipTimer().interval(), 2000);
     const int remaining = Table()->AnswerClipTimer().remainingTime();
     QTest::qWait(300);
     DragCardTo(TargetSlot(), QPoint(300, 30));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -128,6 +129,13 @@ TEST_F(MainWindowTest, LayoutMatchesTheTable) {
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window must not be resizable";
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form->font().pixelSize(), 14);
+    // The window font is the table's; the bars keep the desktop's fonts.
+    EXPECT_EQ(form->Table()->TargetNameLabel()->font(), form->font());
+    for (QWidget* bar : {static_cast<QWidget*>(form->menuBar()), static_cast<QWidget*>(form->statusBar()),
+                         static_cast<QWidget*>(form->ScorePanel())}) {
+        EXPECT_EQ(bar->font().toString(), QApplication::font(bar).toString()) << bar->metaObject()->className();
+        EXPECT_NE(bar->font().toString(), form->font().toString()) << bar->metaObject()->className();
+    }
     QStringList bar;
     for (QAction* item : form->menuBar()->actions())
         if (item->isVisible()) bar << item->text();
