@@ -168,6 +168,7 @@ void MainWindow::StartUp() {
     adjustSize();
     MoveToDesktopCentre(this);
     show();
+    CentreAgainOnceFramed(this);
 }
 
 void MainWindow::RunStartUpSequence() {
