@@ -6,7 +6,7 @@ PACKAGES=(
   qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libsdl2-mixer-dev
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils libx11-dev python3
+  xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox
   desktop-file-utils appstream dpkg-dev file
 )
 

@@ -2,16 +2,16 @@
 #include <QApplication>
 
 #include "platform/audio_output.h"
-#include "ui/sf.h"
-#include "ui/welcom.h"
+#include "ui/main_window.h"
+#include "ui/splash_window.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    auto* welcomForm = new TWelcomForm;
-    welcomForm->ShowPainted();
-    TMainForm mainForm;
-    mainForm.SetWelcomForm(welcomForm);
-    mainForm.StartUp();
+    auto* splash = new SplashWindow;
+    splash->ShowPainted();
+    MainWindow window;
+    window.SetSplash(splash);
+    window.StartUp();
     const int status = application.exec();
     CloseAudioOutput();
     return status;

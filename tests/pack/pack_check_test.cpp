@@ -111,8 +111,8 @@ std::vector<BrokenPack> BrokenPacks() {
          {"没有这个文件", "“音乐设备启用出错！”"}},
         {"the music not MIDI", [](auto& p) { p.Write("bg.mid", "RIFF....WAVEfmt "); }, Severity::Error, "bg.mid", 0,
          {"不是 MIDI", "“音乐设备启用出错！”"}},
-        {"the help file missing", [](auto& p) { p.Remove("使用帮助.chm"); }, Severity::Warning, "使用帮助.chm", 0,
-         {"没有这个文件"}},
+        {"the help file missing", [](auto& p) { p.Remove("使用帮助.chm"); }, Severity::Error, "使用帮助.chm", 0,
+         {"使用帮助/index.html", "“Cannot open file 使用帮助.chm.”"}},
         {"the help file not compiled help", [](auto& p) { p.Write("使用帮助.chm", "<html></html>"); },
          Severity::Warning, "使用帮助.chm", 0, {"不是 CHM"}},
     };
@@ -137,11 +137,18 @@ TEST(PackCheck, EachFaultOfABrokenPackIsOneFindingNamingItsFile) {
 }
 
 TEST(PackCheck, ACompletePackHasNoFindings) {
-    for (const auto& [encoding, catalogue] : {std::pair{"GBK", GbkCatalogue(FixtureNames())},
-                                              std::pair{"marked UTF-8", Utf8MarkedCatalogue(FixtureNames())}}) {
-        SCOPED_TRACE(encoding);
+    const std::vector<std::pair<std::string, std::function<void(const FixturePack&)>>> variants = {
+        {"GBK catalogue", [](auto&) {}},
+        {"marked UTF-8 catalogue", [](auto& p) { p.Write("image/0.txt", Utf8MarkedCatalogue(FixtureNames())); }},
+        {"help as web pages only", [](auto& p) {
+             p.Remove("使用帮助.chm");
+             p.Write("使用帮助/index.html", "<html></html>");
+         }},
+    };
+    for (const auto& [variant, change] : variants) {
+        SCOPED_TRACE(variant);
         const FixturePack pack;
-        pack.Write("image/0.txt", catalogue);
+        change(pack);
         const PackReport report = CheckPack(pack.Root());
         for (const Finding& finding : report.Findings) ADD_FAILURE() << FindingLine(finding);
         EXPECT_EQ(SummaryLine(report), "检查结果：5 项，0 个错误，0 个警告。");

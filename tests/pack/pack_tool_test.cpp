@@ -138,7 +138,8 @@ TEST_F(PackTool, CopiesTheSharedFilesOfTheSamplePackButKeepsThePacksOwn) {
     own.close();
     ASSERT_EQ(Make().Status, 0);
     EXPECT_EQ(ReadFile(PackFile("image/b0.jpg")), ownStartPage);
-    for (const QString& file : {"image/b1.jpg", "image/bg3.jpg", "image/tui.avi", "bg.mid", "使用帮助.chm"})
+    for (const QString& file :
+         {"image/b1.jpg", "image/bg3.jpg", "image/tui.avi", "bg.mid", "使用帮助.chm", "使用帮助/index.html"})
         EXPECT_EQ(ReadFile(PackFile(file)), ReadFile(QString(SAMPLE_PACK) + "/" + file)) << file.toStdString();
 }
 

@@ -15,7 +15,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from xsession import (BOX_TITLE, MAIN_TITLE, SPLASH_TITLE, Picture, SmokeFailure,  # noqa: E402
+from xsession import (BOX_TITLE, MAIN_TITLE, SCREEN, SPLASH_TITLE, Picture, SmokeFailure,  # noqa: E402
                       XSession, check, ink_columns, wait_until)
 
 SPLASH_SIZE = (367, 265)
@@ -110,6 +110,33 @@ def case_missing_music(session, content):
     close_normally(session, main)
 
 
+def check_centred_with_frame(session, window, what):
+    """The window's outer rectangle, frame and title bar included, is centred
+    on the screen (to the pixel, rounding down)."""
+    outer = wait_until(lambda: session.outer_geometry(window), 10, f"the frame of {what}")
+    expected = ((SCREEN[0] - outer[2]) // 2, (SCREEN[1] - outer[3]) // 2)
+    def centred():
+        current = session.outer_geometry(window)
+        return current and abs(current[0] - expected[0]) <= 1 and abs(current[1] - expected[1]) <= 1
+    try:
+        wait_until(centred, 2, f"{what} to be centred")  # well within the splash's three seconds
+    except SmokeFailure:
+        raise SmokeFailure(f"{what} with its frame is at {session.outer_geometry(window)}, "
+                           f"expected its corner at {expected} on a {SCREEN[0]}x{SCREEN[1]} screen")
+    check(outer[3] > session.geometry(window)[3], f"{what} has no title bar: {outer}")
+
+
+def case_centred_with_frame(session, content):
+    session.start_window_manager()
+    session.start([session.program_path], content)
+    splash = session.wait_for_window(SPLASH_TITLE, 30, "the splash")
+    check_centred_with_frame(session, splash, "the splash")
+    main = wait_for_main_window(session)
+    check_centred_with_frame(session, main, "the main window")
+    session.screenshot("centred-with-frame")
+    close_normally(session, main)
+
+
 def make_one_name_catalogue(content):
     """Every card of a deal then carries the target's name: any hit is right."""
     (content / "image" / "0.txt").write_bytes("主板\r\n".encode("gbk") * 5)
@@ -199,6 +226,7 @@ CASES = {
     "missing-start-picture": case_missing_start_picture,
     "missing-music": case_missing_music,
     "played-round": case_played_round,
+    "centred-with-frame": case_centred_with_frame,
 }
 
 

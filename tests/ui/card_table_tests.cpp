@@ -12,8 +12,10 @@
 #include "platform/frame_shape.h"
 #include "platform/gbk_text.h"
 #include "platform/picture_widget.h"
+#include "platform/sound_player.h"
 #include "platform/table_page.h"
-#include "ui/sf.h"
+#include "ui/card_table.h"
+#include "ui/main_window.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -26,26 +28,29 @@ struct CardTableTest : ::testing::Test {
     ContentDir Content;
     RecordedHost HostRecord;
     RecordedBoxes Boxes;
-    std::unique_ptr<TMainForm> Form;
+    std::unique_ptr<MainWindow> Form;
     std::unique_ptr<Pointer> Mouse;
 
-    void Start(void (TMainForm::*command)() = &TMainForm::N4Click) {
+    void Start(int game = 1) {
         Form = StartedForm();
         Mouse = std::make_unique<Pointer>(*Form);
         Boxes.Boxes().clear();
-        (Form.get()->*command)();
+        ChooseGame(*Form, game);
     }
+    CardTable* Table() const { return Form->Table(); }
+    const GameState& Game() const { return Form->Table()->Game(); }
+    PictureWidget* Card(int slot) const { return Form->Table()->Card(slot); }
     void TearDown() override {
         if (Form) CloseForm(*Form);
     }
     int TargetSlot() const {
         for (int k = 1; k <= 5; ++k)
-            if (Form->CardImage[k]->Name == Form->Game.TargetName) return k;
+            if (Card(k)->Name == Game().TargetName) return k;
         return 0;
     }
     int WrongSlot() const {
         for (int k = 1; k <= 5; ++k)
-            if (Form->CardImage[k]->Name != Form->Game.TargetName) return k;
+            if (Card(k)->Name != Game().TargetName) return k;
         return 0;
     }
     // Lifts the card, drags it by its centre so that its top-left corner ends
@@ -56,164 +61,228 @@ struct CardTableTest : ::testing::Test {
         Mouse->Move(corner + QPoint(60, 60), Qt::LeftButton);
         Mouse->Release(corner + QPoint(60, 60));
     }
-    QString Status() const { return Form->StatusPanel->text(); }
+    QString Status() const { return Form->ScorePanel()->text(); }
+    // The catalogue line of a name, from 1.
+    int ItemOf(const std::string& name) const {
+        const auto& names = Game().Catalogue;
+        return int(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+    }
+    // Whether the control shows, at its centre, the fixture colour of the
+    // item's picture file (pattern "image/%1.jpg" or "image/a%1.jpg").
+    static bool ShowsPictureOf(PictureWidget* control, const char* pattern, int item) {
+        const QColor expected = ContentDir::ColourOf(QString(pattern).arg(item));
+        const QColor shown = control->Picture().pixelColor(60, 60);
+        return std::abs(shown.red() - expected.red()) <= 12 && std::abs(shown.green() - expected.green()) <= 12 &&
+               std::abs(shown.blue() - expected.blue()) <= 12;
+    }
 };
 
 TEST_F(CardTableTest, AGameCommandUncoversTheTableAndDealsFiveCards) {
     Start();
-    EXPECT_FALSE(Form->CoverImage);
-    EXPECT_TRUE(Form->N4->isChecked());
-    EXPECT_FALSE(Form->N9->isChecked());
-    EXPECT_TRUE(Form->N6->menuAction()->isEnabled());
-    EXPECT_EQ(Form->Shape1->height(), 120);
-    EXPECT_TRUE(Form->Label1->isVisible());
-    EXPECT_FALSE(Form->Img6->isVisible());
+    EXPECT_FALSE(Form->Cover());
+    EXPECT_TRUE(GameItem(*Form, 1)->isChecked());
+    EXPECT_FALSE(GameItem(*Form, 2)->isChecked());
+    EXPECT_TRUE(Menu(*Form, "背景设置")->menuAction()->isEnabled());
+    EXPECT_EQ(Table()->TargetFrame()->height(), 120);
+    EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
+    EXPECT_FALSE(Table()->TargetPicture()->isVisible());
     EXPECT_EQ(Status(), "");
     for (int k = 1; k <= 5; ++k) {
-        ASSERT_TRUE(Form->CardImage[k]);
-        EXPECT_EQ(Form->CardImage[k]->geometry(), QRect(CardLefts[k - 1], 224, 120, 120));
-        EXPECT_TRUE(Form->CardImage[k]->isVisible());
-        EXPECT_EQ(Form->CardImage[k]->Name, Form->Game.DealtNames[k - 1]);
+        ASSERT_TRUE(Card(k));
+        EXPECT_EQ(Card(k)->geometry(), QRect(CardLefts[k - 1], 224, 120, 120));
+        EXPECT_TRUE(Card(k)->isVisible());
+        EXPECT_EQ(Card(k)->Name, Game().DealtNames[k - 1]);
     }
-    EXPECT_FALSE(Form->DragCard->isVisible());
-    EXPECT_EQ(Form->Label1->text(), FromGbk(Form->Game.TargetName));
-    EXPECT_TRUE(Form->Game.RoundActive);
+    EXPECT_FALSE(Table()->DragCard()->isVisible());
+    EXPECT_EQ(Table()->TargetNameLabel()->text(), FromGbk(Game().TargetName));
+    EXPECT_TRUE(Game().RoundActive);
 }
 
 TEST_F(CardTableTest, GameTwoShowsNameCardsAndTheTargetPictureInTheFrame) {
-    Start(&TMainForm::N9Click);
-    EXPECT_EQ(Form->Shape1->height(), 145);
-    EXPECT_FALSE(Form->Label1->isVisible());
-    EXPECT_EQ(Form->Label1->text(), FromGbk(Form->Game.TargetName));
-    EXPECT_TRUE(Form->Img6->isVisible());
-    EXPECT_EQ(Form->Img6->geometry(), QRect(280, 16, 120, 145));
-    for (int k = 1; k <= 5; ++k) EXPECT_EQ(Form->CardImage[k]->height(), 145);
-    // Cards show name cards; the frame shows the target's picture.
-    const auto& names = Form->Game.Catalogue;
-    const int item = int(std::find(names.begin(), names.end(), Form->Game.TargetName) - names.begin()) + 1;
-    EXPECT_EQ(Form->Img6->Picture().pixelColor(5, 5).name(),
-              Form->Img6->Picture().pixelColor(100, 100).name());
-    const QColor expected = ContentDir::ColourOf(QString("image/%1.jpg").arg(item));
-    const QColor shown = Form->Img6->Picture().pixelColor(60, 60);
-    EXPECT_NEAR(shown.red(), expected.red(), 12);
-    EXPECT_NEAR(shown.green(), expected.green(), 12);
+    Start(2);
+    EXPECT_EQ(Table()->TargetFrame()->height(), 145);
+    EXPECT_FALSE(Table()->TargetNameLabel()->isVisible());
+    EXPECT_EQ(Table()->TargetNameLabel()->text(), FromGbk(Game().TargetName));
+    EXPECT_TRUE(Table()->TargetPicture()->isVisible());
+    EXPECT_EQ(Table()->TargetPicture()->geometry(), QRect(280, 16, 120, 145));
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(Card(k)->height(), 145);
+    // The frame shows the target's picture.
+    EXPECT_TRUE(ShowsPictureOf(Table()->TargetPicture(), "image/%1.jpg", ItemOf(Game().TargetName)));
+}
+
+TEST_F(CardTableTest, EachCardShowsThePictureOfItsItemInGameOneAndItsNameCardInGameTwo) {
+    Start();
+    for (const int game : {1, 2}) {
+        ChooseGame(*Form, game);
+        const char* picture = game == 1 ? "image/%1.jpg" : "image/a%1.jpg";
+        const char* other = game == 1 ? "image/a%1.jpg" : "image/%1.jpg";
+        for (int k = 1; k <= 5; ++k) {
+            const int item = ItemOf(Card(k)->Name);
+            EXPECT_TRUE(ShowsPictureOf(Card(k), picture, item)) << "game " << game << ", card " << k;
+            EXPECT_FALSE(ShowsPictureOf(Card(k), other, item)) << "game " << game << ", card " << k;
+        }
+    }
+}
+
+TEST_F(CardTableTest, LeavingGameTwoForGameOneHidesTheTargetPicture) {
+    Start(2);
+    ASSERT_TRUE(Table()->TargetPicture()->isVisible());
+    ChooseGame(*Form, 1);
+    EXPECT_FALSE(Table()->TargetPicture()->isVisible());
+    EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
+    EXPECT_EQ(Table()->TargetFrame()->height(), 120);
+    EXPECT_EQ(Card(1)->height(), 120);
+    // Deals in Game 1 leave it hidden.
+    Table()->Deal();
+    EXPECT_FALSE(Table()->TargetPicture()->isVisible());
 }
 
 TEST_F(CardTableTest, SweepingAlongTheRowLiftsEachCardInTurn) {
     Start();
     for (int k = 1; k <= 5; ++k) {
         Mouse->Move(CardCentre(k));
-        EXPECT_EQ(Form->Game.LiftedIndex, k);
-        EXPECT_FALSE(Form->CardImage[k]->isVisible());
-        EXPECT_TRUE(Form->DragCard->isVisible());
-        EXPECT_EQ(Form->DragCard->pos(), Form->CardImage[k]->pos());
-        EXPECT_EQ(Form->DragCard->Name, Form->CardImage[k]->Name);
-        EXPECT_TRUE(Form->DragCard->Stretch());
+        EXPECT_EQ(Game().LiftedIndex, k);
+        EXPECT_FALSE(Card(k)->isVisible());
+        EXPECT_TRUE(Table()->DragCard()->isVisible());
+        EXPECT_EQ(Table()->DragCard()->pos(), Card(k)->pos());
+        EXPECT_EQ(Table()->DragCard()->Name, Card(k)->Name);
+        EXPECT_TRUE(Table()->DragCard()->Stretch());
         for (int other = 1; other <= 5; ++other) {
             if (other == k) continue;
-            EXPECT_TRUE(Form->CardImage[other]->isVisible()) << other;
+            EXPECT_TRUE(Card(other)->isVisible()) << other;
         }
     }
     // A gap between cards leaves the last one lifted.
     Mouse->Move(QPoint(147, 284));
-    EXPECT_EQ(Form->Game.LiftedIndex, 5);
-    EXPECT_TRUE(Form->DragCard->isVisible());
+    EXPECT_EQ(Game().LiftedIndex, 5);
+    EXPECT_TRUE(Table()->DragCard()->isVisible());
 }
 
 TEST_F(CardTableTest, ADragKeepsTheGrabPointUnderThePointerEvenPastTheEdge) {
     Start();
     Mouse->Move(CardCentre(2));
     Mouse->Press(QPoint(160, 230));  // grabbed 8, 6 inside the card
-    EXPECT_EQ(Form->GrabX, 8);
-    EXPECT_EQ(Form->GrabY, 6);
     for (const QPoint point : {QPoint(300, 200), QPoint(420, 110), QPoint(690, 5), QPoint(-30, 430)}) {
         Mouse->Move(point, Qt::LeftButton);
-        EXPECT_EQ(Form->DragCard->pos(), point - QPoint(8, 6)) << point.x() << "," << point.y();
+        EXPECT_EQ(Table()->DragCard()->pos(), point - QPoint(8, 6)) << point.x() << "," << point.y();
     }
     // Released beyond the page's edge: a miss, the card goes back.
     Mouse->Release(QPoint(-30, 430));
-    EXPECT_FALSE(Form->DragCard->isVisible());
-    EXPECT_TRUE(Form->CardImage[2]->isVisible());
-    EXPECT_EQ(Form->Game.RightCount + Form->Game.WrongCount, 0);
+    EXPECT_FALSE(Table()->DragCard()->isVisible());
+    EXPECT_TRUE(Card(2)->isVisible());
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
     EXPECT_EQ(Status(), "");
 }
 
 TEST_F(CardTableTest, ModifierKeysOrASecondButtonStopTheCardButNotTheDrop) {
     Start();
     struct Case {
-        Qt::MouseButtons Held;
+        Qt::MouseButton SecondButton;
         Qt::KeyboardModifiers Modifiers;
     };
-    const Case cases[] = {{Qt::LeftButton, Qt::ShiftModifier},
-                          {Qt::LeftButton, Qt::ControlModifier},
-                          {Qt::LeftButton, Qt::AltModifier},
-                          {Qt::LeftButton | Qt::RightButton, {}}};
+    const Case cases[] = {{Qt::NoButton, Qt::ShiftModifier},
+                          {Qt::NoButton, Qt::ControlModifier},
+                          {Qt::NoButton, Qt::AltModifier},
+                          {Qt::RightButton, {}},
+                          {Qt::MiddleButton, {}}};
     const int slot = WrongSlot();
     for (const Case& c : cases) {
         Mouse->Move(CardCentre(slot));
         Mouse->Press(CardCentre(slot));
         Mouse->Move(QPoint(340, 80), Qt::LeftButton);  // onto the frame
-        const QPoint onFrame = Form->DragCard->pos();
-        const int wrongBefore = Form->Game.WrongCount;
-        Mouse->Move(QPoint(500, 300), c.Held, c.Modifiers);
-        EXPECT_EQ(Form->DragCard->pos(), onFrame) << "the card must not follow";
+        const QPoint onFrame = Table()->DragCard()->pos();
+        const int wrongBefore = Game().WrongCount;
+        if (c.SecondButton != Qt::NoButton) Mouse->Press(QPoint(340, 80), c.SecondButton);
+        EXPECT_FALSE(Form->TopicPopup()->isVisible()) << "no menu may take the pointer from the held card";
+        Mouse->Move(QPoint(500, 300), Mouse->Held(), c.Modifiers);
+        EXPECT_EQ(Table()->DragCard()->pos(), onFrame) << "the card must not follow";
         // The release still judges the drop where the card is: on the frame.
         Mouse->Release(QPoint(500, 300), Qt::LeftButton, c.Modifiers);
-        EXPECT_EQ(Form->Game.WrongCount, wrongBefore + 1);
-        EXPECT_FALSE(Form->DragCard->isVisible());
-        EXPECT_TRUE(Form->CardImage[slot]->isVisible());
-        if (c.Held & Qt::RightButton) Mouse->Release(QPoint(500, 300), Qt::RightButton);
+        EXPECT_EQ(Game().WrongCount, wrongBefore + 1);
+        EXPECT_FALSE(Table()->DragCard()->isVisible());
+        EXPECT_TRUE(Card(slot)->isVisible());
+        if (c.SecondButton != Qt::NoButton) Mouse->Release(QPoint(500, 300), c.SecondButton);
+        EXPECT_EQ(Game().WrongCount, wrongBefore + 1);
+        EXPECT_FALSE(Form->TopicPopup()->isVisible());
     }
+}
+
+TEST_F(CardTableTest, ARightReleaseDuringADragDropsTheCardOnceAndTheTableStaysLive) {
+    Start();
+    for (const bool right : {false, true}) {
+        const int slot = right ? TargetSlot() : WrongSlot();
+        Mouse->Move(CardCentre(slot));
+        Mouse->Press(CardCentre(slot));
+        Mouse->Move(QPoint(340, 80), Qt::LeftButton);
+        Mouse->Press(QPoint(340, 80), Qt::RightButton);
+        EXPECT_FALSE(Form->TopicPopup()->isVisible());
+        // The right button's release is the card's, and drops it.
+        Mouse->Release(QPoint(340, 80), Qt::RightButton);
+        EXPECT_EQ(Game().RightCount, right ? 1 : 0);
+        EXPECT_EQ(Game().WrongCount, 1);
+        Mouse->Release(QPoint(340, 80), Qt::LeftButton);
+        EXPECT_EQ(Game().RightCount, right ? 1 : 0) << "one drop is judged once";
+        EXPECT_EQ(Game().WrongCount, 1) << "one drop is judged once";
+        EXPECT_EQ(Table()->CaptureControl(), nullptr);
+    }
+    EXPECT_EQ(Status(), "得分：5       ");
+    // The table is live again: a deal, then hovering lifts a card.
+    Mouse->Press(QPoint(76, 76));
+    Mouse->Release(QPoint(76, 76));
+    Mouse->Move(CardCentre(3));
+    EXPECT_FALSE(Card(3)->isVisible());
+    EXPECT_TRUE(Table()->DragCard()->isVisible());
 }
 
 TEST_F(CardTableTest, ARightPressCapturesNothing) {
     Start();
     Mouse->Move(CardCentre(1));
     Mouse->Press(CardCentre(1), Qt::RightButton);
-    Form->PopupMenu1->hide();
+    Form->TopicPopup()->hide();
     // With only the right button held, moving over card 2 lifts card 2, and
     // the release over it is no drop of the drag card.
     Mouse->Move(CardCentre(2), Qt::RightButton);
-    EXPECT_EQ(Form->Game.LiftedIndex, 2);
+    EXPECT_EQ(Game().LiftedIndex, 2);
     Mouse->Move(QPoint(600, 100), Qt::RightButton);
     Mouse->Release(QPoint(600, 100), Qt::RightButton);
-    EXPECT_TRUE(Form->DragCard->isVisible()) << "a release elsewhere is no drop";
-    EXPECT_FALSE(Form->CardImage[2]->isVisible());
+    EXPECT_TRUE(Table()->DragCard()->isVisible()) << "a release elsewhere is no drop";
+    EXPECT_FALSE(Card(2)->isVisible());
 }
 
 TEST_F(CardTableTest, ARightDropLeavesTheCardInTheFrameAndClosesTheRound) {
     Start();
     const int slot = TargetSlot();
     DragCardTo(slot, QPoint(300, 30));
-    EXPECT_EQ(Form->Game.RightCount, 1);
-    EXPECT_EQ(Form->Game.RunningScore, 10);
-    EXPECT_FALSE(Form->Game.RoundActive);
+    EXPECT_EQ(Game().RightCount, 1);
+    EXPECT_EQ(Game().RunningScore, 10);
+    EXPECT_FALSE(Game().RoundActive);
     EXPECT_EQ(Status(), "得分：10       ");
-    EXPECT_EQ(Form->DragCard->pos(), QPoint(280, 16));
-    EXPECT_TRUE(Form->DragCard->isVisible());
-    EXPECT_FALSE(Form->CardImage[slot]->isVisible());
-    EXPECT_TRUE(Form->Animate1->isVisible());
-    EXPECT_EQ(Form->Animate1->FileName(), "image\\tui.avi");
-    EXPECT_TRUE(Form->Animate1->Playing());
-    EXPECT_EQ(Form->Animate1->size(), QSize(64, 64));
-    EXPECT_TRUE(Form->Timer1.isActive());
+    EXPECT_EQ(Table()->DragCard()->pos(), QPoint(280, 16));
+    EXPECT_TRUE(Table()->DragCard()->isVisible());
+    EXPECT_FALSE(Card(slot)->isVisible());
+    EXPECT_TRUE(Table()->AnswerClip()->isVisible());
+    EXPECT_EQ(Table()->AnswerClip()->FileName(), "image\\tui.avi");
+    EXPECT_EQ(SoundPlaying(), ":/sounds/TUI.wav");
+    EXPECT_TRUE(Table()->AnswerClip()->Playing());
+    EXPECT_EQ(Table()->AnswerClip()->size(), QSize(64, 64));
+    EXPECT_TRUE(Table()->AnswerClipTimer().isActive());
     // Nothing lifts, drags or drops until the next deal.
     const int other = slot == 1 ? 2 : 1;
     Mouse->Move(CardCentre(other));
-    EXPECT_TRUE(Form->CardImage[other]->isVisible());
+    EXPECT_TRUE(Card(other)->isVisible());
     Mouse->Press(QPoint(340, 76));
     Mouse->Move(QPoint(500, 200), Qt::LeftButton);
     Mouse->Release(QPoint(500, 200));
-    EXPECT_EQ(Form->DragCard->pos(), QPoint(280, 16));
-    EXPECT_EQ(Form->Game.RightCount, 1);
+    EXPECT_EQ(Table()->DragCard()->pos(), QPoint(280, 16));
+    EXPECT_EQ(Game().RightCount, 1);
     // The deal brings the card back and opens a new round.
     Mouse->Move(QPoint(76, 76));
     Mouse->Press(QPoint(76, 76));
     Mouse->Release(QPoint(76, 76));
-    EXPECT_TRUE(Form->Game.RoundActive);
-    EXPECT_FALSE(Form->DragCard->isVisible());
-    for (int k = 1; k <= 5; ++k) EXPECT_TRUE(Form->CardImage[k]->isVisible());
-    EXPECT_EQ(Form->Game.RunningScore, 10);
+    EXPECT_TRUE(Game().RoundActive);
+    EXPECT_FALSE(Table()->DragCard()->isVisible());
+    for (int k = 1; k <= 5; ++k) EXPECT_TRUE(Card(k)->isVisible());
+    EXPECT_EQ(Game().RunningScore, 10);
 }
 
 TEST_F(CardTableTest, AWrongDropPutsTheCardBackAndCostsFivePointsEachTime) {
@@ -221,13 +290,14 @@ TEST_F(CardTableTest, AWrongDropPutsTheCardBackAndCostsFivePointsEachTime) {
     const int slot = WrongSlot();
     DragCardTo(slot, QPoint(290, 40));
     EXPECT_EQ(Status(), "得分：-5       ");
-    EXPECT_FALSE(Form->DragCard->isVisible());
-    EXPECT_TRUE(Form->CardImage[slot]->isVisible());
-    EXPECT_TRUE(Form->Game.RoundActive);
-    EXPECT_EQ(Form->Animate1->FileName(), "image\\chu.avi");
-    EXPECT_EQ(Form->Animate1->size(), QSize(60, 50));
+    EXPECT_FALSE(Table()->DragCard()->isVisible());
+    EXPECT_TRUE(Card(slot)->isVisible());
+    EXPECT_TRUE(Game().RoundActive);
+    EXPECT_EQ(Table()->AnswerClip()->FileName(), "image\\chu.avi");
+    EXPECT_EQ(SoundPlaying(), ":/sounds/CHU.wav");
+    EXPECT_EQ(Table()->AnswerClip()->size(), QSize(60, 50));
     DragCardTo(slot, QPoint(290, 40));
-    EXPECT_EQ(Form->Game.WrongCount, 2);
+    EXPECT_EQ(Game().WrongCount, 2);
     EXPECT_EQ(Status(), "得分：-10       ");
     DragCardTo(TargetSlot(), QPoint(290, 40));
     EXPECT_EQ(Status(), "得分：0       ");
@@ -235,137 +305,193 @@ TEST_F(CardTableTest, AWrongDropPutsTheCardBackAndCostsFivePointsEachTime) {
 
 TEST_F(CardTableTest, AMissChangesNothingButPutsTheCardBack) {
     Start();
+    StopSounds();
     DragCardTo(TargetSlot(), QPoint(280, 16));  // exactly on the frame: no corner inside
-    EXPECT_EQ(Form->Game.RightCount + Form->Game.WrongCount, 0);
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
     EXPECT_EQ(Status(), "");
-    EXPECT_FALSE(Form->Animate1->isVisible());
-    EXPECT_FALSE(Form->Timer1.isActive());
-    EXPECT_FALSE(Form->DragCard->isVisible());
+    EXPECT_FALSE(Table()->AnswerClip()->isVisible());
+    EXPECT_FALSE(Table()->AnswerClipTimer().isActive());
+    EXPECT_EQ(SoundPlaying(), "") << "a miss plays no sound";
+    EXPECT_FALSE(Table()->DragCard()->isVisible());
     // A click without movement is a drop in the row: a miss.
     Mouse->Move(CardCentre(3));
     Mouse->Press(CardCentre(3));
     Mouse->Release(CardCentre(3));
-    EXPECT_TRUE(Form->CardImage[3]->isVisible());
+    EXPECT_TRUE(Card(3)->isVisible());
     Mouse->Move(CardCentre(3) + QPoint(1, 0));
-    EXPECT_FALSE(Form->CardImage[3]->isVisible()) << "the next move lifts it again";
+    EXPECT_FALSE(Card(3)->isVisible()) << "the next move lifts it again";
 }
 
 TEST_F(CardTableTest, TheDealButtonTakesAClickButNotAPressReleasedElsewhere) {
     Start();
-    Form->Game.TargetName = "marker";
+    SeedRandom(4242);
+    Table()->Deal();
+    const auto dealtFrom4242 = Game().DealtNames;
+    SeedRandom(7);
+    Table()->Deal();
+    const auto dealtFrom7 = Game().DealtNames;
+    ASSERT_NE(dealtFrom7, dealtFrom4242);
+    SeedRandom(4242);
     Mouse->Press(QPoint(76, 76));
     Mouse->Release(QPoint(200, 76));  // released off the button: no deal
-    EXPECT_EQ(Form->Game.TargetName, "marker");
+    EXPECT_EQ(Game().DealtNames, dealtFrom7);
     Mouse->Press(QPoint(76, 76));
     Mouse->Release(QPoint(80, 70));
-    EXPECT_NE(Form->Game.TargetName, "marker");
+    EXPECT_EQ(Game().DealtNames, dealtFrom4242) << "a click deals, and the press before it drew nothing";
 }
 
 TEST_F(CardTableTest, ADoubleClickOnTheDealButtonDealsOnce) {
     Start();
     SeedRandom(4242);
     Mouse->DoubleClick(QPoint(76, 76));
-    const auto afterDoubleClick = Form->Game.DealtNames;
+    const auto afterDoubleClick = Game().DealtNames;
     SeedRandom(4242);
-    Form->Image8Click();
-    EXPECT_EQ(afterDoubleClick, Form->Game.DealtNames) << "the second press dealt again";
+    Table()->Deal();
+    EXPECT_EQ(afterDoubleClick, Game().DealtNames) << "the second press dealt again";
 }
 
 TEST_F(CardTableTest, ChoosingTheGameAlreadyPlayedChangesNothing) {
     Start();
     DragCardTo(WrongSlot(), QPoint(300, 30));
-    const auto dealt = Form->Game.DealtNames;
-    Form->N4Click();
-    EXPECT_EQ(Form->Game.RunningScore, -5);
+    const auto dealt = Game().DealtNames;
+    ChooseGame(*Form, 1);
+    EXPECT_EQ(Game().RunningScore, -5);
     EXPECT_EQ(Status(), "得分：-5       ");
-    EXPECT_EQ(Form->Game.DealtNames, dealt);
+    EXPECT_EQ(Game().DealtNames, dealt);
     // The other game starts afresh; the totals go on counting.
-    Form->N9Click();
-    EXPECT_EQ(Form->Game.RunningScore, 0);
+    ChooseGame(*Form, 2);
+    EXPECT_EQ(Game().RunningScore, 0);
     EXPECT_EQ(Status(), "");
-    EXPECT_EQ(Form->Game.WrongCount, 1);
-    EXPECT_EQ(Form->CardImage[1]->height(), 145);
-    EXPECT_TRUE(Form->N9->isChecked());
-    EXPECT_FALSE(Form->N4->isChecked());
+    EXPECT_EQ(Game().WrongCount, 1);
+    EXPECT_EQ(Card(1)->height(), 145);
+    EXPECT_TRUE(GameItem(*Form, 2)->isChecked());
+    EXPECT_FALSE(GameItem(*Form, 1)->isChecked());
 }
 
 TEST_F(CardTableTest, ATopicPageDuringAGameBlocksTheTableAndTheNextGameStartsAfresh) {
     Start();
-    DragCardTo(TargetSlot(), QPoint(300, 30));
-    Form->ShowTopic(2);
-    EXPECT_EQ(Status(), "得分：10       ") << "the status bar keeps the score";
-    Form->Game.RoundActive = true;  // even an open round does not react under the page
+    DragCardTo(WrongSlot(), QPoint(300, 30));
+    ShowTopic(*Form, 2);
+    EXPECT_EQ(Status(), "得分：-5       ") << "the status bar keeps the score";
+    ASSERT_TRUE(Game().RoundActive) << "the round stays open under the page";
+    // Even an open round does not react under the page.
+    const auto dealt = Game().DealtNames;
     Mouse->Move(CardCentre(1));
-    EXPECT_TRUE(Form->CardImage[1]->isVisible());
+    EXPECT_TRUE(Card(1)->isVisible());
+    Mouse->Press(CardCentre(1));
+    Mouse->Move(QPoint(340, 80), Qt::LeftButton);
+    Mouse->Release(QPoint(340, 80));
     Mouse->Press(QPoint(76, 76));
     Mouse->Release(QPoint(76, 76));
-    EXPECT_EQ(Form->Game.RightCount, 1);
-    Form->N4Click();
-    EXPECT_EQ(Form->Game.RunningScore, 0);
-    EXPECT_TRUE(Form->N4->isChecked());
-    EXPECT_EQ(Form->Game.RightCount, 1);
+    EXPECT_EQ(Game().WrongCount, 1);
+    EXPECT_EQ(Game().DealtNames, dealt);
+    ChooseGame(*Form, 1);
+    EXPECT_EQ(Game().RunningScore, 0);
+    EXPECT_TRUE(GameItem(*Form, 1)->isChecked());
+    EXPECT_EQ(Game().WrongCount, 1);
 }
 
 TEST_F(CardTableTest, TwoAnswersWithinTheTimerPeriodDoNotRestartIt) {
     Start();
     DragCardTo(WrongSlot(), QPoint(300, 30));
-    const int remaining = Form->Timer1.remainingTime();
+    EXPECT_EQ(Table()->AnswerClipTimer().interval(), 2000);
+    const int remaining = Table()->AnswerClipTimer().remainingTime();
     QTest::qWait(300);
     DragCardTo(TargetSlot(), QPoint(300, 30));
-    EXPECT_LE(Form->Timer1.remainingTime(), remaining - 250) << "the tick stays where it was";
-    EXPECT_EQ(Form->Animate1->FileName(), "image\\tui.avi");
-    EXPECT_EQ(Form->Animate1->CurrentFrame(), 0) << "the other kind's clip starts from its first frame";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->Animate1->isVisible(); }, 3000));
-    EXPECT_FALSE(Form->Timer1.isActive());
+    EXPECT_LE(Table()->AnswerClipTimer().remainingTime(), remaining - 250) << "the tick stays where it was";
+    EXPECT_EQ(Table()->AnswerClip()->FileName(), "image\\tui.avi");
+    EXPECT_EQ(Table()->AnswerClip()->CurrentFrame(), 0) << "the other kind's clip starts from its first frame";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Table()->AnswerClip()->isVisible(); }, 3000));
+    EXPECT_FALSE(Table()->AnswerClipTimer().isActive());
 }
 
-TEST_F(CardTableTest, AMissingCatalogueStopsTheGameCommandAfterPreparingTheTable) {
+TEST_F(CardTableTest, AMissingCatalogueStopsTheGameCommandBeforeTheTableChanges) {
     Form = StartedForm();
     Mouse = std::make_unique<Pointer>(*Form);
     Content.Remove("image/0.txt");
     Boxes.Boxes().clear();
-    Form->N9->trigger();
+    GameItem(*Form, 2)->trigger();
     ASSERT_EQ(Boxes.Texts(), QStringList{"Cannot open file image\\0.txt."});
-    EXPECT_FALSE(Form->CoverImage);
-    EXPECT_TRUE(Form->N6->menuAction()->isEnabled());
-    EXPECT_EQ(Form->Shape1->height(), 145);
-    EXPECT_FALSE(Form->Label1->isVisible());
-    EXPECT_EQ(Form->Game.Mode, GameMode::None);
-    EXPECT_FALSE(Form->N9->isChecked());
-    EXPECT_FALSE(Form->CardImage[1]);
+    EXPECT_FALSE(Form->Cover());
+    EXPECT_TRUE(Menu(*Form, "背景设置")->menuAction()->isEnabled());
+    EXPECT_EQ(Game().Mode, GameMode::None);
+    EXPECT_FALSE(GameItem(*Form, 2)->isChecked());
+    EXPECT_FALSE(Card(1));
     // The deal button in that state does nothing.
     Mouse->Press(QPoint(76, 76));
     Mouse->Release(QPoint(76, 76));
     EXPECT_EQ(Boxes.Boxes().size(), 1u);
 }
 
-TEST_F(CardTableTest, AMissingCardPictureIsReportedAndTheRoundStaysPlayable) {
+TEST_F(CardTableTest, ARefusedSwitchToTheOtherGameLeavesTheGameBeingPlayedAsItWas) {
     Start();
-    const std::string oldTarget = Form->Game.TargetName;
-    const QString oldLabel = Form->Label1->text();
-    for (int n = 1; n <= 7; ++n) Content.Remove(QString("image/%1.jpg").arg(n));
-    Mouse->Press(QPoint(76, 76));
-    Mouse->Release(QPoint(76, 76));
-    ASSERT_EQ(Boxes.Boxes().size(), 1u);
-    EXPECT_TRUE(Boxes.Texts()[0].startsWith("Cannot open file image\\"));
-    EXPECT_TRUE(Boxes.Texts()[0].endsWith(".jpg."));
-    EXPECT_EQ(Form->Game.TargetName, oldTarget);
-    EXPECT_EQ(Form->Label1->text(), oldLabel);
-    EXPECT_TRUE(Form->Game.RoundActive);
-    EXPECT_TRUE(Form->Game.DealtNames.empty());
+    DragCardTo(WrongSlot(), QPoint(300, 30));
+    const auto dealt = Game().DealtNames;
+    const QString label = Table()->TargetNameLabel()->text();
+    Content.Remove("image/0.txt");
+    GameItem(*Form, 2)->trigger();
+    ASSERT_EQ(Boxes.Texts(), QStringList{"Cannot open file image\\0.txt."});
+    EXPECT_EQ(Game().Mode, GameMode::Game1);
+    EXPECT_TRUE(GameItem(*Form, 1)->isChecked());
+    EXPECT_FALSE(GameItem(*Form, 2)->isChecked());
+    EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
+    EXPECT_EQ(Table()->TargetNameLabel()->text(), label);
+    EXPECT_EQ(Table()->TargetFrame()->height(), 120);
+    EXPECT_EQ(Game().RunningScore, -5);
+    EXPECT_EQ(Status(), "得分：-5       ");
+    EXPECT_EQ(Game().DealtNames, dealt);
+    // The round goes on: the right card still scores.
+    DragCardTo(TargetSlot(), QPoint(300, 30));
+    EXPECT_EQ(Status(), "得分：5       ");
 }
 
-TEST_F(CardTableTest, AMissingTargetPictureHidesTheOldOneAfterTheReport) {
-    Start(&TMainForm::N9Click);
-    ASSERT_TRUE(Form->Img6->isVisible());
+// Tries to answer both ways; returns whether any answer was taken.
+bool AnyAnswerTaken(CardTableTest& test) {
+    const int before = test.Game().RightCount + test.Game().WrongCount;
+    for (int slot = 1; slot <= 5; ++slot) test.DragCardTo(slot, QPoint(300, 30));
+    return test.Game().RightCount + test.Game().WrongCount != before;
+}
+
+TEST_F(CardTableTest, ADealThatCannotShowEveryCardTakesNoAnswerUntilADealSucceeds) {
+    Start();
+    for (const int game : {1, 2}) {
+        ChooseGame(*Form, game);
+        const QString cardPicture = game == 1 ? "image/%1.jpg" : "image/a%1.jpg";
+        for (int n = 1; n <= 7; ++n) Content.Remove(cardPicture.arg(n));
+        Boxes.Boxes().clear();
+        Mouse->Press(QPoint(76, 76));
+        Mouse->Release(QPoint(76, 76));
+        ASSERT_EQ(Boxes.Boxes().size(), 1u);
+        EXPECT_TRUE(Boxes.Texts()[0].startsWith("Cannot open file image\\")) << Boxes.Texts()[0].toStdString();
+        EXPECT_TRUE(Boxes.Texts()[0].endsWith(".jpg."));
+        EXPECT_FALSE(Game().RoundActive);
+        // The target may be on no card: neither a lift nor a drop is taken.
+        Mouse->Move(CardCentre(2));
+        EXPECT_TRUE(Card(2)->isVisible());
+        EXPECT_FALSE(AnyAnswerTaken(*this));
+        // With the pictures back, 发牌 deals a round that can be answered.
+        for (int n = 1; n <= 7; ++n)
+            WriteJpeg(cardPicture.arg(n), 120, game == 1 ? 120 : 145, ContentDir::ColourOf(cardPicture.arg(n)));
+        Mouse->Press(QPoint(76, 76));
+        Mouse->Release(QPoint(76, 76));
+        EXPECT_TRUE(Game().RoundActive);
+        EXPECT_TRUE(AnyAnswerTaken(*this));
+    }
+}
+
+TEST_F(CardTableTest, AMissingTargetPictureHidesTheOldOneAndTakesNoAnswer) {
+    Start(2);
+    ASSERT_TRUE(Table()->TargetPicture()->isVisible());
     for (int n = 1; n <= 7; ++n) Content.Remove(QString("image/%1.jpg").arg(n));
     Mouse->Press(QPoint(76, 76));
     Mouse->Release(QPoint(76, 76));
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
     EXPECT_TRUE(Boxes.Texts()[0].startsWith("Cannot open file image\\"));
-    EXPECT_FALSE(Form->Img6->isVisible());
-    EXPECT_EQ(Form->Label1->text(), FromGbk(Form->Game.TargetName));
-    EXPECT_EQ(Form->Game.DealtNames.size(), 5u);
+    EXPECT_FALSE(Table()->TargetPicture()->isVisible());
+    EXPECT_EQ(Table()->TargetNameLabel()->text(), FromGbk(Game().TargetName));
+    EXPECT_EQ(Game().DealtNames.size(), 5u);
+    EXPECT_FALSE(Game().RoundActive) << "the pupil could only guess";
+    EXPECT_FALSE(AnyAnswerTaken(*this));
 }
 
 TEST_F(CardTableTest, AMissingClipIsReportedAndTheAnswerStillCompletesOnce) {
@@ -375,16 +501,16 @@ TEST_F(CardTableTest, AMissingClipIsReportedAndTheAnswerStillCompletesOnce) {
     DragCardTo(slot, QPoint(300, 30));
     ASSERT_EQ(Boxes.Texts(), QStringList{"Cannot open AVI."});
     EXPECT_EQ(Boxes.Boxes()[0].Kind, BoxKind::Error);
-    EXPECT_EQ(Form->Game.RightCount, 1);
-    EXPECT_EQ(Form->Game.RunningScore, 10);
-    EXPECT_FALSE(Form->Game.RoundActive);
-    EXPECT_EQ(Form->DragCard->pos(), QPoint(280, 16));
+    EXPECT_EQ(Game().RightCount, 1);
+    EXPECT_EQ(Game().RunningScore, 10);
+    EXPECT_FALSE(Game().RoundActive);
+    EXPECT_EQ(Table()->DragCard()->pos(), QPoint(280, 16));
     EXPECT_EQ(Status(), "得分：10       ");
     // A second drop of the same card is not judged again.
     Mouse->Press(QPoint(340, 76));
     Mouse->Release(QPoint(341, 77));
-    EXPECT_EQ(Form->Game.RightCount, 1);
-    EXPECT_TRUE(Form->Timer1.isActive()) << "the empty clip player is still hidden by the timer";
+    EXPECT_EQ(Game().RightCount, 1);
+    EXPECT_TRUE(Table()->AnswerClipTimer().isActive()) << "the empty clip player is still hidden by the timer";
 }
 
 TEST_F(CardTableTest, ADragRepaintsOnlyWhereTheCardWasAndIs) {
@@ -393,18 +519,18 @@ TEST_F(CardTableTest, ADragRepaintsOnlyWhereTheCardWasAndIs) {
     Mouse->Press(CardCentre(1));
     Mouse->Move(QPoint(100, 300), Qt::LeftButton);
     QTest::qWait(20);
-    const int scalesBefore = Form->DragCard->ScaleCount();
-    const QRect before = Form->DragCard->geometry();
+    const int scalesBefore = Table()->DragCard()->ScaleCount();
+    const QRect before = Table()->DragCard()->geometry();
     Mouse->Move(QPoint(560, 100), Qt::LeftButton);  // a long jump, far from where it was
     QTest::qWait(20);
-    const QRect after = Form->DragCard->geometry();
-    const QRegion repainted = Form->Image7->LastPaintRegion();
+    const QRect after = Table()->DragCard()->geometry();
+    const QRegion repainted = Table()->Background()->LastPaintRegion();
     const QRegion allowed = QRegion(before) | QRegion(after);
     EXPECT_FALSE(repainted.isEmpty());
     EXPECT_TRUE((repainted - allowed).isEmpty())
         << "repainted " << repainted.boundingRect().x() << "," << repainted.boundingRect().y() << " "
         << repainted.boundingRect().width() << "x" << repainted.boundingRect().height();
-    EXPECT_EQ(Form->DragCard->ScaleCount(), scalesBefore) << "the stretched picture is scaled once per lift";
+    EXPECT_EQ(Table()->DragCard()->ScaleCount(), scalesBefore) << "the stretched picture is scaled once per lift";
     Mouse->Release(QPoint(560, 100));
 }
 
@@ -413,10 +539,10 @@ TEST_F(CardTableTest, ALongTargetNameStaysOnOneLineCentredAndCut) {
                             "主板主板主板主板主板主板主板主板主板主板", "主板主板主板主板主板主板主板主板主板主板",
                             "主板主板主板主板主板主板主板主板主板主板"});
     Start();
-    EXPECT_FALSE(Form->Label1->wordWrap());
-    EXPECT_EQ(Form->Label1->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    EXPECT_EQ(Form->Label1->size(), QSize(103, 14));
-    EXPECT_GT(Form->Label1->fontMetrics().horizontalAdvance(Form->Label1->text()), 103);
+    EXPECT_FALSE(Table()->TargetNameLabel()->wordWrap());
+    EXPECT_EQ(Table()->TargetNameLabel()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(Table()->TargetNameLabel()->size(), QSize(103, 14));
+    EXPECT_GT(Table()->TargetNameLabel()->fontMetrics().horizontalAdvance(Table()->TargetNameLabel()->text()), 103);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include "../unit/media/midi_test_writer.h"
 #include "media/mci_device.h"
 #include "platform/host_services.h"
-#include "ui/sf.h"
+#include "ui/main_window.h"
+#include "ui/music_switch.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -19,15 +20,15 @@ struct MusicWindowTest : ::testing::Test {
     ContentDir Content;
     RecordedHost HostRecord;
     RecordedBoxes Boxes;
-    std::unique_ptr<TMainForm> Form;
+    std::unique_ptr<MainWindow> Form;
     std::vector<std::string> Commands;
 
     void WritePiece(int notes = 1, int noteMilliseconds = 100) {
         ASSERT_TRUE(midi_test::WriteFile(Content.Path("bg.mid"), midi_test::MidiBytes(notes, noteMilliseconds)));
     }
     void Start() {
-        Form = std::make_unique<TMainForm>();
-        Form->MciTrace = [this](const std::string& command, const std::string&, bool) { Commands.push_back(command); };
+        Form = std::make_unique<MainWindow>();
+        Form->Music()->CommandTrace = [this](const std::string& command, const std::string&, bool) { Commands.push_back(command); };
         Form->StartUp();
     }
     void TearDown() override {
@@ -39,9 +40,7 @@ struct MusicWindowTest : ::testing::Test {
     }
     std::string Mode() {
         std::string reply;
-        Form->MciTrace = nullptr;
-        reply = Form->SendMci("Status mid mode");
-        Form->MciTrace = [this](const std::string& command, const std::string&, bool) { Commands.push_back(command); };
+        TheMciDevice().Send("Status mid mode", reply, nullptr);
         return reply;
     }
 };
@@ -68,9 +67,9 @@ TEST_F(MusicWindowTest, SwitchingOffStopsAndTheInterruptedPlaysNoticeChangesNoth
     WritePiece(20, 300);
     Start();
     QTest::qWait(200);
-    Form->N7->trigger();
-    EXPECT_EQ(Form->N7->text(), "开启音乐");
-    EXPECT_FALSE(Form->MusicLoopOn());
+    Form->Music()->Item()->trigger();
+    EXPECT_EQ(Form->Music()->Item()->text(), "开启音乐");
+    EXPECT_FALSE(Form->Music()->Looping());
     const size_t afterStop = Commands.size();
     EXPECT_EQ(Commands.back(), "stop mid");
     QTest::qWait(500);  // the stopped play's notice arrives and is ignored
@@ -82,10 +81,10 @@ TEST_F(MusicWindowTest, AQuickOffAndOnResumesWithoutRestarting) {
     WritePiece(20, 300);
     Start();
     QTest::qWait(200);
-    Form->N7->trigger();
-    Form->N7->trigger();
-    EXPECT_EQ(Form->N7->text(), "关闭音乐");
-    EXPECT_TRUE(Form->MusicLoopOn());
+    Form->Music()->Item()->trigger();
+    Form->Music()->Item()->trigger();
+    EXPECT_EQ(Form->Music()->Item()->text(), "关闭音乐");
+    EXPECT_TRUE(Form->Music()->Looping());
     QTest::qWait(500);  // the interrupted play's notice finds the music playing
     EXPECT_EQ(Count("seek mid to start"), 0) << "switching off and on resumes where it stopped";
     EXPECT_EQ(Mode(), "playing");
@@ -98,10 +97,10 @@ TEST_F(MusicWindowTest, WithoutTheMusicFileEverySwitchingOnReportsAndTheCaptionS
     const QString captions[] = {"开启音乐", "关闭音乐", "开启音乐", "关闭音乐"};
     const int boxes[] = {1, 2, 2, 3};
     for (int click = 0; click < 4; ++click) {
-        Form->N7->trigger();
-        EXPECT_EQ(Form->N7->text(), captions[click]);
+        Form->Music()->Item()->trigger();
+        EXPECT_EQ(Form->Music()->Item()->text(), captions[click]);
         EXPECT_EQ(int(Boxes.Boxes().size()), boxes[click]);
-        EXPECT_FALSE(Form->MusicLoopOn());
+        EXPECT_FALSE(Form->Music()->Looping());
     }
     EXPECT_EQ(Boxes.Boxes().back().Text, "音乐设备启用出错！");
     EXPECT_EQ(Boxes.Boxes().back().Kind, BoxKind::Plain);
@@ -110,7 +109,7 @@ TEST_F(MusicWindowTest, WithoutTheMusicFileEverySwitchingOnReportsAndTheCaptionS
 TEST_F(MusicWindowTest, TheCloseClosesTheDeviceAlsoWhenTheMusicIsOff) {
     WritePiece(20, 300);
     Start();
-    Form->N7->trigger();
+    Form->Music()->Item()->trigger();
     CloseForm(*Form);
     EXPECT_EQ(Commands.back(), "close mid");
     std::string reply;
@@ -122,7 +121,8 @@ TEST_F(MusicWindowTest, TheCloseClosesTheDeviceAlsoWhenTheMusicIsOff) {
 TEST_F(MusicWindowTest, TheMusicKeepsLoopingWhileTheClosingSummaryIsOpen) {
     WritePiece();
     Start();
-    Form->Game.RightCount = 1;
+    ChooseGame(*Form, 1);
+    Answer(*Form, true);
     bool restartedDuringSummary = false;
     Boxes.WhileShown([&] {
         const int before = Count("seek mid to start");

@@ -3,15 +3,21 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <stdexcept>
 
 #include "platform/gbk_text.h"
 #include "platform/host_services.h"
+#include "platform/frame_shape.h"
+#include "platform/picture_widget.h"
 #include "platform/table_page.h"
 #include "support/jpeg_fixture.h"
-#include "ui/sf.h"
+#include "ui/card_table.h"
+#include "ui/main_window.h"
 
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
                                       Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
@@ -168,14 +174,17 @@ void ContentDir::WriteCatalogue(const std::vector<QString>& names) const {
 RecordedHost::RecordedHost(std::uint32_t seed) : Seed(seed) {
     Host().Pause = [this](int milliseconds) { Pauses.push_back(milliseconds); };
     Host().ClockSeed = [this] { return Seed; };
-    Host().OpenDocument = [this](const QString& path) { OpenedDocuments.push_back(path); };
+    Host().OpenDocument = [this](const QString& path) {
+        OpenedDocuments.push_back(path);
+        return !RefusedDocuments.contains(QFileInfo(path).fileName());
+    };
 }
 
 RecordedHost::~RecordedHost() { ResetHostServices(); }
 
-Pointer::Pointer(TMainForm& form) : Form_(form) {}
+Pointer::Pointer(MainWindow& form) : Form_(form) {}
 
-QPoint Pointer::ToWindow(QPoint tablePoint) const { return Form_.T1->mapTo(&Form_, tablePoint); }
+QPoint Pointer::ToWindow(QPoint tablePoint) const { return Form_.Table()->mapTo(&Form_, tablePoint); }
 
 void Pointer::Send(QPoint windowPoint, Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers modifiers) {
     QWindow* window = Form_.windowHandle();
@@ -226,14 +235,67 @@ void Pointer::DoubleClick(QPoint tablePoint) {
     Release(tablePoint);
 }
 
-std::unique_ptr<TMainForm> StartedForm() {
-    auto form = std::make_unique<TMainForm>();
+std::unique_ptr<MainWindow> StartedForm() {
+    auto form = std::make_unique<MainWindow>();
     form->StartUp();
     if (!QTest::qWaitForWindowExposed(form.get())) throw std::runtime_error("window not exposed");
     return form;
 }
 
-void CloseForm(TMainForm& form) {
+void CloseForm(MainWindow& form) {
     form.close();
     QCoreApplication::processEvents();
+}
+
+QMenu* Menu(MainWindow& form, const QString& title) {
+    for (QAction* item : form.menuBar()->actions())
+        if (item->menu() && item->text() == title) return item->menu();
+    throw std::runtime_error("no menu " + title.toStdString());
+}
+
+namespace {
+
+QAction* ItemByCaption(const QList<QAction*>& items, const QString& caption) {
+    for (QAction* item : items)
+        if (item->text() == caption) return item;
+    throw std::runtime_error("no item " + caption.toStdString());
+}
+
+}  // namespace
+
+QAction* MenuItem(MainWindow& form, const QString& menu, const QString& item) {
+    return ItemByCaption(Menu(form, menu)->actions(), item);
+}
+
+QAction* BarItem(MainWindow& form, const QString& caption) {
+    return ItemByCaption(form.menuBar()->actions(), caption);
+}
+
+QAction* GameItem(MainWindow& form, int game) {
+    return MenuItem(form, "游戏选择", game == 1 ? "游戏１" : "游戏２");
+}
+
+QAction* BackgroundItem(MainWindow& form, int number) {
+    return MenuItem(form, "背景设置", QString("背景%1").arg(number));
+}
+
+QAction* TopicItem(MainWindow& form, int topic) { return Menu(form, "硬件学习")->actions().at(topic - 1); }
+
+QAction* PopupTopicItem(MainWindow& form, int topic) { return form.TopicPopup()->actions().at(topic - 1); }
+
+void ChooseGame(MainWindow& form, int game) { GameItem(form, game)->trigger(); }
+
+void ShowTopic(MainWindow& form, int topic) { TopicItem(form, topic)->trigger(); }
+
+void Answer(MainWindow& form, bool right) {
+    CardTable& table = *form.Table();
+    if (!table.Game().RoundActive) table.Deal();
+    int slot = 1;
+    while (slot < 5 && (table.Card(slot)->Name == table.Game().TargetName) != right) ++slot;
+    const QPoint centre = table.Card(slot)->geometry().center();
+    Pointer pointer(form);
+    pointer.Move(centre);
+    pointer.Press(centre);
+    pointer.Move(table.TargetFrame()->geometry().center() + QPoint(10, 10), Qt::LeftButton);
+    pointer.Release(table.TargetFrame()->geometry().center() + QPoint(10, 10));
 }

@@ -17,7 +17,9 @@
 
 #include "platform/message_box.h"
 
-class TMainForm;
+class MainWindow;
+class QAction;
+class QMenu;
 
 struct ShownBox {
     BoxKind Kind;
@@ -68,13 +70,15 @@ struct RecordedHost {
     ~RecordedHost();
     std::vector<int> Pauses;
     std::vector<QString> OpenedDocuments;
+    // File names the desktop has no viewer for.
+    QStringList RefusedDocuments;
     std::uint32_t Seed;
 };
 
 // Pointer input at the window level, in the table page's coordinates.
 class Pointer {
 public:
-    explicit Pointer(TMainForm& form);
+    explicit Pointer(MainWindow& form);
     void Move(QPoint tablePoint, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers modifiers = {});
     void Press(QPoint tablePoint, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
     void Release(QPoint tablePoint, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
@@ -87,15 +91,30 @@ public:
 private:
     void Send(QPoint windowPoint, Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers modifiers);
     QPoint ToWindow(QPoint tablePoint) const;
-    TMainForm& Form_;
+    MainWindow& Form_;
     Qt::MouseButtons Held_;
     bool QuickNext_ = false;
 };
 
 // A main window that has run its start-up (with no waiting) and is shown.
-std::unique_ptr<TMainForm> StartedForm();
+std::unique_ptr<MainWindow> StartedForm();
 // Closes the window the way the user does, so the music device is closed.
-void CloseForm(TMainForm& form);
+void CloseForm(MainWindow& form);
+
+// The window's commands, found by their captions as the user finds them.
+QMenu* Menu(MainWindow& form, const QString& title);
+QAction* MenuItem(MainWindow& form, const QString& menu, const QString& item);
+// An item of the menu bar itself (also a hidden one).
+QAction* BarItem(MainWindow& form, const QString& caption);
+QAction* GameItem(MainWindow& form, int game);            // 游戏１ or 游戏２
+QAction* BackgroundItem(MainWindow& form, int number);    // 背景1 to 背景3
+QAction* TopicItem(MainWindow& form, int topic);          // 1 to 10 under 硬件学习
+QAction* PopupTopicItem(MainWindow& form, int topic);     // 1 to 10 in the right-click menu
+void ChooseGame(MainWindow& form, int game);
+void ShowTopic(MainWindow& form, int topic);
+// Gives a right or a wrong answer in the game being played by dragging a card
+// into the frame, dealing first if the round is over.
+void Answer(MainWindow& form, bool right);
 
 // The text a card carries, as the catalogue holds it.
 std::string Gbk(const QString& text);

@@ -130,7 +130,13 @@ void CheckMusic(FindingList& findings) {
 void CheckHelpFile(FindingList& findings) {
     const std::string name = "使用帮助.chm";
     QFile help(QString::fromStdString(name));
-    if (!help.exists()) return findings.Warning(name, "没有这个文件：点“使用帮助”什么也打不开（程序不会提示）");
+    if (!help.exists()) {
+        // Without the compiled file the program opens the same help as web pages.
+        if (!QFile::exists("使用帮助/index.html"))
+            findings.Error(name, "没有这个文件，也没有网页版的 使用帮助/index.html：点“使用帮助”时会弹出错误框" +
+                                     QuotedErrorBox(CannotOpenFileMessage(name)));
+        return;
+    }
     if (!help.open(QIODevice::ReadOnly) || help.read(4) != "ITSF")
         findings.Warning(name, "不是 CHM 帮助文件：点“使用帮助”时帮助查看器可能打不开它");
 }

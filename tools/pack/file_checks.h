@@ -14,6 +14,6 @@ void CheckPagesAndBackgrounds(FindingList& findings);
 void CheckClips(FindingList& findings);
 // bg.mid: there and a Standard MIDI File.
 void CheckMusic(FindingList& findings);
-// 使用帮助.chm: there and a compiled help file (the program never reports
-// a missing one, so these are warnings).
+// 使用帮助.chm: there, or else its web pages 使用帮助/index.html (the
+// program shows an error box when neither is), and a compiled help file.
 void CheckHelpFile(FindingList& findings);

@@ -125,6 +125,16 @@ void WriteItems(const QDir& pack, const std::vector<Photo>& photos, const std::v
     WriteSafely(pack.filePath("image/0.txt"), Bytes(CatalogueFile(names)));
 }
 
+// The help as web pages, opened where the desktop has no viewer for the
+// compiled file: copied when the pack has none and the sample pack has them.
+QStringList HelpPagesToCopy(const QDir& pack, const QString& samplePack) {
+    if (samplePack.isEmpty() || QFileInfo::exists(pack.filePath("使用帮助/index.html"))) return {};
+    QStringList files;
+    for (const QString& page : QDir(QDir(samplePack).filePath("使用帮助")).entryList(QDir::Files))
+        files << "使用帮助/" + page;
+    return files;
+}
+
 // Before anything is written: the sample pack has every file to be copied.
 void RefuseWithoutSample(const QStringList& missing, const QString& samplePack) {
     if (missing.isEmpty()) return;
@@ -140,6 +150,7 @@ void CopySharedFiles(const QDir& pack, const QStringList& missing, const QString
         QFile source(QDir(samplePack).filePath(file));
         if (!source.open(QIODevice::ReadOnly))
             throw std::runtime_error(Utf8("读不出 " + source.fileName() + "：" + source.errorString()));
+        if (!pack.mkpath(QFileInfo(file).path())) throw std::runtime_error(Utf8("建不了文件夹 " + file));
         WriteSafely(pack.filePath(file), source.readAll());
     }
 }
@@ -150,8 +161,9 @@ void CopySharedFiles(const QDir& pack, const QStringList& missing, const QString
 QStringList WritePack(const MakeRequest& request, const std::vector<Photo>& photos, const std::vector<QImage>& cards) {
     const QDir pack(request.PackFolder);
     if (!request.Force) RefuseToOverwrite(pack, static_cast<int>(photos.size()));
-    const QStringList missing = MissingSharedFiles(pack);
+    QStringList missing = MissingSharedFiles(pack);
     RefuseWithoutSample(missing, request.SamplePack);
+    missing << HelpPagesToCopy(pack, request.SamplePack);
     if (!pack.mkpath("image")) throw std::runtime_error(Utf8("建不了文件夹 " + pack.filePath("image")));
     WriteItems(pack, photos, cards);
     CopySharedFiles(pack, missing, request.SamplePack);

@@ -1,4 +1,4 @@
-#include "ui/welcom.h"
+#include "ui/splash_window.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,20 +9,23 @@
 #include "platform/picture_widget.h"
 #include "ui/window_placement.h"
 
-TWelcomForm::TWelcomForm(QWidget* parent)
+SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("欢迎使用本软件"));
     setFixedSize(367, 265);
     setAutoFillBackground(true);
-    Image1 = new PictureWidget(this);
-    Image1->setGeometry(rect());
-    Image1->SetStretch(true);
-    Image1->SetPicture(LoadEmbeddedPicture(":/pictures/splash.jpg", size()));
+    Picture_ = new PictureWidget(this);
+    Picture_->setGeometry(rect());
+    Picture_->SetStretch(true);
+    Picture_->SetPicture(LoadEmbeddedPicture(":/pictures/splash.jpg", size()));
 }
 
-void TWelcomForm::ShowPainted() {
+bool SplashWindow::HasPicture() const { return Picture_->HasPicture(); }
+
+void SplashWindow::ShowPainted() {
     MoveToDesktopCentre(this);
     show();
+    CentreAgainOnceFramed(this);
     raise();
     activateWindow();
     // Wait until the window system has mapped and exposed the window, then

@@ -1,0 +1,299 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "game/random_source.h"
+#include "platform/file_io.h"
+#include "platform/host_services.h"
+#include "platform/message_box.h"
+#include "platform/picture_widget.h"
+#include "ui/card_table.h"
+#include "ui/music_switch.h"
+#include "ui/splash_window.h"
+#include "ui/window_placement.h"
+
+static void InitEmbeddedResources() { Q_INIT_RESOURCE(resources); }
+
+namespace {
+
+struct TopicRow {
+    const char* Caption;
+    const char* Picture;
+};
+
+// The ten hardware topics in menu order.
+constexpr TopicRow TopicTable[10] = {
+    {"主板", "image\\b1.jpg"},           {"CPU", "image\\b2.jpg"},
+    {"内存条", "image\\b3.jpg"},         {"硬盘", "image\\b4.jpg"},
+    {"显示器及显示卡", "image\\b5.jpg"}, {"打印机", "image\\b6.jpg"},
+    {"软驱和软盘", "image\\b7.jpg"},     {"键盘和鼠标", "image\\b8.jpg"},
+    {"光驱及光盘", "image\\b9.jpg"},     {"优盘", "image\\b10.jpg"},
+};
+
+struct BackgroundRow {
+    const char* Caption;
+    const char* Picture;
+};
+
+// The numbers of the items and of their pictures run opposite ways.
+constexpr BackgroundRow BackgroundTable[3] = {
+    {"背景1", "image\\bg3.jpg"}, {"背景2", "image\\bg2.jpg"}, {"背景3", "image\\bg1.jpg"}};
+
+constexpr const char* DefaultBackground = "image\\bg.jpg";
+constexpr const char* StartPicture = "image\\b0.jpg";
+constexpr const char* HelpFile = "使用帮助.chm";
+// The same help as web pages, for a desktop without a viewer for the file.
+constexpr const char* HelpPages = "使用帮助/index.html";
+
+// The menu bar and the status bar keep the desktop's fonts for them; fully
+// resolved, so the window font that the table uses does not seep in.
+void KeepDesktopFont(QWidget* widget) {
+    QFont font = QApplication::font(widget);
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    widget->setFont(font);
+}
+
+QFont WindowFont() {
+    QFont font;
+    font.setFamilies({"AR PL UMing CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"});
+    font.setPixelSize(14);
+    return font;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    InitEmbeddedResources();
+    BuildWindow();
+    BuildMenus();
+    BuildTopicPopup();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildWindow() {
+    setWindowTitle(QStringLiteral("Tesselka　V1.0"));
+    setWindowIcon(QIcon(":/icons/tesselka.png"));
+    setFont(WindowFont());
+    auto* tableBorder = new QWidget(this);
+    tableBorder->setFixedSize(693, 433);
+    setCentralWidget(tableBorder);
+    Table_ = new CardTable(tableBorder);
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    statusBar->setFixedHeight(19);
+    KeepDesktopFont(statusBar);
+    ScorePanel_ = new QLabel(statusBar);
+    ScorePanel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ScorePanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusBar->addPermanentWidget(ScorePanel_, 1);
+    setStatusBar(statusBar);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(Table_, &CardTable::ScoreTextChanged, ScorePanel_, &QLabel::setText);
+    connect(Table_, &CardTable::GameStarted, this, &MainWindow::MarkGame);
+}
+
+void MainWindow::ConnectCommand(QAction* action, std::function<void()> handler) {
+    connect(action, &QAction::triggered, this, [action, handler] {
+        // A checkable item's mark belongs to the handler: undo the toggle
+        // that choosing it made.
+        if (action->isCheckable()) action->setChecked(!action->isChecked());
+        RunGuarded(handler);
+    });
+}
+
+void MainWindow::BuildMenus() {
+    KeepDesktopFont(menuBar());
+    QMenu* topicMenu = menuBar()->addMenu(QStringLiteral("硬件学习"));
+    for (int topic = 1; topic <= 10; ++topic)
+        ConnectCommand(topicMenu->addAction(QString::fromUtf8(TopicTable[topic - 1].Caption)),
+                       [this, topic] { ShowTopic(topic); });
+    BuildGameMenu();
+    BuildBackgroundMenu();
+    Music_ = new MusicSwitch(this);
+    menuBar()->addAction(Music_->Item());
+    menuBar()->addAction(QStringLiteral("声音设置"))->setVisible(false);  // kept in the bar, never shown
+    ConnectCommand(menuBar()->addAction(QStringLiteral("使用帮助")), [this] { OpenHelp(); });
+}
+
+void MainWindow::BuildGameMenu() {
+    QMenu* gameMenu = menuBar()->addMenu(QStringLiteral("游戏选择"));
+    GameOneItem_ = gameMenu->addAction(QStringLiteral("游戏１"));
+    GameTwoItem_ = gameMenu->addAction(QStringLiteral("游戏２"));
+    for (QAction* item : {GameOneItem_, GameTwoItem_}) item->setCheckable(true);
+    ConnectCommand(GameOneItem_, [this] { ChooseGame(GameMode::Game1); });
+    ConnectCommand(GameTwoItem_, [this] { ChooseGame(GameMode::Game2); });
+}
+
+void MainWindow::BuildBackgroundMenu() {
+    BackgroundMenu_ = menuBar()->addMenu(QStringLiteral("背景设置"));
+    BackgroundMenu_->menuAction()->setEnabled(false);  // only while a game is shown
+    for (int item = 0; item < 3; ++item) {
+        BackgroundItems_[item] = BackgroundMenu_->addAction(QString::fromUtf8(BackgroundTable[item].Caption));
+        BackgroundItems_[item]->setCheckable(true);
+        ConnectCommand(BackgroundItems_[item], [this, item] { ChooseBackground(item); });
+    }
+}
+
+void MainWindow::BuildTopicPopup() {
+    TopicPopup_ = new QMenu(this);
+    for (int topic = 1; topic <= 10; ++topic)
+        ConnectCommand(TopicPopup_->addAction(QString::fromUtf8(TopicTable[topic - 1].Caption)),
+                       [this, topic] { ShowTopic(topic); });
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Mouse) return;
+    const QPoint point = event->pos();
+    const bool inClient = centralWidget()->geometry().contains(point) || statusBar()->geometry().contains(point);
+    if (!inClient) return;
+    TopicPopup_->popup(event->globalPos());
+}
+
+void MainWindow::StartUp() {
+    RunGuarded([this] { RunStartUpSequence(); });
+    delete Splash_.data();  // also when start-up stopped before taking it down
+    adjustSize();
+    MoveToDesktopCentre(this);
+    show();
+    CentreAgainOnceFramed(this);
+}
+
+void MainWindow::RunStartUpSequence() {
+    Table_->ResetTotals();
+    BackgroundItems_[0]->setChecked(true);
+    Music_->Start();
+    Host().Pause(3000);
+    Music_->StartLooping();
+    if (Splash_) {
+        Splash_->hide();
+        delete Splash_.data();
+    }
+    SeedRandom(Host().ClockSeed());
+    // The table is painted through Qt's backing store, which is always
+    // double-buffered, so there is nothing to switch on here.
+    ShowStartPage();
+    PageShown_ = true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    RunGuarded([this] { CloseDown(); });
+    event->accept();
+}
+
+void MainWindow::CloseDown() {
+    if (const auto summary = Table_->SummaryText()) ShowPlainMessage(*summary);
+    Music_->Close();
+}
+
+void MainWindow::PutCoverOverTable() {
+    Cover_ = new PictureWidget(Table_);
+    Cover_->SetStretch(true);
+    Cover_->setGeometry(Table_->rect());
+    Cover_->show();
+    Table_->KeepAnswerClipOnTop();
+}
+
+// A cover left without a picture would be invisible yet swallow every click:
+// the table would look live and be dead. Such a cover goes at once.
+void MainWindow::LoadCoverPicture(const char* picturePath) {
+    try {
+        Cover_->LoadPictureFile(picturePath);
+    } catch (...) {
+        if (!Cover_->HasPicture()) {
+            delete Cover_.data();
+            PageShown_ = false;
+        }
+        throw;
+    }
+}
+
+void MainWindow::ShowStartPage() {
+    PutCoverOverTable();
+    LoadCoverPicture(StartPicture);
+}
+
+// A topic needs a cover. A new one shows the start page first; when that
+// cannot be read, the error is reported and the topic page is shown anyway.
+void MainWindow::EnsureCover() {
+    if (Cover_) return;
+    PutCoverOverTable();
+    try {
+        Cover_->LoadPictureFile(StartPicture);
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    }
+}
+
+void MainWindow::LeaveGame() {
+    Table_->LeaveGame();
+    GameOneItem_->setChecked(false);
+    GameTwoItem_->setChecked(false);
+    BackgroundMenu_->menuAction()->setEnabled(false);
+}
+
+void MainWindow::ShowTopic(int topic) {
+    // An existing cover is reused, so covers never pile up over the table.
+    const auto markShown = [this] { PageShown_ = true; };
+    const auto loadTopic = [this, topic] { LoadCoverPicture(TopicTable[topic - 1].Picture); };
+    EnsureCover();
+    if (topic == 1) {
+        LeaveGame();
+        loadTopic();
+        markShown();
+    } else if (topic == 10) {
+        loadTopic();
+        markShown();
+        LeaveGame();
+    } else {
+        markShown();
+        LeaveGame();
+        loadTopic();
+    }
+}
+
+void MainWindow::ChooseGame(GameMode mode) {
+    BackgroundMenu_->menuAction()->setEnabled(true);
+    if (Cover_) {  // any cover, also one whose start picture never loaded
+        PageShown_ = false;
+        delete Cover_.data();
+    }
+    Table_->PlayGame(mode);
+}
+
+void MainWindow::MarkGame(GameMode mode) {
+    GameOneItem_->setChecked(mode == GameMode::Game1);
+    GameTwoItem_->setChecked(mode == GameMode::Game2);
+}
+
+// Choosing the checked background again goes back to the default one.
+void MainWindow::ChooseBackground(int item) {
+    QAction* chosen = BackgroundItems_[item];
+    if (!chosen->isChecked()) {
+        for (QAction* other : BackgroundItems_) other->setChecked(other == chosen);
+        Table_->ShowBackground(BackgroundTable[item].Picture);
+    } else {
+        chosen->setChecked(false);
+        Table_->ShowBackground(DefaultBackground);
+    }
+}
+
+void MainWindow::OpenHelp() {
+    for (const char* help : {HelpFile, HelpPages}) {
+        const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(help));
+        if (QFileInfo::exists(path) && Host().OpenDocument(path)) return;
+    }
+    throw ProgramError(CannotOpenFileMessage(HelpFile));
+}

@@ -1,0 +1,81 @@
+// The main window: menus, the topic popup, the status bar, start-up and the
+// close, the topic pages over the card table, the backgrounds and the help.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+
+#include "game/game_state.h"
+#include "platform/picture_widget.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class CardTable;
+class MusicSwitch;
+#include "ui/splash_window.h"
+
+// The window wires its menu commands to the card table and the music switch.
+// A page (the start page, then any topic page) lies over the whole table
+// until a game is chosen.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The splash that start-up takes down after its pause.
+    void SetSplash(SplashWindow* splash) { Splash_ = splash; }
+
+    // Runs the one-time start-up sequence (while the window is still hidden),
+    // then shows the window centred on the desktop.
+    void StartUp();
+
+    CardTable* Table() const { return Table_; }
+    MusicSwitch* Music() const { return Music_; }
+    QLabel* ScorePanel() const { return ScorePanel_; }
+    QMenu* TopicPopup() const { return TopicPopup_; }
+    // The page lying over the table, if any; PageShown tells whether it
+    // holds a page (it stays empty when the start page cannot be read).
+    PictureWidget* Cover() const { return Cover_; }
+    bool PageShown() const { return PageShown_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildMenus();
+    void BuildGameMenu();
+    void BuildBackgroundMenu();
+    void BuildTopicPopup();
+    void ConnectCommand(QAction* action, std::function<void()> handler);
+    void RunStartUpSequence();
+    void CloseDown();
+    void ChooseGame(GameMode mode);
+    void MarkGame(GameMode mode);
+    void ChooseBackground(int item);
+    void PutCoverOverTable();
+    void LoadCoverPicture(const char* picturePath);
+    void ShowStartPage();
+    void EnsureCover();
+    void ShowTopic(int topic);
+    void LeaveGame();
+    void OpenHelp();
+
+    QPointer<SplashWindow> Splash_;
+    CardTable* Table_ = nullptr;
+    QPointer<PictureWidget> Cover_;
+    bool PageShown_ = false;
+    MusicSwitch* Music_ = nullptr;
+    QLabel* ScorePanel_ = nullptr;
+    QMenu* TopicPopup_ = nullptr;
+    // Their marks follow the table: the game played, the background shown.
+    std::array<QAction*, 3> BackgroundItems_{};
+    QMenu* BackgroundMenu_ = nullptr;
+    QAction* GameOneItem_ = nullptr;
+    QAction* GameTwoItem_ = nullptr;
+};

@@ -1,0 +1,66 @@
+#include "ui/music_switch.h"
+
+#include <QAction>
+
+#include "media/mci_device.h"
+#include "platform/message_box.h"
+
+namespace {
+const QString MusicOffCaption = QStringLiteral("关闭音乐");
+const QString MusicOnCaption = QStringLiteral("开启音乐");
+constexpr const char* MusicErrorMessage = "音乐设备启用出错！";
+}  // namespace
+
+MusicSwitch::MusicSwitch(QObject* parent) : QObject(parent), Item_(new QAction(MusicOffCaption, this)) {
+    connect(Item_, &QAction::triggered, this, [this] { RunGuarded([this] { Toggle(); }); });
+}
+
+void MusicSwitch::Start() {
+    Item_->setText(MusicOffCaption);
+    SendCommand("open bg.mid alias mid");
+    if (!LastCommandOk_) ShowPlainMessage(MusicErrorMessage);
+    SendCommand("play mid notify");
+}
+
+void MusicSwitch::Close() {
+    Looping_ = false;
+    SendCommand("close mid");
+}
+
+std::string MusicSwitch::SendCommand(const std::string& command) {
+    std::string reply;
+    LastCommandOk_ = TheMciDevice().Send(command, reply, this) == 0;
+    if (CommandTrace) CommandTrace(command, reply, LastCommandOk_);
+    return reply;
+}
+
+bool MusicSwitch::event(QEvent* event) {
+    if (event->type() == MciNotifyEvent::EventType()) {
+        RunGuarded([this] { OnMusicNotify(); });
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void MusicSwitch::OnMusicNotify() {
+    if (!Looping_) return;
+    if (SendCommand("Status mid mode") == "stopped") {
+        SendCommand("seek mid to start");
+        SendCommand("play mid notify");
+    }
+}
+
+void MusicSwitch::Toggle() {
+    if (Item_->text() == MusicOffCaption) {
+        Item_->setText(MusicOnCaption);
+        Looping_ = false;
+        SendCommand("stop mid");
+        return;
+    }
+    Item_->setText(MusicOffCaption);
+    SendCommand("play mid notify");
+    if (LastCommandOk_)
+        Looping_ = true;
+    else
+        ShowPlainMessage(MusicErrorMessage);
+}
