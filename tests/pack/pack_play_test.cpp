@@ -87,7 +87,9 @@ TEST(PackPlay, AMadePackDealsItsItemsWithTheirOwnPictures) {
             for (const PlacedCard& card : round.Cards) {
                 const QString name = FromGbk(card.Name);
                 shown.insert(name);
-                if (mode == GameMode::Game1) EXPECT_TRUE(Near(CentreOf(card.Path), ColourOfItem(name))) << card.Path;
+                if (mode == GameMode::Game1) {
+                    EXPECT_TRUE(Near(CentreOf(card.Path), ColourOfItem(name))) << card.Path;
+                }
             }
             const QStringList names = FivePhotoNamesInOrder();
             EXPECT_EQ(shown, std::set<QString>(names.begin(), names.end()));

@@ -138,7 +138,7 @@ TEST_F(PackTool, CopiesTheSharedFilesOfTheSamplePackButKeepsThePacksOwn) {
     own.close();
     ASSERT_EQ(Make().Status, 0);
     EXPECT_EQ(ReadFile(PackFile("image/b0.jpg")), ownStartPage);
-    for (const QString& file :
+    for (const QString file :
          {"image/b1.jpg", "image/bg3.jpg", "image/tui.avi", "bg.mid", "使用帮助.chm", "使用帮助/index.html"})
         EXPECT_EQ(ReadFile(PackFile(file)), ReadFile(QString(SAMPLE_PACK) + "/" + file)) << file.toStdString();
 }
@@ -181,7 +181,9 @@ TEST_F(PackTool, RefusesPhotosItCannotMakeAPackOfAndWritesNothing) {
         QDir(Photos()).removeRecursively();
         WritePhotos(Photos(), refusal.Photos);
         QFile order(QDir(Photos()).filePath("order.txt"));
-        if (!refusal.Order.isEmpty()) ASSERT_TRUE(order.open(QIODevice::WriteOnly) && order.write(refusal.Order) > 0);
+        if (!refusal.Order.isEmpty()) {
+            ASSERT_TRUE(order.open(QIODevice::WriteOnly) && order.write(refusal.Order) > 0);
+        }
         order.close();
         const ToolRun made = Make();
         EXPECT_EQ(made.Status, 1);
