@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
 #include <system_error>
-#include <utility>
 
 std::string HostPath(std::string_view programPath) {
     std::string path(programPath);
@@ -39,9 +37,3 @@ FileBytes ReadFileUpTo(std::string_view programPath, std::uintmax_t maxBytes) {
     return file;
 }
 
-
-std::string ReadWholeFile(std::string_view programPath) {
-    FileBytes file = ReadFileUpTo(programPath, UINTMAX_MAX);
-    if (file.Result != FileBytes::Outcome::Read) throw ProgramError(CannotOpenFileMessage(programPath));
-    return std::move(file.Bytes);
-}

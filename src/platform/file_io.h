@@ -34,7 +34,3 @@ struct FileBytes {
 // that would block) counts as a file that cannot be opened.
 FileBytes ReadFileUpTo(std::string_view programPath, std::uintmax_t maxBytes);
 
-
-// Reads every byte of the file; a file that cannot be opened or read raises
-// ProgramError with CannotOpenFileMessage(programPath).
-std::string ReadWholeFile(std::string_view programPath);
