@@ -16,6 +16,7 @@
 
 #include "platform/picture.h"
 #include "support/jpeg_fixture.h"
+#include "unit/platform/jpeg_damage.h"
 
 namespace {
 
@@ -212,19 +213,6 @@ TEST(DecodeJpeg, ProgressiveFileCutInsideATableBetweenScansIsAnError) {
     EXPECT_EQ(message.rfind("cut.jpg: ", 0), 0u) << message;
 }
 
-// Rewrites the size in the frame header (FF C0 baseline or FF C2
-// progressive, length, precision, height, width), leaving the data as it was.
-std::string WithClaimedSize(std::string jpeg, int width, int height) {
-    auto sof = jpeg.find("\xFF\xC0");
-    if (sof == std::string::npos) sof = jpeg.find("\xFF\xC2");
-    EXPECT_NE(sof, std::string::npos);
-    jpeg[sof + 5] = static_cast<char>(height >> 8);
-    jpeg[sof + 6] = static_cast<char>(height & 0xFF);
-    jpeg[sof + 7] = static_cast<char>(width >> 8);
-    jpeg[sof + 8] = static_cast<char>(width & 0xFF);
-    return jpeg;
-}
-
 TEST(DecodeJpeg, AbsurdHeaderIsRefusedBeforeDecoding) {
     const std::string jpeg = EncodeJpeg(QuadrantPicture(64, 48));
     for (const QSize claimed : {QSize(20000, 10), QSize(10, 20000), QSize(10000, 10000)}) {
@@ -319,24 +307,6 @@ TEST(DecodeJpeg, ProgressivePictureTooLargeToGatherIsRefused) {
     // Three full components of 4096 x 4096 take exactly the bound.
     EXPECT_EQ(DecodeJpeg(WithClaimedSize(progressive, 4096, 4096), "image\\b1.jpg", QSize(512, 512)).size(),
               QSize(512, 512));
-}
-
-// Copies of the last scan's header, each an empty scan, put before the end
-// of the picture: libjpeg only warns about them and would run through each.
-std::string WithEmptyScans(const std::string& jpeg, int count) {
-    const auto lastScan = jpeg.rfind("\xFF\xDA");
-    const std::size_t headerLength = 2 + static_cast<unsigned char>(jpeg[lastScan + 2]) * 256u +
-                                     static_cast<unsigned char>(jpeg[lastScan + 3]);
-    const std::string header = jpeg.substr(lastScan, headerLength);
-    std::string copies;
-    for (int i = 0; i < count; ++i) copies += header;
-    return jpeg.substr(0, jpeg.size() - 2) + copies + "\xFF\xD9";
-}
-
-int ScansIn(const std::string& jpeg) {
-    int scans = 0;
-    for (auto at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2)) ++scans;
-    return scans;
 }
 
 TEST(DecodeJpeg, PictureWithAnAbsurdNumberOfScansIsRefusedBeforeDecoding) {

@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/picture_widget.h"
 #include "support/jpeg_fixture.h"
+#include "unit/platform/jpeg_damage.h"
 
 namespace {
 
@@ -84,11 +85,7 @@ TEST_F(PictureWidgetPlaces, CardRefusesAHugeHeaderAtOnce) {
     WriteImageFile("a3.jpg", EncodeJpeg(RedCornerPicture(120, 145)));
     card.LoadPictureFile("image\\a3.jpg");
 
-    std::string huge = EncodeJpeg(RedCornerPicture(64, 48), TJFLAG_PROGRESSIVE);
-    const auto sof = huge.find("\xFF\xC2");
-    ASSERT_NE(sof, std::string::npos);
-    huge.replace(sof + 5, 4, "\x1F\x40\x1F\x40");  // height and width 8000
-    WriteImageFile("3.jpg", huge);
+    WriteImageFile("3.jpg", WithClaimedSize(EncodeJpeg(RedCornerPicture(64, 48), TJFLAG_PROGRESSIVE), 8000, 8000));
     const auto start = std::chrono::steady_clock::now();
     try {
         card.LoadPictureFile("image\\3.jpg");
