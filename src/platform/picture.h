@@ -56,6 +56,6 @@ QImage DecodeJpeg(std::string_view bytes, std::string_view sourceName, QSize pla
                   PictureFit fit = PictureFit::Stretched);
 
 // Decodes a JPEG picture built into the program (a Qt resource path such as
-// ":/pictures/splash.jpg") to be stretched over placeSize; an unreadable
+// ":/pictures/splash.jpg") to be stretched over drawSize; an unreadable
 // resource gives an empty picture.
 QImage LoadEmbeddedPicture(const char* resourcePath, QSize drawSize = QSize());
