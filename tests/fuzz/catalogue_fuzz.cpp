@@ -51,8 +51,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::ofstream("image/0.txt", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    // A new file each time: the file system flushes a file cut to nothing
+    // and written again to the disk at once, thousands of times slower.
+    std::filesystem::remove("image/0.txt");
+    std::ofstream("image/0.txt", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
     GameState state;
     try {
         StartGame(state, GameMode::Game1);

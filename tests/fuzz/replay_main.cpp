@@ -20,11 +20,13 @@ namespace fs = std::filesystem;
 std::vector<fs::path> InputFiles(int argc, char** argv) {
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
-        if (!fs::is_directory(argv[i])) {
-            files.emplace_back(argv[i]);
+        // Absolute, as a harness may change the working directory.
+        const fs::path argument = fs::absolute(argv[i]);
+        if (!fs::is_directory(argument)) {
+            files.push_back(argument);
             continue;
         }
-        for (const fs::directory_entry& entry : fs::directory_iterator(argv[i]))
+        for (const fs::directory_entry& entry : fs::directory_iterator(argument))
             if (entry.is_regular_file()) files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
@@ -46,8 +48,8 @@ bool RunOne(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     const std::vector<fs::path> files = InputFiles(argc, argv);
+    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     if (files.empty()) {
         std::fprintf(stderr, "no inputs to replay\n");
         return 1;
