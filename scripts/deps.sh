@@ -10,10 +10,20 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev file
 )
 
+# clang with its sanitizer and libFuzzer runtimes, for the sanitizer build
+# of .ci/run and for scripts/fuzz.
+CLANG_PACKAGES=(clang libclang-rt-14-dev)
+
 install_missing_packages() {
+  install_missing "${PACKAGES[@]}"
+}
+
+# install_missing <package>...: installs those of the packages that are not
+# installed yet.
+install_missing() {
   local missing=()
   local p
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -22,7 +22,7 @@ if ! diff <(list "$work/installed") <(list "$work/unpacked") >"$work/tree.diff";
 fi
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 libturbojpeg0 libsdl2-mixer-2.0-0 timgm6mb-soundfont fonts-arphic-uming xdg-utils xchm; do
+for needed in libqt6widgets6 libjpeg62-turbo libsdl2-mixer-2.0-0 timgm6mb-soundfont fonts-arphic-uming xdg-utils xchm; do
   grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed (Depends: $depends)"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tesselka ] || fail "the package is not named tesselka"
