@@ -274,7 +274,7 @@ def dismiss_box(session, what):
     box = session.wait_for_window(BOX_TITLE, 60, what)
     session.screenshot(what.replace(" ", "-"), box)
     session.press_enter_on(box)
-    session.wait_gone(BOX_TITLE, 10, what)
+    wait_until(lambda: box not in session.visible(BOX_TITLE), 10, f"{what} to go away")
 
 
 def peak_memory_mb(session):
@@ -308,8 +308,11 @@ def case_hostile_pack(session, content, peak_limit_mb):
     for background in (0, 1):
         open_menu_item(session, main, menu_height, caption_index=2, item_index=background, item_count=3)
         dismiss_box(session, f"background error {background + 1}")
+    # A topic page needs the start page first: both errors are reported.
     open_menu_item(session, main, menu_height, caption_index=0, item_index=0, item_count=10)
+    dismiss_box(session, "start picture error again")
     dismiss_box(session, "topic page error")
+    session.wait_gone(BOX_TITLE, 10, "the last error box")
     check(session.program_alive(), "the program ended among the hostile files")
     peak = peak_memory_mb(session)
     print(f"peak memory {peak:.0f} MB")

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QStringList>
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <system_error>
 
@@ -21,11 +20,6 @@ const std::string CatalogueFile = PackFileName(CataloguePath);
 
 // The target name label of Game 1 is this wide; its text is centred.
 constexpr int TargetLabelWidth = 103;
-
-// Only a file up to this size is looked at line by line: the check's own
-// bound on its time. Whether a game start accepts a file is the program's
-// reader's decision, reported above all else.
-constexpr std::uintmax_t MostBytesLookedAt = 1 << 20;
 
 // The window's font, which the target label uses.
 QFont WindowFont() {
@@ -50,16 +44,11 @@ void ReportRefusedCatalogue(FindingList& findings, const std::exception& error) 
     findings.Error(CatalogueFile, what + "：开始游戏时会弹出错误框" + QuotedErrorBox(error.what()));
 }
 
-// The file's bytes when it is readable and small enough to look at.
+// The file's bytes when it is readable and small enough for a game.
 std::optional<std::string> BytesToLookAt() {
-    std::error_code failure;
-    const auto size = std::filesystem::file_size(HostPath(CataloguePath), failure);
-    if (failure || size > MostBytesLookedAt) return std::nullopt;
-    try {
-        return ReadWholeFile(CataloguePath);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    FileBytes file = ReadFileUpTo(CataloguePath, MaxCatalogueBytes);
+    if (file.Result != FileBytes::Outcome::Read) return std::nullopt;
+    return std::move(file.Bytes);
 }
 
 bool LooksLikeUtf8(std::string_view bytes) {

@@ -123,8 +123,9 @@ void CheckMusic(FindingList& findings) {
     QFile music("bg.mid");
     if (!music.exists()) return findings.Error("bg.mid", "没有这个文件" + effect);
     if (!music.open(QIODevice::ReadOnly)) return findings.Error("bg.mid", "读不出这个文件" + effect);
-    // The MIDI check looks at the header and the first track's tag only.
-    if (!LooksLikeMidi(music.read(64))) findings.Error("bg.mid", "不是 MIDI 文件" + effect);
+    // The program reads no larger file, and checks every announced track.
+    if (music.size() > MaxMidiBytes) return findings.Error("bg.mid", "文件太大（超过 4 MiB）" + effect);
+    if (!LooksLikeMidi(music.readAll())) findings.Error("bg.mid", "不是 MIDI 文件，或已截断" + effect);
 }
 
 void CheckHelpFile(FindingList& findings) {
