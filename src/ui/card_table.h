@@ -83,8 +83,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tab reaches it too: the table is the window's only place for keys
+    // besides the menu bar, so there is no other widget to move the focus to.
     void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void BuildControls();

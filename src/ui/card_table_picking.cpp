@@ -139,19 +139,6 @@ void CardTable::keyPressEvent(QKeyEvent* event) {
     RunGuarded([&] { PressTableKey(*key); });
 }
 
-// Tab and Shift+Tab move over the cards instead of moving the focus away:
-// the table is the window's only place for keys besides the menu bar.
-bool CardTable::event(QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && TableKeyFor(*key)) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return TablePage::event(event);
-}
-
 void CardTable::NameControls() {
     setAccessibleName(QStringLiteral("牌桌"));
     setAccessibleDescription(QStringLiteral(

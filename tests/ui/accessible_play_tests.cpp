@@ -71,6 +71,7 @@ struct PlayTest : ::testing::Test {
     PictureWidget* DragCard() const { return Form->Table()->DragCard(); }
     QString Status() const { return Form->ScorePanel()->text(); }
     QPoint FrameCentre() const { return Table()->TargetFrame()->geometry().center(); }
+    bool OutlineShown() const { return Table()->PickOutline() && Table()->PickOutline()->isVisible(); }
     int TargetSlot() const {
         for (int k = 1; k <= 5; ++k)
             if (Card(k)->Name == Game().TargetName) return k;
@@ -100,8 +101,7 @@ struct PlayTest : ::testing::Test {
         EXPECT_TRUE(DragCard()->isVisible());
         EXPECT_EQ(DragCard()->pos(), Card(slot)->pos());
         EXPECT_EQ(DragCard()->Name, Card(slot)->Name);
-        ASSERT_TRUE(Table()->PickOutline());
-        EXPECT_TRUE(Table()->PickOutline()->isVisible());
+        EXPECT_TRUE(OutlineShown());
         for (int other = 1; other <= 5; ++other)
             if (other != slot) {
                 EXPECT_TRUE(Card(other)->isVisible()) << other;
@@ -176,7 +176,7 @@ TEST_P(AnswerTest, IsJudgedAsADropAtThatPlace) {
     EXPECT_EQ(Status(), c.Right ? "得分：10       " : "得分：-5       ");
     EXPECT_EQ(Game().RoundActive, !c.Right);
     EXPECT_EQ(Table()->PickedSlot(), 0);
-    EXPECT_TRUE(!Table()->PickOutline() || !Table()->PickOutline()->isVisible()) << "the outline went with the pick";
+    EXPECT_FALSE(OutlineShown()) << "the outline went with the pick";
     if (c.Right) {
         EXPECT_EQ(DragCard()->pos(), QPoint(280, 16)) << "the card lies in the frame";
         EXPECT_TRUE(DragCard()->isVisible());
@@ -208,6 +208,7 @@ TEST_F(PlayTest, AClickPicksTheCardAndItStaysLiftedWithAClearOutline) {
     Start();
     Click(CardCentre(2));
     ExpectPicked(2);
+    ASSERT_TRUE(OutlineShown());
     const QRect outline = Table()->PickOutline()->geometry();
     EXPECT_EQ(outline, DragCard()->rect()) << "the outline runs round the whole card";
     // Drawn over the card's picture: the bright band at the edge, the
@@ -253,7 +254,7 @@ TEST_F(PlayTest, AClickAnywhereElseOrEscPutsThePickedCardBack) {
         EXPECT_EQ(Table()->PickedSlot(), 0) << c.What;
         EXPECT_FALSE(DragCard()->isVisible()) << c.What;
         EXPECT_TRUE(Card(3)->isVisible()) << c.What;
-        EXPECT_FALSE(Table()->PickOutline()->isVisible()) << c.What;
+        EXPECT_FALSE(OutlineShown()) << c.What;
         Mouse->Move(QPoint(600, 100));
     }
     EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
@@ -297,7 +298,7 @@ TEST_F(PlayTest, ADragStartingOnAPickedCardIsAnOrdinaryDrag) {
     Mouse->Move(far, Qt::LeftButton);
     EXPECT_EQ(DragCard()->pos(), Card(slot)->pos() + (far - CardCentre(slot))) << "the grab point follows the pointer";
     EXPECT_EQ(Table()->PickedSlot(), 0);
-    EXPECT_FALSE(Table()->PickOutline()->isVisible());
+    EXPECT_FALSE(OutlineShown());
     // Released beside the frame: a miss, exactly as before.
     Mouse->Move(QPoint(560, 100), Qt::LeftButton);
     Mouse->Release(QPoint(560, 100));
@@ -331,15 +332,20 @@ TEST_F(PlayTest, ClicksPickNothingAfterARightAnswerOrUnderAPage) {
     Click(FrameCentre());
     EXPECT_EQ(Game().RightCount, 1);
     EXPECT_EQ(DragCard()->pos(), QPoint(280, 16));
-    // A new round, then a page over the table: the round stays open under it.
+    // A new round, a card picked, then a page over the table: the round and
+    // the pick stay under the page, and the page takes every click.
     Click(QPoint(76, 76));
+    Click(CardCentre(TargetSlot()));
     ShowTopic(*Form, 3);
     ASSERT_TRUE(Game().RoundActive);
-    Click(CardCentre(1));
     Click(FrameCentre());
-    EXPECT_EQ(Table()->PickedSlot(), 0);
-    EXPECT_TRUE(Card(1)->isVisible());
+    Click(QPoint(600, 180));
     EXPECT_EQ(Game().RightCount + Game().WrongCount, 1);
+    EXPECT_EQ(Table()->PickedSlot(), TargetSlot());
+    const int unpicked = TargetSlot() == 1 ? 2 : 1;
+    Click(CardCentre(unpicked));
+    EXPECT_EQ(Table()->PickedSlot(), TargetSlot());
+    EXPECT_TRUE(Card(unpicked)->isVisible());
 }
 
 // --- Keys -----------------------------------------------------------------
@@ -441,6 +447,25 @@ TEST_F(PlayTest, NoTableKeyActsWhenNoRoundIsOpen) {
     }
 }
 
+TEST_F(PlayTest, KeysWaitWhileACardIsDragged) {
+    Start();
+    const int slot = TargetSlot();
+    const int other = slot == 1 ? 2 : 1;
+    const auto dealt = Game().DealtNames;
+    Mouse->Move(CardCentre(slot));
+    Mouse->Press(CardCentre(slot));
+    Mouse->Move(QPoint(500, 120), Qt::LeftButton);
+    for (int key : {int(Qt::Key_F2), Qt::Key_0 + other, int(Qt::Key_Right), int(Qt::Key_Return), int(Qt::Key_Escape)})
+        Key(key);
+    EXPECT_EQ(Game().DealtNames, dealt);
+    EXPECT_EQ(Table()->PickedSlot(), 0);
+    EXPECT_EQ(DragCard()->Name, Card(slot)->Name) << "the dragged card is still the one held";
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
+    Mouse->Move(QPoint(360, 90), Qt::LeftButton);
+    Mouse->Release(QPoint(360, 90));
+    EXPECT_EQ(Game().RightCount, 1);
+}
+
 TEST_F(PlayTest, F2DealsWhereTheDealButtonCouldBeClicked) {
     Start(0);
     Key(Qt::Key_F2);
@@ -461,12 +486,17 @@ TEST_F(PlayTest, F2DealsWhereTheDealButtonCouldBeClicked) {
     Key(Qt::Key_F2);
     EXPECT_TRUE(Game().RoundActive);
     EXPECT_FALSE(DragCard()->isVisible());
-    // Under a topic page it deals nothing.
+    // Under a topic page it deals nothing: the answered card stays in the frame.
+    const int answered = TargetSlot();
+    Key(Qt::Key_0 + answered);
+    Key(Qt::Key_Space);
     ShowTopic(*Form, 1);
     const auto underPage = Game().DealtNames;
-    SeedRandom(7);
     Key(Qt::Key_F2);
     EXPECT_EQ(Game().DealtNames, underPage);
+    EXPECT_TRUE(DragCard()->isVisible());
+    EXPECT_EQ(DragCard()->pos(), QPoint(280, 16));
+    EXPECT_FALSE(Card(answered)->isVisible());
 }
 
 TEST_F(PlayTest, F1OpensTheHelpAsTheHelpItemDoesInAndOutOfAGame) {
@@ -547,6 +577,7 @@ TEST_F(PlayTest, TheFrameSaysWhatIsAskedForAndTheDealButtonIsNamed) {
     // A lifted card's stand-in carries the card's name.
     Key(Qt::Key_2);
     EXPECT_EQ(AccessibleName(DragCard()), AccessibleName(Card(2)));
+    ASSERT_TRUE(OutlineShown());
     EXPECT_EQ(AccessibleName(Table()->PickOutline()), "已选中");
 }
 
