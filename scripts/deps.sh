@@ -7,6 +7,7 @@ PACKAGES=(
   timgm6mb-soundfont fonts-arphic-uming libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3
   desktop-file-utils appstream dpkg-dev file
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 install_missing_packages() {
