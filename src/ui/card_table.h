@@ -108,6 +108,7 @@ private:
     void ReportScore();
     Rect FrameRect() const;
     Rect DragCardRect() const;
+    void LiftPressedCard(const QMouseEvent& event);
     void ClickOnTable(const ClickTracker::Click& click);
     void ClickDragCard();
     void PickCard(int slot);

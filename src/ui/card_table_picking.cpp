@@ -14,8 +14,23 @@
 #include "ui/card_table.h"
 
 void CardTable::mousePressEvent(QMouseEvent* event) {
+    LiftPressedCard(*event);
     TablePage::mousePressEvent(event);
     Clicks_.Press(*event, CaptureControl(), false);
+}
+
+// While a card is picked the pointer passing over the others lifts none of
+// them; a left press on one lifts it, so that it can be clicked or dragged
+// as any lifted card.
+void CardTable::LiftPressedCard(const QMouseEvent& event) {
+    if (event.button() != Qt::LeftButton || !Pick_.Slot() || CaptureControl()) return;
+    QWidget* pressed = ControlAt(event.position().toPoint());
+    for (int slot = 1; slot <= 5; ++slot)
+        if (pressed && pressed == Card(slot)) {
+            Pick_.Clear();
+            RunGuarded([&] { LiftCard(slot); });
+            return;
+        }
 }
 
 void CardTable::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -142,11 +157,11 @@ void CardTable::keyPressEvent(QKeyEvent* event) {
 void CardTable::NameControls() {
     setAccessibleName(QStringLiteral("牌桌"));
     setAccessibleDescription(QStringLiteral(
-        "把要找的牌放进答案框：用鼠标拖过去，或先点牌再点答案框；也可以用←→键或数字键1到5选牌，"
-        "按回车或空格放进答案框，按Esc放回。F2发牌，F1打开帮助。"));
+        "把要找的牌放进目标框：用鼠标拖过去，或先点牌再点目标框；也可以用←→键或数字键1到5选牌，"
+        "按回车或空格放进目标框，按Esc放回。F2发牌，F1打开帮助。"));
     DealButton_->setAccessibleName(QStringLiteral("发牌"));
     DealButton_->setAccessibleDescription(QStringLiteral("F2"));
-    TargetFrame_->setAccessibleName(QStringLiteral("答案框"));
+    TargetFrame_->setAccessibleName(QStringLiteral("目标框：放答案的地方"));
 }
 
 // The frame tells what the round asks for: the name to find a picture for
@@ -154,8 +169,8 @@ void CardTable::NameControls() {
 void CardTable::NameTarget() {
     const QString name = FromGbk(Game_.TargetName);
     const QString asked = Game_.Mode == GameMode::Game2
-                              ? QStringLiteral("答案框：框里是“%1”的图片，请放进它的名称").arg(name)
-                              : QStringLiteral("答案框：请放进“%1”的图片").arg(name);
+                              ? QStringLiteral("目标框：框里是“%1”的图片，请把它的名称放进来").arg(name)
+                              : QStringLiteral("目标框：请把“%1”的图片放进来").arg(name);
     TargetFrame_->setAccessibleName(asked);
     TargetPicture_->setAccessibleName(name);
 }

@@ -97,7 +97,7 @@ class AccessibleTree:
 
     def frame_name(self):
         for image in self.all("image", self.table()):
-            if _name(image).startswith("答案框"):
+            if _name(image).startswith("目标框"):
                 return _name(image)
         raise SmokeFailure("no answer frame in the accessible tree")
 

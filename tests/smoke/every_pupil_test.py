@@ -70,7 +70,7 @@ class Round:
     def wait_for_deal(self):
         """Waits until the tree shows the game's question and five named
         cards; returns {slot: (name, box)}."""
-        wording = "框里是" if self.game == 2 else "请放进"
+        wording = "的名称放进来" if self.game == 2 else "的图片放进来"
         self.tree.wait_for(lambda: wording in self.tree.frame_name() and len(self.tree.cards()) == 5,
                            20, f"the deal of game {self.game} in the accessible tree")
         return self.tree.cards()

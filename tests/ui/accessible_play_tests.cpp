@@ -234,6 +234,23 @@ TEST_F(PlayTest, AClickOnAnotherCardPicksThatOneInstead) {
     EXPECT_TRUE(Card(1)->isVisible());
 }
 
+TEST_F(PlayTest, AnotherCardCanStillBeDraggedWhileOneIsPicked) {
+    Start();
+    const int right = TargetSlot();
+    const int picked = right == 1 ? 2 : 1;
+    Key(Qt::Key_0 + picked);
+    Mouse->Move(CardCentre(right));
+    ASSERT_EQ(Table()->PickedSlot(), picked) << "passing over a card lifts nothing while one is picked";
+    Mouse->Press(CardCentre(right));
+    EXPECT_TRUE(Card(picked)->isVisible()) << "the picked card went back";
+    Mouse->Move(QPoint(360, 90), Qt::LeftButton);
+    EXPECT_EQ(DragCard()->pos(), QPoint(300, 30)) << "the pressed card follows the pointer";
+    Mouse->Release(QPoint(360, 90));
+    EXPECT_EQ(Game().RightCount, 1);
+    EXPECT_EQ(DragCard()->pos(), QPoint(280, 16));
+    EXPECT_FALSE(Card(right)->isVisible());
+}
+
 TEST_F(PlayTest, AClickAnywhereElseOrEscPutsThePickedCardBack) {
     Start();
     struct Case {
@@ -564,15 +581,15 @@ TEST_F(PlayTest, EveryCardIsNamedByItsItemInBothGamesAfterADealAndAGameSwitch) {
 
 TEST_F(PlayTest, TheFrameSaysWhatIsAskedForAndTheDealButtonIsNamed) {
     Start(0);
-    EXPECT_EQ(AccessibleName(Table()->TargetFrame()), "答案框");
+    EXPECT_EQ(AccessibleName(Table()->TargetFrame()), "目标框：放答案的地方");
     EXPECT_EQ(AccessibleName(Table()->DealButton()), "发牌");
     EXPECT_EQ(AccessibleRole(Table()->DealButton()), QAccessible::Button);
     ChooseGame(*Form, 1);
     const QString target = FromGbk(Game().TargetName);
-    EXPECT_EQ(AccessibleName(Table()->TargetFrame()), QString("答案框：请放进“%1”的图片").arg(target));
+    EXPECT_EQ(AccessibleName(Table()->TargetFrame()), QString("目标框：请把“%1”的图片放进来").arg(target));
     ChooseGame(*Form, 2);
     const QString pictured = FromGbk(Game().TargetName);
-    EXPECT_EQ(AccessibleName(Table()->TargetFrame()), QString("答案框：框里是“%1”的图片，请放进它的名称").arg(pictured));
+    EXPECT_EQ(AccessibleName(Table()->TargetFrame()), QString("目标框：框里是“%1”的图片，请把它的名称放进来").arg(pictured));
     EXPECT_EQ(AccessibleName(Table()->TargetPicture()), pictured);
     // A lifted card's stand-in carries the card's name.
     Key(Qt::Key_2);
