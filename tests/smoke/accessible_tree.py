@@ -25,16 +25,22 @@ class AccessibleTree:
         self.app.set_cache_mask(Atspi.Cache.NONE)
         self.events = []
 
-    @classmethod
-    def listen_and_attach(cls, name, timeout=60):
-        """Starts listening for the program's events at once, then waits for
-        its application object to appear on the accessibility bus."""
+    @staticmethod
+    def listen():
+        """Starts collecting the events a screen reader listens to. Call it
+        before the program starts: the program learns at its start which
+        events anyone listens to."""
         events = []
         listener = Atspi.EventListener.new(
             lambda event: events.append((event.type, _role(event.source), _name(event.source))))
         for kind in ("object:property-change:accessible-name", "focus:",
                      "object:state-changed:showing"):
             listener.register(kind)
+        return events, listener
+
+    @classmethod
+    def attach(cls, name, listening, timeout=60):
+        """Waits for the program's application object on the accessibility bus."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             desktop = Atspi.get_desktop(0)
@@ -42,7 +48,7 @@ class AccessibleTree:
                 child = desktop.get_child_at_index(index)
                 if child is not None and _name(child) == name:
                     tree = cls(child)
-                    tree.events, tree._listener = events, listener
+                    tree.events, tree._listener = listening
                     return tree
             _pump(0.3)
         raise SmokeFailure(f"no application {name!r} on the accessibility bus after {timeout} s")
@@ -110,10 +116,16 @@ class AccessibleTree:
     def deal_button(self):
         return self.find("push button", "发牌", self.table())
 
-    def clip_name(self):
+    def clip(self):
         clip = self.find("notification", under=self.table())
         check(clip is not None, "the answer clip is not in the accessible tree")
-        return _name(clip)
+        return clip
+
+    def clip_name(self):
+        return _name(self.clip())
+
+    def clip_showing(self):
+        return _showing(self.clip())
 
     def score_text(self):
         bar = self.find("status bar")

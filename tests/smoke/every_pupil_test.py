@@ -7,14 +7,18 @@ clicks-only: the games are chosen from the menus and answered with clicks.
 keys-only: the games are chosen with F10 and the arrow keys and answered
 with the keys. In each game one wrong and one right answer are given.
 
-The program runs with its AT-SPI bridge on, in the D-Bus session this script
-runs in (start it under dbus-run-session). The accessible tree is what tells
+The program runs with its AT-SPI bridge on, in a D-Bus session of this
+script's own with a runtime folder of its own (the accessibility bus puts its
+socket there, so runs side by side, or a desktop's own bus, never meet). The
+accessible tree is what tells
 the driver which card is right, as it would tell a screen reader; that every
 card is named by its item is checked against the pictures on the screen.
 """
 
 import argparse
+import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -127,6 +131,8 @@ def play_round(round_, way):
     check(shot(round_.frame_area).pixels != before["frame"].pixels, "the card was not put into the frame")
     said = round_.tree.said_by("notification", "object:property-change:accessible-name")
     check("错误" in said and "正确" in said, f"the answer clip announced {said}")
+    # The screen settles before the next game is chosen from the menu.
+    round_.tree.wait_for(lambda: not round_.tree.clip_showing(), 10, "the answer clip to hide")
 
 
 class ByClicks:
@@ -177,8 +183,9 @@ class ByKeys:
 
 
 def play_both_games(session, content, way):
+    listening = AccessibleTree.listen()
     session.start([session.program_path], content, extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-    tree = AccessibleTree.listen_and_attach("tesselka")
+    tree = AccessibleTree.attach("tesselka", listening)
     main = wait_for_main_window(session)
     menu_height = check_main_window_size(session, main)
     time.sleep(1.0)
@@ -186,7 +193,8 @@ def play_both_games(session, content, way):
         way.choose_game(session, main, menu_height, game)
         play_round(Round(session, main, menu_height, tree, content, game), way)
     focus = tree.said_by("image", "focus:")
-    check(len(focus) >= 4, f"the picked cards were not told as the place of the keys: {focus}")
+    check(len(focus) >= 4, f"the picked cards were not told as the place of the keys: {focus}; "
+                           f"events seen: {sorted(set(kind for kind, _, _ in tree.events))}")
     close_after_answers(session, main)
 
 
@@ -196,7 +204,20 @@ CASES = {
 }
 
 
+PRIVATE_SESSION = "TESSELKA_SMOKE_PRIVATE_SESSION"
+
+
+def run_in_private_session():
+    """Runs this script again under dbus-run-session with a fresh runtime folder."""
+    with tempfile.TemporaryDirectory(prefix="tesselka-runtime-") as runtime:
+        os.chmod(runtime, 0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, **{PRIVATE_SESSION: "1"})
+        return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
+
+
 def main():
+    if os.environ.get(PRIVATE_SESSION) != "1":
+        return run_in_private_session()
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("--program", required=True)
