@@ -16,9 +16,10 @@ void PictureWidget::SetPicture(const QImage& picture) {
     update();
 }
 
+// The control's size is the place the picture is drawn in, so a big picture
+// is decoded at what the place shows of it.
 void PictureWidget::LoadPictureFile(std::string_view programPath) {
-    const QSize drawSize = Stretch_ ? size() : QSize();
-    SetPicture(LoadPicture(programPath, drawSize));
+    SetPicture(LoadPicture(programPath, size(), Stretch_ ? PictureFit::Stretched : PictureFit::OwnSize));
 }
 
 void PictureWidget::SetStretch(bool stretch) {

@@ -82,16 +82,18 @@ void CardTable::LeaveGame() { ::LeaveGame(Game_); }
 
 void CardTable::PlayGame(GameMode mode) {
     if (Game_.Mode == mode) return;
+    // A catalogue that cannot be read leaves the game being played, its
+    // score and its table exactly as they were.
+    GameState started = Game_;
+    StartGame(started, mode);
     PrepareTableFor(mode);
-    StartGame(Game_, mode);
+    Game_ = std::move(started);
     emit GameStarted(mode);
     FreeCards();
     BuildCards(CardHeight(mode));
     Deal();
 }
 
-// Shapes the frame and the target for the game before its catalogue is read,
-// so a catalogue that cannot be read leaves the table shaped for that game.
 void CardTable::PrepareTableFor(GameMode mode) {
     if (mode == GameMode::Game1) TargetPicture_->hide();
     const int height = CardHeight(mode);
@@ -133,7 +135,15 @@ void CardTable::Deal() {
     if (DragCard_) DragCard_->hide();
     for (const QPointer<PictureWidget>& card : Cards_)
         if (card) card->show();
-    DealRound(Game_, [this](int slot, const std::string& path, const std::string& name) { PlaceCard(slot, path, name); });
+    try {
+        DealRound(Game_,
+                  [this](int slot, const std::string& path, const std::string& name) { PlaceCard(slot, path, name); });
+    } catch (...) {
+        // Some cards kept the last round's pictures and the target may be on
+        // none of them: no answer is taken until a deal succeeds.
+        CloseRound(Game_);
+        throw;
+    }
     TargetNameLabel_->setText(FromGbk(Game_.TargetName));
     NameTarget();
     if (Game_.Mode == GameMode::Game2) ShowTargetPicture();
@@ -145,9 +155,11 @@ void CardTable::ShowTargetPicture() {
         TargetPicture_->LoadPictureFile(TargetPicturePath(Game_));
         TargetPicture_->show();
     } catch (const std::exception& error) {
-        // The previous round's target must not stay in the frame.
+        // The previous round's target must not stay in the frame, and without
+        // its picture the round cannot be answered.
         ShowErrorBox(error.what());
         TargetPicture_->hide();
+        CloseRound(Game_);
     }
 }
 
@@ -194,7 +206,9 @@ Rect CardTable::DragCardRect() const {
 }
 
 void CardTable::Drop(const PointerInput&) {
-    if (!Game_.RoundActive) return;
+    // A card already put back by the release of another button is no longer
+    // held: the left button's release must not judge it a second time.
+    if (!Game_.RoundActive || DragCard_->isHidden()) return;
     Pick_.Clear();
     const std::optional<DropOutcome> outcome = JudgeDrop(Game_, FrameRect(), DragCardRect(), DragCard_->Name);
     if (!outcome) return;

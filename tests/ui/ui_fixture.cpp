@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <stdexcept>
 
@@ -173,7 +174,10 @@ void ContentDir::WriteCatalogue(const std::vector<QString>& names) const {
 RecordedHost::RecordedHost(std::uint32_t seed) : Seed(seed) {
     Host().Pause = [this](int milliseconds) { Pauses.push_back(milliseconds); };
     Host().ClockSeed = [this] { return Seed; };
-    Host().OpenDocument = [this](const QString& path) { OpenedDocuments.push_back(path); };
+    Host().OpenDocument = [this](const QString& path) {
+        OpenedDocuments.push_back(path);
+        return !RefusedDocuments.contains(QFileInfo(path).fileName());
+    };
 }
 
 RecordedHost::~RecordedHost() { ResetHostServices(); }

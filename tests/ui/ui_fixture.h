@@ -70,6 +70,8 @@ struct RecordedHost {
     ~RecordedHost();
     std::vector<int> Pauses;
     std::vector<QString> OpenedDocuments;
+    // File names the desktop has no viewer for.
+    QStringList RefusedDocuments;
     std::uint32_t Seed;
 };
 
