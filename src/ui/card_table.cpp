@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "game/catalogue.h"
+#include "platform/accessible_controls.h"
 #include "platform/clip_player.h"
 #include "platform/frame_shape.h"
 #include "platform/gbk_text.h"
@@ -30,7 +31,10 @@ bool OnlyLeftButtonHeld(const PointerInput& input) {
 CardTable::CardTable(QWidget* parent) : TablePage(parent) {
     setGeometry(4, 6, 685, 423);
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);  // the keys can play the game
+    InstallAccessibleControls();
     BuildControls();
+    NameControls();
     AnswerClipTimer_.setInterval(AnswerClipMilliseconds);
     connect(&AnswerClipTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { HideAnswerClip(); }); });
 }
@@ -111,7 +115,11 @@ void CardTable::BuildCards(int height) {
     DragCard_->setGeometry(CardLefts[0], CardTop, CardWidth, height);
     DragCard_->OnMouseDown = [this](const PointerInput& input) { RunGuarded([&] { GrabDragCard(input); }); };
     DragCard_->OnMouseMove = [this](const PointerInput& input) { RunGuarded([&] { DragTo(input); }); };
-    DragCard_->OnMouseUp = [this](const PointerInput& input) { RunGuarded([&] { Drop(input); }); };
+    DragCard_->OnMouseUp = [this](const PointerInput& input) {
+        RunGuarded([&] {
+            if (!StillRelease_) Drop(input);
+        });
+    };
     DragCard_->show();
     DragCard_->hide();
     KeepAnswerClipOnTop();
@@ -123,6 +131,7 @@ void CardTable::FreeCards() {
 }
 
 void CardTable::Deal() {
+    Pick_.Forget();
     if (DragCard_) DragCard_->hide();
     for (const QPointer<PictureWidget>& card : Cards_)
         if (card) card->show();
@@ -136,6 +145,7 @@ void CardTable::Deal() {
         throw;
     }
     TargetNameLabel_->setText(FromGbk(Game_.TargetName));
+    NameTarget();
     if (Game_.Mode == GameMode::Game2) ShowTargetPicture();
 }
 
@@ -158,10 +168,12 @@ void CardTable::PlaceCard(int slot, const std::string& picturePath, const std::s
     if (!card) return;
     card->LoadPictureFile(picturePath);
     card->Name = name;
+    card->setAccessibleName(FromGbk(name));
 }
 
 void CardTable::LiftCard(int slot) {
     if (!Game_.RoundActive || !DragCard_) return;
+    if (Pick_.Slot()) return;  // a picked card stays lifted until it is put down
     PictureWidget* card = Card(slot);
     DragCard_->hide();
     for (const QPointer<PictureWidget>& each : Cards_) each->show();
@@ -172,6 +184,7 @@ void CardTable::LiftCard(int slot) {
     DragCard_->SetPicture(card->Picture());
     DragCard_->SetStretch(true);
     DragCard_->Name = card->Name;
+    DragCard_->setAccessibleName(card->accessibleName());
     card->hide();
     DragCard_->show();
 }
@@ -180,6 +193,7 @@ void CardTable::GrabDragCard(const PointerInput& input) { Grab_ = QPoint(input.X
 
 void CardTable::DragTo(const PointerInput& input) {
     if (!OnlyLeftButtonHeld(input) || !Game_.RoundActive) return;
+    if (Clicks_.HoldingStill()) return;  // a click, unless the pointer moves past the drag distance
     DragCard_->move(DragCard_->pos() + QPoint(input.X, input.Y) - Grab_);
 }
 
@@ -195,6 +209,7 @@ void CardTable::Drop(const PointerInput&) {
     // A card already put back by the release of another button is no longer
     // held: the left button's release must not judge it a second time.
     if (!Game_.RoundActive || DragCard_->isHidden()) return;
+    Pick_.Clear();
     const std::optional<DropOutcome> outcome = JudgeDrop(Game_, FrameRect(), DragCardRect(), DragCard_->Name);
     if (!outcome) return;
     if (*outcome == DropOutcome::Miss) {
@@ -219,6 +234,7 @@ void CardTable::CompleteDrop(DropOutcome outcome) {
 }
 
 void CardTable::ReturnCard() {
+    Pick_.Clear();
     DragCard_->hide();
     if (PictureWidget* card = Card(Game_.LiftedIndex)) card->show();
 }
@@ -229,6 +245,7 @@ std::string CardTable::PlayFeedback(DropOutcome outcome) {
         if (!AnswerClipTimer_.isActive()) AnswerClipTimer_.start();  // enabling an enabled timer changes nothing
     };
     if (!right) enableTimer();
+    AnnounceAnswer(outcome);
     AnswerClip_->show();
     AnswerClip_->raise();
     std::string clipError;

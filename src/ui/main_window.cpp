@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include "game/random_source.h"
@@ -125,7 +126,12 @@ void MainWindow::BuildMenus() {
     Music_ = new MusicSwitch(this);
     menuBar()->addAction(Music_->Item());
     menuBar()->addAction(QStringLiteral("声音设置"))->setVisible(false);  // kept in the bar, never shown
-    ConnectCommand(menuBar()->addAction(QStringLiteral("使用帮助")), [this] { OpenHelp(); });
+    QAction* helpItem = menuBar()->addAction(QStringLiteral("使用帮助"));
+    helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    ConnectCommand(helpItem, [this] { OpenHelp(); });
+    // F10 opens the first menu, as on most desktops; Alt is the menu bar's own.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
 }
 
 void MainWindow::BuildGameMenu() {
@@ -169,6 +175,7 @@ void MainWindow::StartUp() {
     MoveToDesktopCentre(this);
     show();
     CentreAgainOnceFramed(this);
+    Table_->setFocus();  // the keys play on the table
 }
 
 void MainWindow::RunStartUpSequence() {

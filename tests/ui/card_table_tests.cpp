@@ -313,11 +313,19 @@ TEST_F(CardTableTest, AMissChangesNothingButPutsTheCardBack) {
     EXPECT_FALSE(Table()->AnswerClipTimer().isActive());
     EXPECT_EQ(SoundPlaying(), "") << "a miss plays no sound";
     EXPECT_FALSE(Table()->DragCard()->isVisible());
-    // A click without movement is a drop in the row: a miss.
+    // A click without movement is no drop: it picks the card, which stays
+    // lifted until a click elsewhere puts it back.
     Mouse->Move(CardCentre(3));
     Mouse->Press(CardCentre(3));
     Mouse->Release(CardCentre(3));
+    EXPECT_FALSE(Card(3)->isVisible());
+    EXPECT_EQ(Table()->PickedSlot(), 3);
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
+    Mouse->Move(QPoint(600, 180));
+    Mouse->Press(QPoint(600, 180));
+    Mouse->Release(QPoint(600, 180));
     EXPECT_TRUE(Card(3)->isVisible());
+    EXPECT_EQ(Status(), "");
     Mouse->Move(CardCentre(3) + QPoint(1, 0));
     EXPECT_FALSE(Card(3)->isVisible()) << "the next move lifts it again";
 }
