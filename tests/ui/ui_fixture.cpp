@@ -155,6 +155,8 @@ ContentDir::ContentDir(const std::vector<QString>& itemNames) {
         WriteJpeg(name, 80, 64, ColourOf(name));
     WriteAvi("image/tui.avi", 64, 64, 4, Qt::green);
     WriteAvi("image/chu.avi", 60, 50, 4, Qt::red);
+    QFile help("使用帮助.chm");  // only opened by the desktop, never read by the program
+    if (!help.open(QIODevice::WriteOnly) || help.write("ITSF", 4) != 4) throw std::runtime_error("cannot write fixture");
 }
 
 ContentDir::~ContentDir() { QDir::setCurrent(PreviousDir_); }
