@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <cctype>
@@ -68,6 +69,28 @@ void RefuseTooManyScans(std::string_view bytes, std::string_view sourceName) {
 
 // --- libjpeg with its errors turned into ours --------------------------------
 
+// Some other kinds of picture a teacher may have renamed to .jpg.
+const char* OtherPictureKind(std::string_view bytes) {
+    const struct {
+        std::string_view Signature;
+        const char* Kind;
+    } kinds[] = {{"\x89PNG", "a PNG picture"}, {"GIF8", "a GIF picture"}, {"BM", "a BMP picture"},
+                 {"RIFF", "a WebP picture"}, {"II*", "a TIFF picture"}, {"MM\0*", "a TIFF picture"}};
+    for (const auto& kind : kinds)
+        if (bytes.substr(0, kind.Signature.size()) == kind.Signature) return kind.Kind;
+    return nullptr;
+}
+
+// What went wrong in words a teacher can act on, never the decoder's own.
+std::string PlainDecodeError(int decoderCode, std::string_view bytes) {
+    if (bytes.empty()) return "the file is empty";
+    if (decoderCode == JERR_NO_SOI) {
+        const char* kind = OtherPictureKind(bytes);
+        return kind ? std::string("not a JPEG picture (it is ") + kind + ")" : "not a JPEG picture";
+    }
+    return "the picture is damaged or cut short";
+}
+
 struct JpegErrors {
     jpeg_error_mgr Manager;
     std::jmp_buf Jump;
@@ -109,19 +132,17 @@ private:
     jpeg_decompress_struct Info_{};
     JpegErrors Errors_{};
     std::string SourceName_;
+    std::string_view Bytes_;
 };
 
 template <typename Steps>
 void JpegDecoder::Run(const Steps& steps) {
-    if (setjmp(Errors_.Jump) != 0) {
-        char text[JMSG_LENGTH_MAX] = {};
-        Errors_.Manager.format_message(reinterpret_cast<j_common_ptr>(&Info_), text);
-        throw ProgramError(Named(SourceName_, text));
-    }
+    if (setjmp(Errors_.Jump) != 0) throw ProgramError(Named(SourceName_, PlainDecodeError(Errors_.Manager.msg_code, Bytes_)));
     steps();
 }
 
-JpegDecoder::JpegDecoder(std::string_view bytes, std::string_view sourceName) : SourceName_(sourceName) {
+JpegDecoder::JpegDecoder(std::string_view bytes, std::string_view sourceName)
+    : SourceName_(sourceName), Bytes_(bytes) {
     Info_.err = jpeg_std_error(&Errors_.Manager);
     Errors_.Manager.error_exit = JumpBackOnError;
     Errors_.Manager.output_message = KeepQuiet;

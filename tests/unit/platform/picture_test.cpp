@@ -159,26 +159,25 @@ TEST_F(PictureFiles, UnknownExtensionIsNamedEvenWhenTheFileExists) {
     EXPECT_EQ(ErrorOf([] { LoadPicture("image.d\\x"); }), "Picture file image.d\\x has no extension");
 }
 
-TEST_F(PictureFiles, DamagedFilesRaiseTheDecodersMessageNamingTheFile) {
+TEST_F(PictureFiles, DamagedFilesAreReportedInPlainWordsNamingTheFile) {
     const std::string jpeg = EncodeJpeg(QuadrantPicture(64, 48));
     const struct {
         const char* fileName;
         std::string bytes;
-        const char* decoderText;  // part of libjpeg's own message, when it has a fixed one
+        const char* plainText;  // after "image\<file>: "
     } cases[] = {
-        {"empty.jpg", "", ""},
-        {"header.jpg", jpeg.substr(0, 30), ""},
-        {"soi.jpg", jpeg.substr(0, 2), ""},
-        {"text.jpg", "BM this is no picture at all", "Not a JPEG file"},
+        {"empty.jpg", "", "the file is empty"},
+        {"header.jpg", jpeg.substr(0, 30), "the picture is damaged or cut short"},
+        {"soi.jpg", jpeg.substr(0, 2), "the picture is damaged or cut short"},
+        {"text.jpg", "this is no picture at all", "not a JPEG picture"},
+        {"png.jpg", std::string("\x89PNG\r\n\x1a\n", 8) + "rest", "not a JPEG picture (it is a PNG picture)"},
+        {"bmp.jpg", "BM this is no picture at all", "not a JPEG picture (it is a BMP picture)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
         WriteImageFile(c.fileName, c.bytes);
         const std::string programPath = std::string("image\\") + c.fileName;
-        const std::string message = ErrorOf([&] { LoadPicture(programPath); });
-        EXPECT_EQ(message.rfind(programPath + ": ", 0), 0u) << message;
-        EXPECT_GT(message.size(), programPath.size() + 2) << "the decoder gave no text";
-        EXPECT_NE(message.find(c.decoderText), std::string::npos) << message;
+        EXPECT_EQ(ErrorOf([&] { LoadPicture(programPath); }), programPath + ": " + c.plainText);
     }
 }
 
