@@ -277,6 +277,20 @@ def dismiss_box(session, what):
     wait_until(lambda: box not in session.visible(BOX_TITLE), 10, f"{what} to go away")
 
 
+def click_until_box(session, point, what, attempts=3):
+    """Clicks at point until a message box comes up: on a busy machine the X
+    server may take a click before the window under it is ready for it."""
+    for _ in range(attempts):
+        session.xdotool("mousemove", *point)
+        time.sleep(0.2)
+        session.xdotool("click", 1)
+        try:
+            return wait_until(lambda: session.visible(BOX_TITLE), 20, what)
+        except SmokeFailure:
+            check(session.program_alive(), f"the program ended before {what}")
+    raise SmokeFailure(f"no {what} after {attempts} clicks")
+
+
 def peak_memory_mb(session):
     with open(f"/proc/{session.program.pid}/status") as status:
         for line in status:
@@ -300,9 +314,7 @@ def case_hostile_pack(session, content, peak_limit_mb):
     dismiss_box(session, "card error")
     deal_button = table_point(session.geometry(main)[:2], menu_height, 16 + 60, 16 + 60)
     for deal in range(8):
-        session.xdotool("mousemove", *deal_button)
-        time.sleep(0.2)
-        session.xdotool("click", 1)
+        click_until_box(session, deal_button, f"card error {deal + 1}")
         dismiss_box(session, f"card error {deal + 1}")
     # 背景1 is checked from the start: choosing it again loads bg.jpg.
     for background in (0, 1):
