@@ -85,15 +85,8 @@ def main():
     import smoke_test as smoke  # noqa: E402  the smoke tests' helpers and xsession
     with tempfile.TemporaryDirectory(prefix="tesselka-made-pack-") as scratch:
         pack = make_pack(args.tool, Path(scratch))
-        try:
-            with smoke.XSession(Path(args.out), args.close_window) as session:
-                session.program_path = args.program
-                play(smoke, session, pack)
-        except smoke.SmokeFailure as failure:
-            print(f"FAILED: {failure} (screenshots and program output in {args.out})", file=sys.stderr)
-            return 1
-    print(f"passed; screenshots in {args.out}")
-    return 0
+        return smoke.run_session(Path(args.out), args.close_window, args.program,
+                                 lambda session: play(smoke, session, pack))
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ from accessible_tree import AccessibleTree  # noqa: E402
 from smoke_test import (CLIENT_WIDTH, FRAME, STATUS_HEIGHT, TABLE_AND_STATUS_HEIGHT,  # noqa: E402
                         check_main_window_size, close_after_answers, open_menu_item,
                         wait_for_main_window)
-from xsession import Picture, SmokeFailure, XSession, check  # noqa: E402
+from xsession import Picture, SmokeFailure, check, run_in_content_copy  # noqa: E402
 
 OUTLINE_BAND = (255, 200, 0)
 FRAME_HEIGHTS = {1: 120, 2: 145}
@@ -227,18 +227,8 @@ def main():
     args = parser.parse_args()
     out = args.out / args.case
     shutil.rmtree(out, ignore_errors=True)
-    with tempfile.TemporaryDirectory(prefix="tesselka-every-pupil-") as scratch:
-        content = Path(scratch) / "content"
-        shutil.copytree(args.content, content)
-        try:
-            with XSession(out, args.close_window) as session:
-                session.program_path = args.program
-                CASES[args.case](session, content)
-        except SmokeFailure as failure:
-            print(f"FAILED: {failure} (screenshots and program output in {out})", file=sys.stderr)
-            return 1
-    print(f"passed; screenshots in {out}")
-    return 0
+    return run_in_content_copy(args.content, out, args.close_window, args.program, CASES[args.case],
+                               prefix="tesselka-every-pupil-")
 
 
 if __name__ == "__main__":

@@ -12,13 +12,13 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from xsession import (BOX_TITLE, MAIN_TITLE, SCREEN, SPLASH_TITLE, Picture, SmokeFailure,  # noqa: E402
-                      XSession, check, ink_columns, wait_until)
+                      run_in_content_copy, run_session,
+                      check, ink_columns, wait_until)
 
 SPLASH_SIZE = (367, 265)
 CLIENT_WIDTH, TABLE_AND_STATUS_HEIGHT, STATUS_HEIGHT = 693, 452, 19
@@ -355,21 +355,12 @@ def main():
     args = parser.parse_args()
     out = args.out / args.case
     shutil.rmtree(out, ignore_errors=True)
-    with tempfile.TemporaryDirectory(prefix="tesselka-smoke-") as scratch:
-        content = Path(scratch) / "content"
-        shutil.copytree(args.content, content)
-        try:
-            with XSession(out, args.close_window) as session:
-                session.program_path = args.program
-                if args.case == "hostile-pack":
-                    case_hostile_pack(session, content, args.peak_memory_mb)
-                else:
-                    CASES[args.case](session, content)
-        except SmokeFailure as failure:
-            print(f"FAILED: {failure} (screenshots and program output in {out})", file=sys.stderr)
-            return 1
-    print(f"passed; screenshots in {out}")
-    return 0
+    def play(session, content):
+        if args.case == "hostile-pack":
+            case_hostile_pack(session, content, args.peak_memory_mb)
+        else:
+            CASES[args.case](session, content)
+    return run_in_content_copy(args.content, out, args.close_window, args.program, play)
 
 
 if __name__ == "__main__":

@@ -10,9 +10,11 @@ beyond ImageMagick itself is needed.
 
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 from collections import Counter
 from pathlib import Path
@@ -289,3 +291,25 @@ class XSession:
             return self.program.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise SmokeFailure(f"the program was still running after {timeout} s")
+
+
+def run_session(out, close_helper, program, play):
+    """Runs play(session) against the program on an X server of its own and
+    prints how it went; returns the exit status for the test driver."""
+    try:
+        with XSession(out, close_helper) as session:
+            session.program_path = program
+            play(session)
+    except SmokeFailure as failure:
+        print(f"FAILED: {failure} (screenshots and program output in {out})", file=sys.stderr)
+        return 1
+    print(f"passed; screenshots in {out}")
+    return 0
+
+
+def run_in_content_copy(content, out, close_helper, program, play, prefix="tesselka-smoke-"):
+    """run_session in a fresh copy of the content pack: play(session, copy)."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as scratch:
+        copy = Path(scratch) / "content"
+        shutil.copytree(content, copy)
+        return run_session(out, close_helper, program, lambda session: play(session, copy))

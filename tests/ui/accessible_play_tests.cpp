@@ -49,39 +49,10 @@ QAccessible::Role AccessibleRole(QObject* object) {
     return face ? face->role() : QAccessible::NoRole;
 }
 
-struct PlayTest : ::testing::Test {
-    ContentDir Content;
-    RecordedHost HostRecord;
-    RecordedBoxes Boxes;
-    std::unique_ptr<MainWindow> Form;
-    std::unique_ptr<Pointer> Mouse;
-
-    void Start(int game = 1) {
-        Form = StartedForm();
-        Mouse = std::make_unique<Pointer>(*Form);
-        Boxes.Boxes().clear();
-        if (game) ChooseGame(*Form, game);
-    }
-    void TearDown() override {
-        if (Form) CloseForm(*Form);
-    }
-    CardTable* Table() const { return Form->Table(); }
-    const GameState& Game() const { return Form->Table()->Game(); }
-    PictureWidget* Card(int slot) const { return Form->Table()->Card(slot); }
+struct PlayTest : TableTest {
     PictureWidget* DragCard() const { return Form->Table()->DragCard(); }
-    QString Status() const { return Form->ScorePanel()->text(); }
     QPoint FrameCentre() const { return Table()->TargetFrame()->geometry().center(); }
     bool OutlineShown() const { return Table()->PickOutline() && Table()->PickOutline()->isVisible(); }
-    int TargetSlot() const {
-        for (int k = 1; k <= 5; ++k)
-            if (Card(k)->Name == Game().TargetName) return k;
-        return 0;
-    }
-    int WrongSlot() const {
-        for (int k = 1; k <= 5; ++k)
-            if (Card(k)->Name != Game().TargetName) return k;
-        return 0;
-    }
     void Click(QPoint point) {
         Mouse->Move(point);
         Mouse->Press(point);

@@ -24,35 +24,7 @@ constexpr int CardLefts[5] = {22, 152, 282, 412, 542};
 
 QPoint CardCentre(int slot) { return QPoint(CardLefts[slot - 1] + 60, 224 + 60); }
 
-struct CardTableTest : ::testing::Test {
-    ContentDir Content;
-    RecordedHost HostRecord;
-    RecordedBoxes Boxes;
-    std::unique_ptr<MainWindow> Form;
-    std::unique_ptr<Pointer> Mouse;
-
-    void Start(int game = 1) {
-        Form = StartedForm();
-        Mouse = std::make_unique<Pointer>(*Form);
-        Boxes.Boxes().clear();
-        ChooseGame(*Form, game);
-    }
-    CardTable* Table() const { return Form->Table(); }
-    const GameState& Game() const { return Form->Table()->Game(); }
-    PictureWidget* Card(int slot) const { return Form->Table()->Card(slot); }
-    void TearDown() override {
-        if (Form) CloseForm(*Form);
-    }
-    int TargetSlot() const {
-        for (int k = 1; k <= 5; ++k)
-            if (Card(k)->Name == Game().TargetName) return k;
-        return 0;
-    }
-    int WrongSlot() const {
-        for (int k = 1; k <= 5; ++k)
-            if (Card(k)->Name != Game().TargetName) return k;
-        return 0;
-    }
+struct CardTableTest : TableTest {
     // Lifts the card, drags it by its centre so that its top-left corner ends
     // at `corner`, and releases it there.
     void DragCardTo(int slot, QPoint corner) {
@@ -61,7 +33,6 @@ struct CardTableTest : ::testing::Test {
         Mouse->Move(corner + QPoint(60, 60), Qt::LeftButton);
         Mouse->Release(corner + QPoint(60, 60));
     }
-    QString Status() const { return Form->ScorePanel()->text(); }
     // The catalogue line of a name, from 1.
     int ItemOf(const std::string& name) const {
         const auto& names = Game().Catalogue;

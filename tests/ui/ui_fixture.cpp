@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <stdexcept>
 
@@ -300,4 +301,35 @@ void Answer(MainWindow& form, bool right) {
     pointer.Press(centre);
     pointer.Move(table.TargetFrame()->geometry().center() + QPoint(10, 10), Qt::LeftButton);
     pointer.Release(table.TargetFrame()->geometry().center() + QPoint(10, 10));
+}
+
+void TableTest::Start(int game) {
+    Form = StartedForm();
+    Mouse = std::make_unique<Pointer>(*Form);
+    Boxes.Boxes().clear();
+    if (game) ChooseGame(*Form, game);
+}
+
+void TableTest::TearDown() {
+    if (Form) CloseForm(*Form);
+}
+
+CardTable* TableTest::Table() const { return Form->Table(); }
+
+const GameState& TableTest::Game() const { return Form->Table()->Game(); }
+
+PictureWidget* TableTest::Card(int slot) const { return Form->Table()->Card(slot); }
+
+QString TableTest::Status() const { return Form->ScorePanel()->text(); }
+
+int TableTest::TargetSlot() const {
+    for (int k = 1; k <= 5; ++k)
+        if (Card(k)->Name == Game().TargetName) return k;
+    return 0;
+}
+
+int TableTest::WrongSlot() const {
+    for (int k = 1; k <= 5; ++k)
+        if (Card(k)->Name != Game().TargetName) return k;
+    return 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "image_folder.h"
 #include "platform/picture.h"
 #include "support/jpeg_fixture.h"
 #include "unit/platform/jpeg_damage.h"
@@ -48,10 +49,6 @@ QImage GrainyQuadrantPicture(int width, int height) {
     return image;
 }
 
-void WriteFile(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
-
 // JPEG keeps flat colours within a few steps; 12 leaves room for chroma
 // rounding at quality 95 without letting a wrong colour pass.
 void ExpectColourNear(QRgb actual, QRgb expected, const char* where) {
@@ -79,24 +76,7 @@ std::string ErrorOf(const std::function<void()>& action) {
     return {};
 }
 
-// The picture loader works on the program's relative paths, so each test
-// runs in a fresh working directory holding an image folder.
-class PictureFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(directory.isValid());
-        ASSERT_TRUE(QDir(directory.path()).mkdir("image"));
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(directory.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
-
-    // name is the file name inside the image folder.
-    static void WriteImageFile(const QString& name, const std::string& bytes) { WriteFile("image/" + name, bytes); }
-
-    QTemporaryDir directory;
-    QString previous;
-};
+using PictureFiles = ImageFolderTest;
 
 TEST_F(PictureFiles, DecodesBaselineAndProgressiveWithAnyExtensionCase) {
     const struct {

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <chrono>
-#include <fstream>
 #include <string>
 
+#include "image_folder.h"
 #include "platform/file_io.h"
 #include "platform/picture_widget.h"
 #include "support/jpeg_fixture.h"
@@ -26,23 +24,7 @@ QImage RedCornerPicture(int width, int height) {
     return image;
 }
 
-class PictureWidgetPlaces : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(directory.isValid());
-        ASSERT_TRUE(QDir(directory.path()).mkdir("image"));
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(directory.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
-
-    static void WriteImageFile(const std::string& name, const std::string& bytes) {
-        std::ofstream("image/" + name, std::ios::binary) << bytes;
-    }
-
-    QTemporaryDir directory;
-    QString previous;
-};
+using PictureWidgetPlaces = ImageFolderTest;
 
 TEST_F(PictureWidgetPlaces, CardDecodesABigPhotoForItsPlace) {
     PictureWidget card;
