@@ -354,7 +354,7 @@ TEST_F(PlayTest, ArrowsTabAndDigitsMoveTheSelectionOverTheCards) {
     };
     for (const Step& step : steps) {
         Key(step.Key, step.Modifiers);
-        SCOPED_TRACE(QTest::toString(QKeySequence(step.Key)));
+        SCOPED_TRACE(QKeySequence(step.Key).toString().toStdString());
         ExpectPicked(step.Picked);
     }
     EXPECT_EQ(QApplication::focusWidget(), Table()) << "Tab keeps the keyboard on the cards";
