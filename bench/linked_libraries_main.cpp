@@ -5,7 +5,8 @@
 
 #ifdef WITH_PROGRAM_LIBRARIES
 #include <SDL_mixer.h>
-#include <turbojpeg.h>
+#include <cstdio>
+#include <jpeglib.h>
 #endif
 
 int main(int argc, char**) {
@@ -13,7 +14,7 @@ int main(int argc, char**) {
     // Never true: only makes the linker keep the libraries.
     if (argc > 99) {
         Mix_Init(0);
-        tjDestroy(nullptr);
+        jpeg_std_error(nullptr);
     }
 #endif
     return qMax(argc, 0) * 0;

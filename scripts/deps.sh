@@ -4,15 +4,27 @@
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libsdl2-mixer-dev
-  timgm6mb-soundfont fonts-arphic-uming libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils libx11-dev python3
+  timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
+  libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox
   desktop-file-utils appstream dpkg-dev file
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
+# clang with its sanitizer and libFuzzer runtimes, for the sanitizer build
+# of .ci/run and for scripts/fuzz.
+CLANG_PACKAGES=(clang libclang-rt-14-dev)
+
 install_missing_packages() {
+  install_missing "${PACKAGES[@]}"
+}
+
+# install_missing <package>...: installs those of the packages that are not
+# installed yet.
+install_missing() {
   local missing=()
   local p
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -1,7 +1,9 @@
 #include "game/catalogue.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "game/catalogue_text.h"
 #include "game/random_source.h"
 #include "platform/file_io.h"
 
@@ -10,6 +12,18 @@ namespace {
 std::string TooFewItemsMessage(std::int64_t count) {
     return std::string(CataloguePath) + " 只有 " + std::to_string(count) + " 项，至少需要 " +
            std::to_string(CardsPerDeal) + " 项";
+}
+
+std::string TooLargeMessage(std::uintmax_t size) {
+    return std::string(CataloguePath) + " 有 " + std::to_string(size) + " 字节，最多只能有 " +
+           std::to_string(MaxCatalogueBytes) + " 字节（1 MiB）";
+}
+
+std::string ReadCatalogueFile() {
+    FileBytes file = ReadFileUpTo(CataloguePath, MaxCatalogueBytes);
+    if (file.Result == FileBytes::Outcome::TooLarge) throw ProgramError(TooLargeMessage(file.Size));
+    if (file.Result != FileBytes::Outcome::Read) throw ProgramError(CannotOpenFileMessage(CataloguePath));
+    return std::move(file.Bytes);
 }
 
 // The item's name; an item beyond the catalogue has an empty name.
@@ -40,6 +54,10 @@ std::vector<std::string> SplitCatalogue(std::string_view bytes) {
     // A plain byte scan is safe for code page 936: the second byte of a
     // double-byte character is 0x40..0xFE, so it is never CR (0x0D) or LF (0x0A).
     std::vector<std::string> entries;
+    // Room for every line up front, so no name is moved (and a short one
+    // copied) again as the list grows.
+    entries.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n') +
+                                             std::count(bytes.begin(), bytes.end(), '\r')) + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\r' && bytes[i] != '\n') continue;
@@ -52,7 +70,7 @@ std::vector<std::string> SplitCatalogue(std::string_view bytes) {
 }
 
 void LoadCatalogue(GameState& state) {
-    std::vector<std::string> entries = SplitCatalogue(ReadWholeFile(CataloguePath));
+    std::vector<std::string> entries = CatalogueEntries(ReadCatalogueFile());
     // Fewer entries could never fill a deal with distinct items.
     const auto count = static_cast<std::int64_t>(entries.size());
     if (count < CardsPerDeal) throw ProgramError(TooFewItemsMessage(count));

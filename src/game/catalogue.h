@@ -16,15 +16,22 @@ inline constexpr const char* CataloguePath = "image\\0.txt";
 // A deal needs five distinct items.
 inline constexpr std::int32_t CardsPerDeal = 5;
 
+// A catalogue file larger than this is refused unread: a teacher's list of
+// parts fills a few kilobytes, and a runaway file must not cost the pupil's
+// machine gigabytes at game start.
+inline constexpr std::uintmax_t MaxCatalogueBytes = 1024 * 1024;
+
 // Cuts the text at its first NUL and splits it into entries: CR LF is one
 // break, any other CR or LF a break of its own; a break at the very end adds
 // no empty entry; empty and blank lines are entries. Bytes are kept as they
 // are, never trimmed or converted.
 std::vector<std::string> SplitCatalogue(std::string_view bytes);
 
-// Reads CataloguePath into Catalogue. A file that cannot be read, or holds
-// fewer than CardsPerDeal entries, raises ProgramError and leaves Catalogue
-// as it was, so a game in progress keeps dealing its own items.
+// Reads CataloguePath into Catalogue, in GBK also when the file is UTF-8
+// with a byte-order mark (catalogue_text.h). A file that cannot be read, is
+// larger than MaxCatalogueBytes or holds fewer than CardsPerDeal entries
+// raises ProgramError and leaves Catalogue as it was, so a game in progress
+// keeps dealing its own items.
 void LoadCatalogue(GameState& state);
 
 // Starts a game: score 0, catalogue read afresh, round closed, nothing

@@ -23,6 +23,8 @@ void LeaveGame(GameState& state) {
     state.Mode = GameMode::None;
 }
 
+void CloseRound(GameState& state) { state.RoundActive = false; }
+
 void ApplyScore(GameState& state, DropOutcome outcome) {
     switch (outcome) {
     case DropOutcome::Right:

@@ -39,6 +39,10 @@ void ResetTotals(GameState& state);
 // A topic page takes over the window: no game is played any more.
 void LeaveGame(GameState& state);
 
+// Closes the round without an answer: a deal whose cards or target could
+// not all be shown asks a question that cannot be answered.
+void CloseRound(GameState& state);
+
 // Applies an answer's score once its feedback has started: +10 and the round
 // closes for Right, -5 for Wrong, nothing for Miss.
 void ApplyScore(GameState& state, DropOutcome outcome);

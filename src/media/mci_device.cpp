@@ -5,7 +5,6 @@
 #include "platform/file_io.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <memory>
 
@@ -35,10 +34,11 @@ struct MciDevice::Impl {
 
 namespace {
 
+// Empty when the file cannot be read or is too large to be music.
 QByteArray ReadMusicFile(const std::string& fileName) {
-    QFile file(QString::fromStdString(HostPath(fileName)));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
+    const FileBytes file = ReadFileUpTo(fileName, MaxMidiBytes);
+    if (file.Result != FileBytes::Outcome::Read) return {};
+    return QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size()));
 }
 
 }  // namespace

@@ -47,15 +47,37 @@ void WaitForRunningHook() {
 
 }  // namespace
 
+namespace {
+
+quint32 BigEndian32(const QByteArray& bytes, qsizetype at) {
+    return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 |
+           quint32(quint8(bytes[at + 2])) << 8 | quint32(quint8(bytes[at + 3]));
+}
+
+}  // namespace
+
 // SDL_mixer takes any bytes as MIDI when told the type and only fails once
-// the piece plays, so the header is checked here: "MThd" with its six bytes
-// of format, track count and division, followed by the first "MTrk" chunk.
+// the piece plays, so the file's layout is checked here: "MThd" with its six
+// bytes of format (0, 1 or 2), track count and division, then chunks each
+// lying whole inside the file, until as many "MTrk" chunks as the header
+// announces. Chunks of other types between the tracks are skipped, as
+// readers must.
 bool LooksLikeMidi(const QByteArray& bytes) {
-    constexpr int HeaderSize = 14;
-    if (bytes.size() < HeaderSize + 8 || !bytes.startsWith("MThd")) return false;
-    const bool headerLengthIsSix = bytes.mid(4, 4) == QByteArray("\0\0\0\x06", 4);
-    const int trackCount = (quint8(bytes[10]) << 8) | quint8(bytes[11]);
-    return headerLengthIsSix && trackCount > 0 && bytes.mid(HeaderSize, 4) == "MTrk";
+    constexpr qsizetype HeaderSize = 14;
+    if (bytes.size() < HeaderSize || !bytes.startsWith("MThd")) return false;
+    const int format = (quint8(bytes[8]) << 8) | quint8(bytes[9]);
+    if (BigEndian32(bytes, 4) != 6 || format > 2) return false;
+    int tracksLeft = (quint8(bytes[10]) << 8) | quint8(bytes[11]);
+    if (tracksLeft == 0) return false;
+    qsizetype at = HeaderSize;
+    while (tracksLeft > 0) {
+        if (bytes.size() - at < 8) return false;
+        const quint32 length = BigEndian32(bytes, at + 4);
+        if (length > quint64(bytes.size() - at - 8)) return false;
+        if (bytes.mid(at, 4) == "MTrk") --tracksLeft;
+        at += 8 + qsizetype(length);
+    }
+    return true;
 }
 
 std::unique_ptr<MusicPiece> MusicPiece::Load(QByteArray midiBytes) {
@@ -107,7 +129,8 @@ bool MusicPiece::Play() {
         Where = Position::Sounding;
         return true;
     case Position::Start:
-        if (Pass->Failed()) return false;
+        if (Pass->Failed() || QuickEndsInARow >= QuickEndsToGiveUp) return false;
+        StartedAt = std::chrono::steady_clock::now();
         ActiveRun = NextRun();
         if (!Pass->Play()) {
             ActiveRun = 0;
@@ -148,6 +171,8 @@ bool MusicPiece::AtEnd() const {
 void MusicPiece::Finished(unsigned run) {
     if (run == 0 || run != ActiveRun) return;
     ActiveRun = 0;
+    const bool quick = std::chrono::steady_clock::now() - StartedAt < QuickEnd;
+    QuickEndsInARow = quick ? QuickEndsInARow + 1 : 0;
     Where = Position::End;
     if (OnFinished) OnFinished();
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -21,7 +22,12 @@ public:
     MusicPiece(const MusicPiece&) = delete;
     MusicPiece& operator=(const MusicPiece&) = delete;
 
-    // Plays on from the current position. False when playback cannot start.
+    // Plays on from the current position. False when playback cannot start,
+    // and from the beginning also once the piece has ended within
+    // QuickEnd of starting QuickEndsToGiveUp times in a row: such a piece
+    // cannot be played (SDL_mixer loads damaged MIDI data and only fails as
+    // it plays), and replaying it at each end would only reload it over and
+    // over, silently, for as long as the program runs.
     bool Play();
     // Stops and keeps the position.
     void Pause();
@@ -32,6 +38,11 @@ public:
     bool IsPlaying() const;
     // Has played to its end and not been rewound.
     bool AtEnd() const;
+
+    // FluidSynth lets the last notes ring for about two seconds, so even the
+    // shortest playable piece ends later than this after its start.
+    static constexpr std::chrono::milliseconds QuickEnd{1000};
+    static constexpr int QuickEndsToGiveUp = 2;
 
     // Called on the thread that loaded the piece, after the piece has played
     // to its end (never for a pause, rewind or destruction).
@@ -50,10 +61,16 @@ private:
     std::shared_ptr<MusicPass> Pass;
     Position Where = Position::Start;
     unsigned ActiveRun = 0;  // the run whose end counts; 0 when none does
+    std::chrono::steady_clock::time_point StartedAt;  // of the last play from the beginning
+    int QuickEndsInARow = 0;
     // Receives the end of a run, queued from the audio thread.
     QObject Relay;
 };
 
-// Whether bytes begin like a Standard MIDI File: its "MThd" header and the
-// first "MTrk" chunk.
+// Whether bytes are laid out as a Standard MIDI File: its "MThd" header, and
+// every track it announces lying whole inside the bytes.
 bool LooksLikeMidi(const QByteArray& bytes);
+
+// A music file larger than this is not read: background music as MIDI takes
+// a few hundred kilobytes at most, and the whole file is held in memory.
+inline constexpr qint64 MaxMidiBytes = 4 * 1024 * 1024;

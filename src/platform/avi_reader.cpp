@@ -1,9 +1,7 @@
 #include "platform/avi_reader.h"
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "platform/file_io.h"
 
@@ -42,36 +40,54 @@ struct Chunk {
     std::uint32_t Id = 0;
     std::string_view Data;
 
-    bool IsList(std::uint32_t type) const { return Id == FourCc("LIST") && U32(Data, 0) == type; }
+    bool IsList(std::uint32_t type) const {
+        return Id == FourCc("LIST") && Data.size() >= 4 && U32(Data, 0) == type;
+    }
     std::string_view ListBody() const { return Data.substr(4); }
 };
 
-// The chunks laid one after another in `body`. Every chunk must fit in what
-// is left of it; a pad byte after an odd-sized chunk may be missing at the
-// very end. Leftover bytes too few for a chunk header mean a cut file.
-std::vector<Chunk> SplitChunks(std::string_view body) {
-    std::vector<Chunk> chunks;
-    std::size_t pos = 0;
-    while (pos < body.size()) {
-        if (body.size() - pos < 8) Refuse();
-        const std::uint32_t size = U32(body, pos + 4);
-        if (size > body.size() - pos - 8) Refuse();
-        chunks.push_back({U32(body, pos), body.substr(pos + 8, size)});
-        pos = std::min(body.size(), pos + 8 + size + (size & 1));
+// Walks the chunks laid one after another in a body, one at a time, so a
+// list of millions of tiny chunks costs no memory. Every chunk must fit in
+// what is left of the body; a pad byte after an odd-sized chunk may be
+// missing at the very end. Leftover bytes too few for a chunk header mean a
+// cut file.
+class ChunkWalker {
+public:
+    explicit ChunkWalker(std::string_view body) : Body_(body) {}
+
+    bool Next(Chunk& chunk) {
+        if (Pos_ >= Body_.size()) return false;
+        if (Body_.size() - Pos_ < 8) Refuse();
+        const std::uint32_t size = U32(Body_, Pos_ + 4);
+        if (size > Body_.size() - Pos_ - 8) Refuse();
+        chunk = {U32(Body_, Pos_), Body_.substr(Pos_ + 8, size)};
+        Pos_ = std::min(Body_.size(), Pos_ + 8 + size + (size & 1));
+        return true;
     }
-    return chunks;
+
+private:
+    std::string_view Body_;
+    std::size_t Pos_ = 0;
+};
+
+// Checks every chunk of the body, whatever it finds.
+void CheckChunks(std::string_view body) {
+    ChunkWalker walker(body);
+    for (Chunk c; walker.Next(c);) {}
 }
 
-const Chunk* FindChunk(const std::vector<Chunk>& chunks, std::uint32_t id) {
-    for (const Chunk& c : chunks)
-        if (c.Id == id) return &c;
-    return nullptr;
+std::optional<Chunk> FindChunk(std::string_view body, std::uint32_t id) {
+    ChunkWalker walker(body);
+    for (Chunk c; walker.Next(c);)
+        if (c.Id == id) return c;
+    return std::nullopt;
 }
 
-const Chunk* FindList(const std::vector<Chunk>& chunks, std::uint32_t type) {
-    for (const Chunk& c : chunks)
-        if (c.Id == FourCc("LIST") && c.Data.size() >= 4 && c.IsList(type)) return &c;
-    return nullptr;
+std::optional<Chunk> FindList(std::string_view body, std::uint32_t type) {
+    ChunkWalker walker(body);
+    for (Chunk c; walker.Next(c);)
+        if (c.IsList(type)) return c;
+    return std::nullopt;
 }
 
 std::size_t RowStride(int width, int bitCount) {
@@ -210,23 +226,26 @@ struct AviParser {
         if (U32(file, 0) != FourCc("RIFF") || U32(file, 8) != FourCc("AVI ")) Refuse();
         const std::uint32_t riffSize = U32(file, 4);
         if (riffSize < 4 || riffSize > file.size() - 8) Refuse();
-        const std::vector<Chunk> top = SplitChunks(file.substr(12, riffSize - 4));
-        const Chunk* hdrl = FindList(top, FourCc("hdrl"));
-        const Chunk* movi = FindList(top, FourCc("movi"));
+        const std::string_view top = file.substr(12, riffSize - 4);
+        CheckChunks(top);
+        const std::optional<Chunk> hdrl = FindList(top, FourCc("hdrl"));
+        const std::optional<Chunk> movi = FindList(top, FourCc("movi"));
         if (!hdrl || !movi) Refuse();
-        ReadHeaders(SplitChunks(hdrl->ListBody()));
-        ReadFrames(SplitChunks(movi->ListBody()));
+        ReadHeaders(hdrl->ListBody());
+        ReadFrames(movi->ListBody());
         CheckFrames();
     }
 
-    void ReadHeaders(const std::vector<Chunk>& hdrl) {
-        const Chunk* avih = FindChunk(hdrl, FourCc("avih"));
+    void ReadHeaders(std::string_view hdrl) {
+        CheckChunks(hdrl);
+        const std::optional<Chunk> avih = FindChunk(hdrl, FourCc("avih"));
         if (!avih) Refuse();
         ReadMainHeader(avih->Data);
         int streamIndex = 0;
-        for (const Chunk& c : hdrl) {
-            if (c.Id != FourCc("LIST") || c.Data.size() < 4 || !c.IsList(FourCc("strl"))) continue;
-            if (ReadStream(SplitChunks(c.ListBody()))) {
+        ChunkWalker walker(hdrl);
+        for (Chunk c; walker.Next(c);) {
+            if (!c.IsList(FourCc("strl"))) continue;
+            if (ReadStream(c.ListBody())) {
                 VideoStream = streamIndex;
                 break;
             }
@@ -242,15 +261,19 @@ struct AviParser {
         const std::uint32_t height = U32(avih, 36);
         if (TotalFrames == 0 || TotalFrames > AviClip::MaxFrames) Refuse();
         if (width == 0 || height == 0 || width > AviClip::MaxSide || height > AviClip::MaxSide) Refuse();
+        // An RLE frame paints up to its whole area whatever its few bytes,
+        // and the open decodes every frame once through.
+        if (std::uint64_t(width) * height * TotalFrames > AviClip::MaxTotalPixels) Refuse();
         Clip.Width_ = int(width);
         Clip.Height_ = int(height);
     }
 
     // True when the stream is the video stream (the first one of type 'vids').
-    bool ReadStream(const std::vector<Chunk>& strl) {
-        const Chunk* strh = FindChunk(strl, FourCc("strh"));
+    bool ReadStream(std::string_view strl) {
+        CheckChunks(strl);
+        const std::optional<Chunk> strh = FindChunk(strl, FourCc("strh"));
         if (!strh || U32(strh->Data, 0) != FourCc("vids")) return false;
-        const Chunk* strf = FindChunk(strl, FourCc("strf"));
+        const std::optional<Chunk> strf = FindChunk(strl, FourCc("strf"));
         if (!strf) Refuse();
         StreamScale = U32(strh->Data, 20);
         StreamRate = U32(strh->Data, 24);
@@ -315,14 +338,27 @@ struct AviParser {
         return id == FourCc(db) || id == FourCc(dc);
     }
 
-    void ReadFrames(const std::vector<Chunk>& movi) {
-        for (const Chunk& c : movi) {
-            if (Clip.Frames_.size() == TotalFrames) return;
-            if (c.Id == FourCc("LIST") && c.Data.size() >= 4 && c.IsList(FourCc("rec ")))
-                ReadFrames(SplitChunks(c.ListBody()));
-            else if (IsFrameChunk(c.Id))
-                Clip.Frames_.push_back(c.Data);
+    // The movie list holds the frame chunks either directly or inside 'rec '
+    // lists, which hold chunks only: no writer nests deeper, so anything
+    // deeper is refused.
+    void ReadFrames(std::string_view movi) {
+        ChunkWalker walker(movi);
+        for (Chunk c; walker.Next(c);) {
+            if (!c.IsList(FourCc("rec "))) {
+                TakeFrame(c);
+                continue;
+            }
+            ChunkWalker inner(c.ListBody());
+            for (Chunk d; inner.Next(d);) {
+                if (d.Id == FourCc("LIST")) Refuse();
+                TakeFrame(d);
+            }
         }
+    }
+
+    // Chunks past the frames the main header counts are left alone.
+    void TakeFrame(const Chunk& c) {
+        if (IsFrameChunk(c.Id) && Clip.Frames_.size() < TotalFrames) Clip.Frames_.push_back(c.Data);
     }
 
     // Every frame must be readable before the clip is taken: uncompressed
@@ -343,11 +379,9 @@ struct AviParser {
 };
 
 std::unique_ptr<AviClip> AviClip::Open(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) Refuse();
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) Refuse();
-    return FromBytes(std::move(bytes));
+    FileBytes file = ReadFileUpTo(hostPath, MaxFileBytes);
+    if (file.Result != FileBytes::Outcome::Read) Refuse();
+    return FromBytes(std::move(file.Bytes));
 }
 
 std::unique_ptr<AviClip> AviClip::FromBytes(std::string bytes) {

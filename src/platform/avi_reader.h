@@ -5,8 +5,10 @@
 // The file is never trusted. Opening checks every chunk size against the
 // bytes that hold it, the headers against each other, and walks every frame's
 // data (RLE codes included) so that no later decode can read or write out of
-// bounds. A clip larger than 4096 x 4096 pixels, with more than 10,000 frames
-// or with none is refused. Every refusal is ProgramError("Cannot open AVI").
+// bounds. Lists are followed only as deep as AVI files nest them. A file
+// over 32 MiB, a clip larger than 4096 x 4096 pixels, with more than 10,000
+// frames or with none, or with more than 2^27 pixels over all its frames is
+// refused. Every refusal is ProgramError("Cannot open AVI").
 #pragma once
 
 #include <QImage>
@@ -21,6 +23,11 @@ class AviClip {
 public:
     static constexpr int MaxSide = 4096;
     static constexpr int MaxFrames = 10000;
+    // Opening reads the whole file and decodes every frame once: these bound
+    // what that may cost. A clip of 64 x 64 pixels may have all its 10,000
+    // frames, one of 4096 x 4096 only eight.
+    static constexpr std::uintmax_t MaxFileBytes = 32 * 1024 * 1024;
+    static constexpr std::uint64_t MaxTotalPixels = std::uint64_t(1) << 27;
 
     // Reads the whole file at hostPath (a path in the host's form).
     static std::unique_ptr<AviClip> Open(const std::string& hostPath);

@@ -1,8 +1,9 @@
 #include "platform/file_io.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 std::string HostPath(std::string_view programPath) {
     std::string path(programPath);
@@ -14,10 +15,25 @@ std::string CannotOpenFileMessage(std::string_view programPath) {
     return "Cannot open file " + std::string(programPath);
 }
 
-std::string ReadWholeFile(std::string_view programPath) {
-    std::ifstream in(HostPath(programPath), std::ios::binary);
-    if (!in) throw ProgramError(CannotOpenFileMessage(programPath));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ProgramError(CannotOpenFileMessage(programPath));
-    return bytes;
+FileBytes ReadFileUpTo(std::string_view programPath, std::uintmax_t maxBytes) {
+    const std::string path = HostPath(programPath);
+    std::error_code error;
+    FileBytes file;
+    if (!std::filesystem::is_regular_file(path, error)) return file;
+    file.Size = std::filesystem::file_size(path, error);
+    if (error) return file;
+    if (file.Size > maxBytes) {
+        file.Result = FileBytes::Outcome::TooLarge;
+        return file;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return file;
+    file.Bytes.resize(static_cast<std::size_t>(file.Size));
+    in.read(file.Bytes.data(), static_cast<std::streamsize>(file.Bytes.size()));
+    if (in.bad()) return FileBytes{};
+    // A file cut while we read it keeps what was there.
+    file.Bytes.resize(static_cast<std::size_t>(in.gcount()));
+    file.Result = FileBytes::Outcome::Read;
+    return file;
 }
+

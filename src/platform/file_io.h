@@ -3,6 +3,7 @@
 // directory. Messages always quote the path as the program wrote it.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +20,17 @@ std::string HostPath(std::string_view programPath);
 // "Cannot open file image\0.txt"
 std::string CannotOpenFileMessage(std::string_view programPath);
 
-// Reads every byte of the file; a file that cannot be opened or read raises
-// ProgramError with CannotOpenFileMessage(programPath).
-std::string ReadWholeFile(std::string_view programPath);
+// A file read whole, or why it was not.
+struct FileBytes {
+    enum class Outcome { Read, CannotOpen, TooLarge };
+    Outcome Result = Outcome::CannotOpen;
+    std::uintmax_t Size = 0;  // the file's size in bytes, unless it cannot be opened
+    std::string Bytes;        // every byte of the file, when it was read
+};
+
+// Reads a file of at most maxBytes into one buffer sized from the file. A
+// larger file is not read at all, so a content file costs at most the bound
+// whatever its size. Anything but a regular file (a folder, a device, a pipe
+// that would block) counts as a file that cannot be opened.
+FileBytes ReadFileUpTo(std::string_view programPath, std::uintmax_t maxBytes);
+

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,3 +11,7 @@
 QString FromGbk(std::string_view bytes);
 // Encodes text as GBK (characters GBK lacks become '?').
 std::string ToGbk(const QString& text);
+// Encodes text as GBK, or nothing when some character has no GBK form.
+std::optional<std::string> ToGbkExactly(const QString& text);
+// Every byte sequence is GBK (an empty text is).
+bool IsGbk(std::string_view bytes);

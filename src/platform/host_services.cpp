@@ -2,11 +2,24 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QUrl>
 #include <chrono>
 #include <thread>
 
 namespace {
+
+// Whether the desktop names a program for the file's kind. Handing a file to
+// xdg-open without one "succeeds" and then shows nothing at all.
+bool DesktopHasViewerFor(const QString& path) {
+    const QString mimeType = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return false;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
 
 HostServices RealServices() {
     HostServices services;
@@ -15,7 +28,7 @@ HostServices RealServices() {
     };
     services.ClockSeed = [] { return UtcMillisecondsSinceMidnight(); };
     services.OpenDocument = [](const QString& absolutePath) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
+        return DesktopHasViewerFor(absolutePath) && QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
     };
     return services;
 }

@@ -13,9 +13,9 @@ struct HostServices {
     std::function<void(int milliseconds)> Pause;
     // The time of day in UTC, in milliseconds since midnight.
     std::function<std::uint32_t()> ClockSeed;
-    // Asks the desktop to open a file (absolute path); not waited for, the
-    // result is ignored.
-    std::function<void(const QString& absolutePath)> OpenDocument;
+    // Asks the desktop to open a file (absolute path), not waiting for the
+    // viewer. False when the desktop has no program for that kind of file.
+    std::function<bool(const QString& absolutePath)> OpenDocument;
 };
 
 // The services in use; tests assign their own functions to the members.

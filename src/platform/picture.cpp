@@ -2,112 +2,232 @@
 
 #include <QFile>
 
-#include <turbojpeg.h>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
 
-#include <QtEndian>
+#include <jpeglib.h>
+#include <jerror.h>
+
 #include <algorithm>
 #include <cctype>
-#include <memory>
+#include <csetjmp>
 #include <vector>
 
 namespace {
 
-// Headers claiming more than this are refused before any pixel buffer exists:
-// no picture of the program comes near, and a damaged or hostile file must not
-// make us allocate gigabytes.
-constexpr int MaxPictureSide = 16384;
-constexpr long long MaxPicturePixels = 64'000'000;
-
-struct TurboJpegCloser {
-    void operator()(void* handle) const { tjDestroy(handle); }
-};
-using Decompressor = std::unique_ptr<void, TurboJpegCloser>;
-
-struct JpegHeader {
-    int width = 0;  // stays 0 when the stream ends before its frame header
-    int height = 0;
-    int colorspace = TJCS_YCbCr;
-};
-
-// TurboJPEG's own text for the last failure, with the picture it concerns.
-[[noreturn]] void ThrowDecoderError(tjhandle handle, std::string_view sourceName) {
-    throw ProgramError(std::string(sourceName) + ": " + tjGetErrorStr2(handle));
+std::string Named(std::string_view sourceName, const std::string& text) {
+    return std::string(sourceName) + ": " + text;
 }
 
-Decompressor OpenDecompressor(std::string_view sourceName) {
-    Decompressor handle(tjInitDecompress());
-    if (!handle) ThrowDecoderError(nullptr, sourceName);
-    return handle;
+std::string SizeText(QSize size) {
+    return std::to_string(size.width()) + " x " + std::to_string(size.height()) + " pixels";
 }
 
-JpegHeader ReadHeader(tjhandle handle, std::string_view bytes, std::string_view sourceName) {
-    JpegHeader header;
-    int subsampling = 0;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (tjDecompressHeader3(handle, data, bytes.size(), &header.width, &header.height, &subsampling,
-                            &header.colorspace) != 0)
-        ThrowDecoderError(handle, sourceName);
-    if (header.width <= 0 || header.height <= 0)
-        throw ProgramError(std::string(sourceName) + ": JPEG data ends before the picture size");
-    return header;
+// --- Costs known before decoding ---------------------------------------------
+
+void RefuseOversizedPicture(QSize full, PictureFit fit, std::string_view sourceName) {
+    const long long pixels = static_cast<long long>(full.width()) * full.height();
+    if (fit == PictureFit::OwnSize && (full.width() > MaxOwnSizeSide || full.height() > MaxOwnSizeSide))
+        throw ProgramError(Named(sourceName, "picture too large (" + SizeText(full) + "; at most " +
+                                                 std::to_string(MaxOwnSizeSide) +
+                                                 " a side for a picture drawn at its own size)"));
+    if (full.width() > MaxPictureSide || full.height() > MaxPictureSide || pixels > MaxPicturePixels)
+        throw ProgramError(Named(sourceName, "picture too large (" + SizeText(full) + "; at most " +
+                                                 std::to_string(MaxPictureSide) + " a side and 64 megapixels)"));
 }
 
-void RefuseAbsurdSize(const JpegHeader& header, std::string_view sourceName) {
-    const long long pixels = static_cast<long long>(header.width) * header.height;
-    if (header.width > MaxPictureSide || header.height > MaxPictureSide || pixels > MaxPicturePixels)
-        throw ProgramError(std::string(sourceName) + ": picture too large (" + std::to_string(header.width) +
-                           " x " + std::to_string(header.height) + " pixels; at most " +
-                           std::to_string(MaxPictureSide) + " a side and 64 megapixels)");
-}
+std::uint8_t ByteAt(std::string_view bytes, std::size_t at) { return static_cast<std::uint8_t>(bytes[at]); }
 
-// The size libjpeg's DCT scaling gives: a picture at least twice the drawn
-// size in both directions is decoded at the smallest of 1/2, 1/4, 1/8 that
-// still covers the drawn size, so stretching it never enlarges.
-QSize DecodeSize(QSize full, QSize drawSize) {
-    if (drawSize.width() <= 0 || drawSize.height() <= 0) return full;
-    if (full.width() < 2 * drawSize.width() || full.height() < 2 * drawSize.height()) return full;
-    for (int denominator : {8, 4, 2}) {
-        const tjscalingfactor factor{1, denominator};
-        const QSize scaled(TJSCALED(full.width(), factor), TJSCALED(full.height(), factor));
-        if (scaled.width() >= drawSize.width() && scaled.height() >= drawSize.height()) return scaled;
+// Counts the scans by walking the markers, without decoding anything:
+// entropy-coded data is skipped byte by byte up to the next marker.
+int CountScans(std::string_view bytes) {
+    int scans = 0;
+    std::size_t at = 2;  // past the start of the picture
+    while (at + 4 <= bytes.size()) {
+        const std::uint8_t marker = ByteAt(bytes, at + 1);
+        if (ByteAt(bytes, at) != 0xFF || marker == 0xFF) {
+            ++at;  // entropy-coded data, or a fill byte before a marker
+        } else if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;  // a stuffed zero, or a marker without a length
+        } else if (marker == 0xD9) {
+            break;  // the end of the picture
+        } else {
+            if (marker == 0xDA) ++scans;
+            at += 2 + (std::size_t(ByteAt(bytes, at + 2)) << 8 | ByteAt(bytes, at + 3));
+        }
     }
-    return full;
+    return scans;
 }
 
-bool DecodedCleanly(tjhandle handle, std::string_view bytes, unsigned char* pixels, QSize size, int pitch,
-                    int pixelFormat, int flags) {
+void RefuseTooManyScans(std::string_view bytes, std::string_view sourceName) {
+    const int scans = CountScans(bytes);
+    if (scans > MaxPictureScans)
+        throw ProgramError(Named(sourceName, "too many scans (" + std::to_string(scans) + "; at most " +
+                                                 std::to_string(MaxPictureScans) + ")"));
+}
+
+// --- libjpeg with its errors turned into ours --------------------------------
+
+// Some other kinds of picture a teacher may have renamed to .jpg.
+const char* OtherPictureKind(std::string_view bytes) {
+    const struct {
+        std::string_view Signature;
+        const char* Kind;
+    } kinds[] = {{"\x89PNG", "a PNG picture"}, {"GIF8", "a GIF picture"}, {"BM", "a BMP picture"},
+                 {"RIFF", "a WebP picture"}, {"II*", "a TIFF picture"}, {"MM\0*", "a TIFF picture"}};
+    for (const auto& kind : kinds)
+        if (bytes.substr(0, kind.Signature.size()) == kind.Signature) return kind.Kind;
+    return nullptr;
+}
+
+// What went wrong in words a teacher can act on, never the decoder's own.
+std::string PlainDecodeError(int decoderCode, std::string_view bytes) {
+    if (bytes.empty()) return "the file is empty";
+    if (decoderCode == JERR_NO_SOI) {
+        const char* kind = OtherPictureKind(bytes);
+        return kind ? std::string("not a JPEG picture (it is ") + kind + ")" : "not a JPEG picture";
+    }
+    return "the picture is damaged or cut short";
+}
+
+struct JpegErrors {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+};
+
+// libjpeg's fatal errors come back here; libjpeg's C code cannot be unwound.
+[[noreturn]] void JumpBackOnError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->Jump, 1);
+}
+
+// A warning (a file cut inside its data, a damaged scan) is no error: libjpeg
+// fills in what is missing and the picture shows what was decoded. A fatal
+// error after a warning still ends the decode. Nothing goes to the terminal.
+void KeepQuiet(j_common_ptr) {}
+
+// One decode of one JPEG stream, from its header to its pixels.
+class JpegDecoder {
+public:
+    JpegDecoder(std::string_view bytes, std::string_view sourceName);
+    ~JpegDecoder() { jpeg_destroy_decompress(&Info_); }
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    QSize FullSize() const { return QSize(int(Info_.image_width), int(Info_.image_height)); }
+    bool IsCmyk() const { return Info_.jpeg_color_space == JCS_CMYK || Info_.jpeg_color_space == JCS_YCCK; }
+    void RefuseCoefficientsOverBound();
+    // Sets the DCT scaling for the place; returns the size it decodes to.
+    QSize ScaleFor(QSize placeSize);
+    // Decodes every row into rows[y], rows of the scaled size in the given layout.
+    void Decode(J_COLOR_SPACE layout, JSAMPARRAY rows);
+
+private:
+    // Runs libjpeg steps; a fatal error in them raises ProgramError with
+    // libjpeg's own text. The steps must own nothing that needs destroying.
+    template <typename Steps>
+    void Run(const Steps& steps);
+    long long CoefficientBytes() const;
+
+    jpeg_decompress_struct Info_{};
+    JpegErrors Errors_{};
+    std::string SourceName_;
+    std::string_view Bytes_;
+};
+
+template <typename Steps>
+void JpegDecoder::Run(const Steps& steps) {
+    if (setjmp(Errors_.Jump) != 0) throw ProgramError(Named(SourceName_, PlainDecodeError(Errors_.Manager.msg_code, Bytes_)));
+    steps();
+}
+
+JpegDecoder::JpegDecoder(std::string_view bytes, std::string_view sourceName)
+    : SourceName_(sourceName), Bytes_(bytes) {
+    Info_.err = jpeg_std_error(&Errors_.Manager);
+    Errors_.Manager.error_exit = JumpBackOnError;
+    Errors_.Manager.output_message = KeepQuiet;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    return tjDecompress2(handle, data, bytes.size(), pixels, size.width(), pitch, size.height(), pixelFormat,
-                         flags) == 0;
+    try {
+        Run([&] {
+            jpeg_create_decompress(&Info_);
+            jpeg_mem_src(&Info_, data, static_cast<unsigned long>(bytes.size()));
+            jpeg_read_header(&Info_, TRUE);
+        });
+    } catch (...) {
+        jpeg_destroy_decompress(&Info_);
+        throw;
+    }
 }
 
-// A stream cut inside its data still decodes: libjpeg warns, fills in what
-// is missing and the picture shows what was decoded. A fatal error is
-// refused, but TurboJPEG 2.1 goes on calling it a warning once any warning
-// came before it. So a stream that warns is decoded twice: libjpeg reports
-// only its first warning, which the first run (stopped at it) has given us;
-// any other text after the second run is a fatal error that followed.
-void Decompress(tjhandle handle, std::string_view bytes, unsigned char* pixels, QSize size, int pitch,
-                int pixelFormat, std::string_view sourceName) {
-    if (DecodedCleanly(handle, bytes, pixels, size, pitch, pixelFormat, TJFLAG_STOPONWARNING)) return;
-    if (tjGetErrorCode(handle) == TJERR_FATAL) ThrowDecoderError(handle, sourceName);
-    const std::string firstWarning = tjGetErrorStr2(handle);
-    if (DecodedCleanly(handle, bytes, pixels, size, pitch, pixelFormat, 0)) return;
-    if (tjGetErrorCode(handle) == TJERR_FATAL || firstWarning != tjGetErrorStr2(handle))
-        ThrowDecoderError(handle, sourceName);
+// A picture in several scans is gathered whole, as coefficients, before any
+// row comes out: 128 bytes for every 8 x 8 block of every component.
+long long JpegDecoder::CoefficientBytes() const {
+    long long bytes = 0;
+    for (int c = 0; c < Info_.num_components; ++c) {
+        const jpeg_component_info& component = Info_.comp_info[c];
+        const auto roundUp = [](long long n, long long step) { return (n + step - 1) / step * step; };
+        bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                 roundUp(component.height_in_blocks, component.v_samp_factor) * long(sizeof(JBLOCK));
+    }
+    return bytes;
 }
+
+void JpegDecoder::RefuseCoefficientsOverBound() {
+    if (!jpeg_has_multiple_scans(&Info_) || CoefficientBytes() <= MaxCoefficientBytes) return;
+    throw ProgramError(Named(SourceName_, "progressive picture too large to decode (" + SizeText(FullSize()) +
+                                              "; at most " + std::to_string(MaxCoefficientBytes / (1024 * 1024)) +
+                                              " MiB of coefficients)"));
+}
+
+// A picture at least twice the place in both directions is decoded at the
+// smallest of 1/2, 1/4, 1/8 that still covers the place.
+int ScaleDenominator(QSize full, QSize place) {
+    if (place.width() <= 0 || place.height() <= 0) return 1;
+    for (int denominator : {8, 4, 2}) {
+        const int width = (full.width() + denominator - 1) / denominator;
+        const int height = (full.height() + denominator - 1) / denominator;
+        if (width >= place.width() && height >= place.height()) return denominator;
+    }
+    return 1;
+}
+
+QSize JpegDecoder::ScaleFor(QSize placeSize) {
+    Info_.scale_num = 1;
+    Info_.scale_denom = static_cast<unsigned>(ScaleDenominator(FullSize(), placeSize));
+    Run([&] { jpeg_calc_output_dimensions(&Info_); });
+    return QSize(int(Info_.output_width), int(Info_.output_height));
+}
+
+// Only the rows are read: anything after them in the stream cannot change
+// the picture.
+void JpegDecoder::Decode(J_COLOR_SPACE layout, JSAMPARRAY rows) {
+    Info_.out_color_space = layout;
+    Run([&] {
+        jpeg_start_decompress(&Info_);
+        while (Info_.output_scanline < Info_.output_height)
+            jpeg_read_scanlines(&Info_, rows + Info_.output_scanline, Info_.output_height - Info_.output_scanline);
+    });
+}
+
+// --- Pixels -------------------------------------------------------------------
 
 QImage NewImage(QSize size, std::string_view sourceName) {
     QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) throw ProgramError(std::string(sourceName) + ": not enough memory for the picture");
+    if (image.isNull()) throw ProgramError(Named(sourceName, "not enough memory for the picture"));
     return image;
 }
 
+std::vector<JSAMPROW> RowsOf(QImage& image) {
+    std::vector<JSAMPROW> rows(static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) rows[std::size_t(y)] = image.scanLine(y);
+    return rows;
+}
+
 // Format_RGB32 is 0xffRRGGBB in native byte order.
-constexpr int Rgb32PixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRA : TJPF_ARGB;
+constexpr J_COLOR_SPACE Rgb32Layout = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 // CMYK pictures come from print software, which stores the inks inverted
-// (Adobe's convention, also what TurboJPEG hands back as stored): a byte of
+// (Adobe's convention, also what libjpeg hands back as stored): a byte of
 // 255 means no ink. The naive ink-to-light conversion is enough for display.
 QImage CmykToRgb(const std::vector<unsigned char>& cmyk, QSize size, std::string_view sourceName) {
     QImage image = NewImage(size, sourceName);
@@ -120,11 +240,16 @@ QImage CmykToRgb(const std::vector<unsigned char>& cmyk, QSize size, std::string
     return image;
 }
 
-QImage DecodeCmyk(tjhandle handle, std::string_view bytes, QSize size, std::string_view sourceName) {
-    std::vector<unsigned char> cmyk(static_cast<std::size_t>(size.width()) * size.height() * 4);
-    Decompress(handle, bytes, cmyk.data(), size, size.width() * 4, TJPF_CMYK, sourceName);
+QImage DecodeCmyk(JpegDecoder& decoder, QSize size, std::string_view sourceName) {
+    const std::size_t rowBytes = static_cast<std::size_t>(size.width()) * 4;
+    std::vector<unsigned char> cmyk(rowBytes * size.height());
+    std::vector<JSAMPROW> rows(static_cast<std::size_t>(size.height()));
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = cmyk.data() + y * rowBytes;
+    decoder.Decode(JCS_CMYK, rows.data());
     return CmykToRgb(cmyk, size, sourceName);
 }
+
+// --- File names ---------------------------------------------------------------
 
 // The extension with its dot ("image\b0.JPG" -> ".JPG"), empty when the file
 // name has none.
@@ -147,25 +272,34 @@ std::string UnknownExtensionMessage(std::string_view path, std::string_view exte
     return "Unknown picture file extension " + std::string(extension);
 }
 
+std::string ReadPictureFile(std::string_view programPath) {
+    FileBytes file = ReadFileUpTo(programPath, MaxPictureFileBytes);
+    if (file.Result == FileBytes::Outcome::TooLarge)
+        throw ProgramError(Named(programPath, "file too large (" + std::to_string(file.Size) + " bytes; at most " +
+                                                  std::to_string(MaxPictureFileBytes) + ")"));
+    if (file.Result != FileBytes::Outcome::Read) throw ProgramError(CannotOpenFileMessage(programPath));
+    return std::move(file.Bytes);
+}
+
 }  // namespace
 
-QImage DecodeJpeg(std::string_view bytes, std::string_view sourceName, QSize drawSize) {
-    const Decompressor handle = OpenDecompressor(sourceName);
-    const JpegHeader header = ReadHeader(handle.get(), bytes, sourceName);
-    RefuseAbsurdSize(header, sourceName);
-    const QSize size = DecodeSize(QSize(header.width, header.height), drawSize);
-    if (header.colorspace == TJCS_CMYK || header.colorspace == TJCS_YCCK)
-        return DecodeCmyk(handle.get(), bytes, size, sourceName);
+QImage DecodeJpeg(std::string_view bytes, std::string_view sourceName, QSize placeSize, PictureFit fit) {
+    JpegDecoder decoder(bytes, sourceName);
+    RefuseOversizedPicture(decoder.FullSize(), fit, sourceName);
+    RefuseTooManyScans(bytes, sourceName);
+    decoder.RefuseCoefficientsOverBound();
+    const QSize size = decoder.ScaleFor(placeSize);
+    if (decoder.IsCmyk()) return DecodeCmyk(decoder, size, sourceName);
     QImage image = NewImage(size, sourceName);
-    Decompress(handle.get(), bytes, image.bits(), size, static_cast<int>(image.bytesPerLine()), Rgb32PixelFormat,
-               sourceName);
+    std::vector<JSAMPROW> rows = RowsOf(image);
+    decoder.Decode(Rgb32Layout, rows.data());
     return image;
 }
 
-QImage LoadPicture(std::string_view programPath, QSize drawSize) {
+QImage LoadPicture(std::string_view programPath, QSize placeSize, PictureFit fit) {
     const std::string_view extension = ExtensionOf(programPath);
     if (!IsJpegExtension(extension)) throw ProgramError(UnknownExtensionMessage(programPath, extension));
-    return DecodeJpeg(ReadWholeFile(programPath), programPath, drawSize);
+    return DecodeJpeg(ReadPictureFile(programPath), programPath, placeSize, fit);
 }
 
 QImage LoadEmbeddedPicture(const char* resourcePath, QSize drawSize) {

@@ -24,7 +24,8 @@ FileStamp StampOf(const std::string& programPath) {
 
 struct Prefetch {
     std::string Path;
-    QSize DrawSize;
+    QSize PlaceSize;
+    PictureFit Fit;
     FileStamp Stamp;
     std::future<QImage> Decoded;
 };
@@ -36,17 +37,19 @@ std::optional<Prefetch>& Pending() {
 
 }  // namespace
 
-void PrefetchPicture(std::string_view programPath, QSize drawSize) {
+void PrefetchPicture(std::string_view programPath, QSize placeSize, PictureFit fit) {
     std::optional<Prefetch>& pending = Pending();
     if (pending) pending->Decoded.wait();
     const std::string path(programPath);
-    pending = Prefetch{path, drawSize, StampOf(path),
-                       std::async(std::launch::async, [path, drawSize] { return LoadPicture(path, drawSize); })};
+    pending = Prefetch{path, placeSize, fit, StampOf(path),
+                       std::async(std::launch::async, [path, placeSize, fit] { return LoadPicture(path, placeSize, fit); })};
 }
 
-std::optional<QImage> TakePrefetchedPicture(std::string_view programPath, QSize drawSize) {
+std::optional<QImage> TakePrefetchedPicture(std::string_view programPath, QSize placeSize, PictureFit fit) {
     std::optional<Prefetch>& pending = Pending();
-    if (!pending || pending->Path != programPath || pending->DrawSize != drawSize) return std::nullopt;
+    if (!pending || pending->Path != programPath || pending->PlaceSize != placeSize ||
+        pending->Fit != fit)
+        return std::nullopt;
     Prefetch taken = std::move(*pending);
     pending.reset();
     // The stamp is taken again after the decode, so a file changed while it

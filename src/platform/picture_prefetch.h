@@ -7,12 +7,15 @@
 #include <optional>
 #include <string_view>
 
-// Starts reading and decoding the picture file for the given draw size.
-// Only the last picture asked for is kept.
-void PrefetchPicture(std::string_view programPath, QSize drawSize);
+#include "platform/picture.h"
 
-// The prefetched picture of that file and draw size, or nothing when there is
-// none (another file, another size, or the file changed since it was read).
+// Starts reading and decoding the picture file for the given place and fit
+// (see LoadPicture).
+// Only the last picture asked for is kept.
+void PrefetchPicture(std::string_view programPath, QSize placeSize, PictureFit fit);
+
+// The prefetched picture of that file, place and fit, or nothing when there
+// is none (another file, another place or fit, or the file changed since it was read).
 // Waits for a decode that is still going on. A file that could not be read or
 // decoded gives its error (ProgramError) here, as LoadPicture would.
-std::optional<QImage> TakePrefetchedPicture(std::string_view programPath, QSize drawSize);
+std::optional<QImage> TakePrefetchedPicture(std::string_view programPath, QSize placeSize, PictureFit fit);

@@ -39,13 +39,15 @@ void PictureWidget::DecodePending() const {
     Picture_ = decode();
 }
 
+// The control's size is the place the picture is drawn in, so a big picture
+// is decoded at what the place shows of it.
 void PictureWidget::LoadPictureFile(std::string_view programPath) {
-    const QSize drawSize = Stretch_ ? size() : QSize();
-    if (std::optional<QImage> ready = TakePrefetchedPicture(programPath, drawSize)) {
+    const PictureFit fit = Stretch_ ? PictureFit::Stretched : PictureFit::OwnSize;
+    if (std::optional<QImage> ready = TakePrefetchedPicture(programPath, size(), fit)) {
         SetPicture(*ready);
         return;
     }
-    SetPicture(LoadPicture(programPath, drawSize));
+    SetPicture(LoadPicture(programPath, size(), fit));
 }
 
 void PictureWidget::SetStretch(bool stretch) {

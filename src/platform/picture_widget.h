@@ -46,8 +46,10 @@ public:
     const QImage& Picture() const;
     bool HasPicture() const { return !Picture_.isNull() || PendingDecode_ != nullptr; }
 
-    // Loads the picture file named the way the program names it. On failure
-    // the error passes on and the previous picture stays.
+    // Loads the picture file named the way the program names it, decoded
+    // for the control's present size and stretch (see LoadPicture): set
+    // both first. On failure the error passes on and the previous picture
+    // stays.
     void LoadPictureFile(std::string_view programPath);
 
     void SetStretch(bool stretch);

@@ -87,3 +87,11 @@ void ForgetSoundCache() {
     for (auto& [path, chunk] : SoundCache()) Mix_FreeChunk(chunk);
     SoundCache().clear();
 }
+
+QString SoundPlaying() {
+    if (!AudioOutputIsOpen() || !Mix_Playing(SoundChannel)) return QString();
+    Mix_Chunk* playing = Mix_GetChunk(SoundChannel);
+    for (const auto& [path, chunk] : SoundCache())
+        if (chunk == playing) return path;
+    return QString();
+}

@@ -16,6 +16,9 @@ bool PlayEmbeddedSound(std::string_view name);
 // time. Returns whether playback started.
 bool PlaySoundResource(const QString& resourcePath);
 
+// The resource path of the sound sounding now, or empty when none is.
+QString SoundPlaying();
+
 // Stops a sound that is playing (used when the program ends).
 void StopSounds();
 

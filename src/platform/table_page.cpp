@@ -1,5 +1,6 @@
 #include "platform/table_page.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 
 #include "platform/picture_widget.h"
@@ -78,4 +79,13 @@ void TablePage::mouseReleaseEvent(QMouseEvent* event) {
     auto* picture = qobject_cast<PictureWidget*>(control.data());
     if (click && picture && picture->OnClick) picture->OnClick();
     if (control) Deliver(control, Kind::Up, input);
+}
+
+void TablePage::contextMenuEvent(QContextMenuEvent* event) {
+    // A menu opening mid-drag would take the pointer, and the held card's
+    // release would never arrive.
+    if (Capture_)
+        event->accept();
+    else
+        event->ignore();
 }

@@ -7,7 +7,9 @@
 //    until the left button is released, every pointer event of the page goes
 //    to that child, wherever the pointer is and whether the child is visible
 //    or not; the capture ends before the release reaches the child;
-//  - pressing another button captures nothing;
+//  - pressing another button captures nothing; while the left button holds
+//    the capture, a right press opens no context menu: the press and its
+//    release are the capturing child's, like every other event;
 //  - a left press and release on the same child, released inside it, is a
 //    click; the second press of a double click is no click.
 // Moves arrive without a button held too (mouse tracking).
@@ -33,6 +35,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     enum class Kind { Down, Move, Up };

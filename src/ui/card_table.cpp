@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "game/catalogue.h"
+#include "platform/accessible_controls.h"
 #include "platform/clip_player.h"
 #include "platform/frame_shape.h"
 #include "platform/gbk_text.h"
@@ -30,7 +31,10 @@ bool OnlyLeftButtonHeld(const PointerInput& input) {
 CardTable::CardTable(QWidget* parent) : TablePage(parent) {
     setGeometry(4, 6, 685, 423);
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);  // the keys can play the game
+    InstallAccessibleControls();
     BuildControls();
+    NameControls();
     AnswerClipTimer_.setInterval(AnswerClipMilliseconds);
     connect(&AnswerClipTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { HideAnswerClip(); }); });
 }
@@ -79,16 +83,18 @@ void CardTable::LeaveGame() { ::LeaveGame(Game_); }
 
 void CardTable::PlayGame(GameMode mode) {
     if (Game_.Mode == mode) return;
+    // A catalogue that cannot be read leaves the game being played, its
+    // score and its table exactly as they were.
+    GameState started = Game_;
+    StartGame(started, mode);
     PrepareTableFor(mode);
-    StartGame(Game_, mode);
+    Game_ = std::move(started);
     emit GameStarted(mode);
     FreeCards();
     BuildCards(CardHeight(mode));
     Deal();
 }
 
-// Shapes the frame and the target for the game before its catalogue is read,
-// so a catalogue that cannot be read leaves the table shaped for that game.
 void CardTable::PrepareTableFor(GameMode mode) {
     if (mode == GameMode::Game1) TargetPicture_->hide();
     const int height = CardHeight(mode);
@@ -110,7 +116,11 @@ void CardTable::BuildCards(int height) {
     DragCard_->setGeometry(CardLefts[0], CardTop, CardWidth, height);
     DragCard_->OnMouseDown = [this](const PointerInput& input) { RunGuarded([&] { GrabDragCard(input); }); };
     DragCard_->OnMouseMove = [this](const PointerInput& input) { RunGuarded([&] { DragTo(input); }); };
-    DragCard_->OnMouseUp = [this](const PointerInput& input) { RunGuarded([&] { Drop(input); }); };
+    DragCard_->OnMouseUp = [this](const PointerInput& input) {
+        RunGuarded([&] {
+            if (!StillRelease_) Drop(input);
+        });
+    };
     DragCard_->show();
     DragCard_->hide();
     KeepAnswerClipOnTop();
@@ -122,11 +132,21 @@ void CardTable::FreeCards() {
 }
 
 void CardTable::Deal() {
+    Pick_.Forget();
     if (DragCard_) DragCard_->hide();
     for (const QPointer<PictureWidget>& card : Cards_)
         if (card) card->show();
-    DealRound(Game_, [this](int slot, const std::string& path, const std::string& name) { PlaceCard(slot, path, name); });
+    try {
+        DealRound(Game_,
+                  [this](int slot, const std::string& path, const std::string& name) { PlaceCard(slot, path, name); });
+    } catch (...) {
+        // Some cards kept the last round's pictures and the target may be on
+        // none of them: no answer is taken until a deal succeeds.
+        CloseRound(Game_);
+        throw;
+    }
     TargetNameLabel_->setText(FromGbk(Game_.TargetName));
+    NameTarget();
     if (Game_.Mode == GameMode::Game2) ShowTargetPicture();
 }
 
@@ -136,9 +156,11 @@ void CardTable::ShowTargetPicture() {
         TargetPicture_->LoadPictureFile(TargetPicturePath(Game_));
         TargetPicture_->show();
     } catch (const std::exception& error) {
-        // The previous round's target must not stay in the frame.
+        // The previous round's target must not stay in the frame, and without
+        // its picture the round cannot be answered.
         ShowErrorBox(error.what());
         TargetPicture_->hide();
+        CloseRound(Game_);
     }
 }
 
@@ -147,10 +169,12 @@ void CardTable::PlaceCard(int slot, const std::string& picturePath, const std::s
     if (!card) return;
     card->LoadPictureFile(picturePath);
     card->Name = name;
+    card->setAccessibleName(FromGbk(name));
 }
 
 void CardTable::LiftCard(int slot) {
     if (!Game_.RoundActive || !DragCard_) return;
+    if (Pick_.Slot()) return;  // a picked card stays lifted until it is put down
     PictureWidget* card = Card(slot);
     DragCard_->hide();
     for (const QPointer<PictureWidget>& each : Cards_) each->show();
@@ -161,6 +185,7 @@ void CardTable::LiftCard(int slot) {
     DragCard_->SetPicture(card->Picture());
     DragCard_->SetStretch(true);
     DragCard_->Name = card->Name;
+    DragCard_->setAccessibleName(card->accessibleName());
     card->hide();
     DragCard_->show();
 }
@@ -169,6 +194,7 @@ void CardTable::GrabDragCard(const PointerInput& input) { Grab_ = QPoint(input.X
 
 void CardTable::DragTo(const PointerInput& input) {
     if (!OnlyLeftButtonHeld(input) || !Game_.RoundActive) return;
+    if (Clicks_.HoldingStill()) return;  // a click, unless the pointer moves past the drag distance
     DragCard_->move(DragCard_->pos() + QPoint(input.X, input.Y) - Grab_);
 }
 
@@ -181,7 +207,10 @@ Rect CardTable::DragCardRect() const {
 }
 
 void CardTable::Drop(const PointerInput&) {
-    if (!Game_.RoundActive) return;
+    // A card already put back by the release of another button is no longer
+    // held: the left button's release must not judge it a second time.
+    if (!Game_.RoundActive || DragCard_->isHidden()) return;
+    Pick_.Clear();
     const std::optional<DropOutcome> outcome = JudgeDrop(Game_, FrameRect(), DragCardRect(), DragCard_->Name);
     if (!outcome) return;
     if (*outcome == DropOutcome::Miss) {
@@ -206,6 +235,7 @@ void CardTable::CompleteDrop(DropOutcome outcome) {
 }
 
 void CardTable::ReturnCard() {
+    Pick_.Clear();
     DragCard_->hide();
     if (PictureWidget* card = Card(Game_.LiftedIndex)) card->show();
 }
@@ -216,6 +246,7 @@ std::string CardTable::PlayFeedback(DropOutcome outcome) {
         if (!AnswerClipTimer_.isActive()) AnswerClipTimer_.start();  // enabling an enabled timer changes nothing
     };
     if (!right) enableTimer();
+    AnnounceAnswer(outcome);
     AnswerClip_->show();
     AnswerClip_->raise();
     std::string clipError;

@@ -13,6 +13,7 @@
 #include "game/game_state.h"
 #include "game/judging.h"
 #include "platform/picture_widget.h"
+#include "ui/card_picking.h"
 #include "platform/table_page.h"
 
 class ClipPlayer;
@@ -63,6 +64,10 @@ public:
     QLabel* TargetNameLabel() const { return TargetNameLabel_; }
     ClipPlayer* AnswerClip() const { return AnswerClip_; }
     const QTimer& AnswerClipTimer() const { return AnswerClipTimer_; }
+    // The card picked with a click or a key to be put into the frame: its
+    // slot, or 0. Its outline lies over the drag card.
+    int PickedSlot() const { return Pick_.Slot(); }
+    SelectionOutline* PickOutline() const { return Pick_.Outline(); }
 
 signals:
     // The game's catalogue has been read and its cards are about to be dealt.
@@ -70,6 +75,17 @@ signals:
     // The status text of the score: empty at a game start, "得分：…" after
     // an answer.
     void ScoreTextChanged(const QString& text);
+
+protected:
+    // Clicks and keys answer without dragging (card_table_picking.cpp); the
+    // pointer still reaches the controls through the table page's routing.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tab reaches it too: the table is the window's only place for keys
+    // besides the menu bar, so there is no other widget to move the focus to.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();
@@ -92,6 +108,19 @@ private:
     void ReportScore();
     Rect FrameRect() const;
     Rect DragCardRect() const;
+    void LiftPressedCard(const QMouseEvent& event);
+    void ClickOnTable(const ClickTracker::Click& click);
+    void ClickDragCard();
+    void PickCard(int slot);
+    void MoveSelection(int step);
+    void PutPickedCardIntoFrame();
+    void PressTableKey(const TableKey& key);
+    void DealByKey();
+    bool OwnsControl(const QWidget* control) const;
+    bool CardsTakeKeys() const;
+    void NameControls();
+    void NameTarget();
+    void AnnounceAnswer(DropOutcome outcome);
 
     GameState Game_;
     PictureWidget* Background_ = nullptr;
@@ -108,4 +137,8 @@ private:
     QPointer<PictureWidget> DragCard_;
     // Where the drag card was grabbed, relative to its top-left corner.
     QPoint Grab_;
+    CardPick Pick_;
+    ClickTracker Clicks_;
+    // The release being routed ends a still press: it drops nothing.
+    bool StillRelease_ = false;
 };

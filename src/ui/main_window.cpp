@@ -1,16 +1,20 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include "game/random_source.h"
+#include "platform/file_io.h"
 #include "platform/host_services.h"
 #include "platform/message_box.h"
 #include "platform/picture_prefetch.h"
@@ -50,6 +54,16 @@ constexpr BackgroundRow BackgroundTable[3] = {
 constexpr const char* DefaultBackground = "image\\bg.jpg";
 constexpr const char* StartPicture = "image\\b0.jpg";
 constexpr const char* HelpFile = "使用帮助.chm";
+// The same help as web pages, for a desktop without a viewer for the file.
+constexpr const char* HelpPages = "使用帮助/index.html";
+
+// The menu bar and the status bar keep the desktop's fonts for them; fully
+// resolved, so the window font that the table uses does not seep in.
+void KeepDesktopFont(QWidget* widget) {
+    QFont font = QApplication::font(widget);
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    widget->setFont(font);
+}
 
 QFont WindowFont() {
     QFont font;
@@ -82,7 +96,7 @@ void MainWindow::BuildWindow() {
     auto* statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
     statusBar->setFixedHeight(19);
-    statusBar->setFont(QFont());  // the system's status-bar font, not the window font
+    KeepDesktopFont(statusBar);
     ScorePanel_ = new QLabel(statusBar);
     ScorePanel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ScorePanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -103,6 +117,7 @@ void MainWindow::ConnectCommand(QAction* action, std::function<void()> handler) 
 }
 
 void MainWindow::BuildMenus() {
+    KeepDesktopFont(menuBar());
     QMenu* topicMenu = menuBar()->addMenu(QStringLiteral("硬件学习"));
     for (int topic = 1; topic <= 10; ++topic)
         ConnectCommand(topicMenu->addAction(QString::fromUtf8(TopicTable[topic - 1].Caption)),
@@ -112,7 +127,12 @@ void MainWindow::BuildMenus() {
     Music_ = new MusicSwitch(this);
     menuBar()->addAction(Music_->Item());
     menuBar()->addAction(QStringLiteral("声音设置"))->setVisible(false);  // kept in the bar, never shown
-    ConnectCommand(menuBar()->addAction(QStringLiteral("使用帮助")), [this] { OpenHelp(); });
+    QAction* helpItem = menuBar()->addAction(QStringLiteral("使用帮助"));
+    helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    ConnectCommand(helpItem, [this] { OpenHelp(); });
+    // F10 opens the first menu, as on most desktops; Alt is the menu bar's own.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
 }
 
 void MainWindow::BuildGameMenu() {
@@ -155,13 +175,15 @@ void MainWindow::StartUp() {
     adjustSize();
     MoveToDesktopCentre(this);
     show();
+    CentreAgainOnceFramed(this);
+    Table_->setFocus();  // the keys play on the table
 }
 
 void MainWindow::RunStartUpSequence() {
     Table_->ResetTotals();
     BackgroundItems_[0]->setChecked(true);
     Music_->Start();
-    PrefetchPicture(StartPicture, Table_->size());  // decoded during the pause
+    PrefetchPicture(StartPicture, Table_->size(), PictureFit::Stretched);  // decoded during the pause
     Host().Pause(3000);
     Music_->StartLooping();
     if (Splash_) {
@@ -185,14 +207,43 @@ void MainWindow::CloseDown() {
     Music_->Close();
 }
 
-// Puts a new cover over the whole table and loads the start page into it.
-void MainWindow::ShowStartPage() {
+void MainWindow::PutCoverOverTable() {
     Cover_ = new PictureWidget(Table_);
     Cover_->SetStretch(true);
     Cover_->setGeometry(Table_->rect());
     Cover_->show();
     Table_->KeepAnswerClipOnTop();
-    Cover_->LoadPictureFile(StartPicture);
+}
+
+// A cover left without a picture would be invisible yet swallow every click:
+// the table would look live and be dead. Such a cover goes at once.
+void MainWindow::LoadCoverPicture(const char* picturePath) {
+    try {
+        Cover_->LoadPictureFile(picturePath);
+    } catch (...) {
+        if (!Cover_->HasPicture()) {
+            delete Cover_.data();
+            PageShown_ = false;
+        }
+        throw;
+    }
+}
+
+void MainWindow::ShowStartPage() {
+    PutCoverOverTable();
+    LoadCoverPicture(StartPicture);
+}
+
+// A topic needs a cover. A new one shows the start page first; when that
+// cannot be read, the error is reported and the topic page is shown anyway.
+void MainWindow::EnsureCover() {
+    if (Cover_) return;
+    PutCoverOverTable();
+    try {
+        Cover_->LoadPictureFile(StartPicture);
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    }
 }
 
 void MainWindow::LeaveGame() {
@@ -203,14 +254,10 @@ void MainWindow::LeaveGame() {
 }
 
 void MainWindow::ShowTopic(int topic) {
-    // An existing cover is reused, also one left without its start picture,
-    // so covers never pile up over the table.
-    const auto ensureCover = [this] {
-        if (!Cover_) ShowStartPage();
-    };
+    // An existing cover is reused, so covers never pile up over the table.
     const auto markShown = [this] { PageShown_ = true; };
-    const auto loadTopic = [this, topic] { Cover_->LoadPictureFile(TopicTable[topic - 1].Picture); };
-    ensureCover();
+    const auto loadTopic = [this, topic] { LoadCoverPicture(TopicTable[topic - 1].Picture); };
+    EnsureCover();
     if (topic == 1) {
         LeaveGame();
         loadTopic();
@@ -252,4 +299,10 @@ void MainWindow::ChooseBackground(int item) {
     }
 }
 
-void MainWindow::OpenHelp() { Host().OpenDocument(QDir::current().absoluteFilePath(QString::fromUtf8(HelpFile))); }
+void MainWindow::OpenHelp() {
+    for (const char* help : {HelpFile, HelpPages}) {
+        const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(help));
+        if (QFileInfo::exists(path) && Host().OpenDocument(path)) return;
+    }
+    throw ProgramError(CannotOpenFileMessage(HelpFile));
+}

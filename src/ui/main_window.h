@@ -58,7 +58,10 @@ private:
     void ChooseGame(GameMode mode);
     void MarkGame(GameMode mode);
     void ChooseBackground(int item);
+    void PutCoverOverTable();
+    void LoadCoverPicture(const char* picturePath);
     void ShowStartPage();
+    void EnsureCover();
     void ShowTopic(int topic);
     void LeaveGame();
     void OpenHelp();

@@ -25,6 +25,7 @@ bool SplashWindow::HasPicture() const { return Picture_->HasPicture(); }
 void SplashWindow::ShowPainted() {
     MoveToDesktopCentre(this);
     show();
+    CentreAgainOnceFramed(this);
     raise();
     activateWindow();
     // Wait until the window system has mapped and exposed the window, then

@@ -1,6 +1,8 @@
 #include "ui/window_placement.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -19,4 +21,43 @@ void MoveToDesktopCentre(QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QSize outer = frame.isValid() && frame.size() != window->size() ? frame.size() : window->size();
     window->move(CentredPosition(screen->virtualGeometry(), outer));
+}
+
+namespace {
+
+class FrameCentring : public QObject {
+public:
+    explicit FrameCentring(QWidget* window) : QObject(window), Window_(window) {
+        Clock_.start();
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        constexpr int GiveUpMilliseconds = 5000;  // no window manager frames this window
+        if (Done_) return false;
+        if (Clock_.elapsed() > GiveUpMilliseconds) {
+            Done_ = true;
+            deleteLater();
+        } else if (event->type() == QEvent::Move && Window_->frameGeometry().size() != Window_->size()) {
+            Done_ = true;
+            MoveToDesktopCentre(Window_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* Window_;
+    QElapsedTimer Clock_;
+    bool Done_ = false;
+};
+
+}  // namespace
+
+void CentreAgainOnceFramed(QWidget* window) {
+    if (window->frameGeometry().size() != window->size())
+        MoveToDesktopCentre(window);
+    else
+        new FrameCentring(window);
 }

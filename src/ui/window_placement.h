@@ -15,3 +15,8 @@ QPoint CentredPosition(const QRect& desktop, const QSize& outerSize);
 
 // Places the window (its frame) at the centre of the virtual desktop.
 void MoveToDesktopCentre(QWidget* window);
+
+// The frame a window manager puts around a window is known only once the
+// window is on screen: centres the shown window again by its outer size as
+// soon as that size is known (within a few seconds of showing it).
+void CentreAgainOnceFramed(QWidget* window);

@@ -212,3 +212,26 @@ TEST(ContentPack, HelpFileIsACompiledHelpFile) {
     ASSERT_GE(chm.size(), 4u);
     EXPECT_EQ(chm.substr(0, 4), "ITSF");
 }
+
+// The web-page copy of the help is what a desktop without a .chm viewer
+// opens; it must say what the compiled help says.
+TEST(ContentPack, HelpPagesAreTheHelpSourcesAndLinkOnlyToEachOther) {
+    const std::filesystem::path pages = Content / "使用帮助";
+    const std::filesystem::path sources = std::filesystem::path(CONTENT_DIR) / ".." / "tools" / "make-content" / "help";
+    ASSERT_TRUE(std::filesystem::exists(pages / "index.html"));
+    for (const auto& entry : std::filesystem::directory_iterator(sources)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".html" && name != "help.css") continue;
+        EXPECT_EQ(Slurp(pages / name), Slurp(entry.path())) << name << " differs: run scripts/make-content";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(pages)) {
+        const std::string page = Slurp(entry.path());
+        for (size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
+            const size_t end = page.find('"', at + 6);
+            const std::string target = page.substr(at + 6, end - at - 6);
+            if (target.rfind("http", 0) == 0) continue;
+            EXPECT_TRUE(std::filesystem::exists(pages / target.substr(0, target.find('#'))))
+                << entry.path().filename() << " links to " << target;
+        }
+    }
+}

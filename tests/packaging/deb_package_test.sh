@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # deb_package_test.sh <build-dir>: makes the Debian package from the build,
 # checks that it unpacks to the same tree as an install under /usr, that the
-# launcher and program keep their execute bits, and that it depends on what
-# the program needs at run time.
+# launcher and program keep their execute bits, that it depends on what
+# the program needs at run time, and that it carries a working tesselka-pack.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 work="$(mktemp -d)"
@@ -22,10 +22,18 @@ if ! diff <(list "$work/installed") <(list "$work/unpacked") >"$work/tree.diff";
 fi
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 libturbojpeg0 libsdl2-mixer-2.0-0 timgm6mb-soundfont fonts-arphic-uming; do
+for needed in libqt6widgets6 libjpeg62-turbo libsdl2-mixer-2.0-0 timgm6mb-soundfont fonts-arphic-uming xdg-utils xchm; do
   grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed (Depends: $depends)"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tesselka ] || fail "the package is not named tesselka"
+
+# The pack tool comes with the package and passes the packaged sample pack.
+tool="$work/unpacked/usr/bin/tesselka-pack"
+if [ ! -x "$tool" ]; then
+  fail "the package has no executable usr/bin/tesselka-pack"
+elif ! "$tool" check "$work/unpacked/usr/share/tesselka/content" >"$work/check.out" 2>&1; then
+  fail "the packaged tesselka-pack fails on the packaged sample pack: $(cat "$work/check.out")"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "$(basename "$deb") unpacks to the installed tree; Depends: $depends"

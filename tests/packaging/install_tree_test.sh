@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # install_tree_test.sh <build-dir>: installs into a temporary prefix and checks
 # that the desktop entry, its icon, the AppStream file and the sample content
-# pack are all where the entry and the launcher look for them, and that the
-# freedesktop validators accept the entry and the metainfo.
+# pack are all where the entry and the launcher look for them, that the
+# freedesktop validators accept the entry and the metainfo, and that the pack
+# tool runs from the installed tree.
 set -euo pipefail
 build="$1"
 prefix="$(mktemp -d)"
@@ -57,6 +58,22 @@ for file in image/0.txt image/b0.jpg image/bg.jpg image/tui.avi image/chu.avi bg
   [ -f "$pack/$file" ] || fail "the installed content pack has no $file"
 done
 [ -x "$prefix/bin/tesselka" ] || fail "the program is not installed in bin"
+
+# The pack tool is installed beside the program, passes the installed sample
+# pack, and makes a pack from five photos with the sample pack it finds
+# relative to its own place.
+tool="$prefix/bin/tesselka-pack"
+if [ ! -x "$tool" ]; then
+  fail "tesselka-pack is not installed in bin"
+else
+  "$tool" check "$pack" >"$prefix/check.out" 2>&1 || fail "tesselka-pack check fails on the installed sample pack: $(cat "$prefix/check.out")"
+  mkdir "$prefix/photos"
+  for name in 主板 CPU 内存条 硬盘 光驱; do convert -size 80x60 xc:teal "$prefix/photos/$name.png"; done
+  env -u TESSELKA_SAMPLE_PACK "$tool" make "$prefix/photos" "$prefix/my-pack" >"$prefix/make.out" 2>&1 ||
+    fail "tesselka-pack make fails from the installed tree: $(cat "$prefix/make.out")"
+  grep -qF "从示例内容包 $pack 复制了" "$prefix/make.out" ||
+    fail "tesselka-pack make did not copy from the installed sample pack: $(cat "$prefix/make.out")"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "installed tree in order"

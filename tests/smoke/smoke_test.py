@@ -9,14 +9,16 @@ needs, and keeps its screenshots and the program's output in --out.
 
 import argparse
 import shutil
+import struct
+import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from xsession import (BOX_TITLE, MAIN_TITLE, SPLASH_TITLE, Picture, SmokeFailure,  # noqa: E402
-                      XSession, check, ink_columns, wait_until)
+from xsession import (BOX_TITLE, MAIN_TITLE, SCREEN, SPLASH_TITLE, Picture, SmokeFailure,  # noqa: E402
+                      run_in_content_copy, run_session,
+                      check, ink_columns, wait_until)
 
 SPLASH_SIZE = (367, 265)
 CLIENT_WIDTH, TABLE_AND_STATUS_HEIGHT, STATUS_HEIGHT = 693, 452, 19
@@ -110,6 +112,33 @@ def case_missing_music(session, content):
     close_normally(session, main)
 
 
+def check_centred_with_frame(session, window, what):
+    """The window's outer rectangle, frame and title bar included, is centred
+    on the screen (to the pixel, rounding down)."""
+    outer = wait_until(lambda: session.outer_geometry(window), 10, f"the frame of {what}")
+    expected = ((SCREEN[0] - outer[2]) // 2, (SCREEN[1] - outer[3]) // 2)
+    def centred():
+        current = session.outer_geometry(window)
+        return current and abs(current[0] - expected[0]) <= 1 and abs(current[1] - expected[1]) <= 1
+    try:
+        wait_until(centred, 2, f"{what} to be centred")  # well within the splash's three seconds
+    except SmokeFailure:
+        raise SmokeFailure(f"{what} with its frame is at {session.outer_geometry(window)}, "
+                           f"expected its corner at {expected} on a {SCREEN[0]}x{SCREEN[1]} screen")
+    check(outer[3] > session.geometry(window)[3], f"{what} has no title bar: {outer}")
+
+
+def case_centred_with_frame(session, content):
+    session.start_window_manager()
+    session.start([session.program_path], content)
+    splash = session.wait_for_window(SPLASH_TITLE, 30, "the splash")
+    check_centred_with_frame(session, splash, "the splash")
+    main = wait_for_main_window(session)
+    check_centred_with_frame(session, main, "the main window")
+    session.screenshot("centred-with-frame")
+    close_normally(session, main)
+
+
 def make_one_name_catalogue(content):
     """Every card of a deal then carries the target's name: any hit is right."""
     (content / "image" / "0.txt").write_bytes("主板\r\n".encode("gbk") * 5)
@@ -194,11 +223,123 @@ def case_played_round(session, content):
     close_after_answers(session, main)
 
 
+def imagemagick_jpeg(path, progressive):
+    """A small gradient picture written by ImageMagick's convert."""
+    interlace = ["-interlace", "JPEG"] if progressive else []
+    subprocess.run(["convert", "-size", "64x48", "gradient:red-blue", *interlace, str(path)], check=True)
+    return path.read_bytes()
+
+
+def with_claimed_size(jpeg, width, height):
+    """The frame header (baseline FF C0 or progressive FF C2) made to claim another size."""
+    at = max(jpeg.find(b"\xff\xc0"), jpeg.find(b"\xff\xc2"))
+    return jpeg[:at + 5] + struct.pack(">HH", height, width) + jpeg[at + 9:]
+
+
+def with_empty_scans(jpeg, count):
+    """Copies of the last scan's header, each an empty scan, before the end."""
+    at = jpeg.rfind(b"\xff\xda")
+    header = jpeg[at:at + 2 + struct.unpack(">H", jpeg[at + 2:at + 4])[0]]
+    return jpeg[:-2] + header * count + b"\xff\xd9"
+
+
+def make_hostile_pack(content):
+    """Damaged, cut, garbage, oversized and absurd files in every picture
+    place the program reads, a cut bg.mid and a catalogue of a million line
+    breaks. Returns the bytes of the sample pack's catalogue."""
+    image = content / "image"
+    scratch = content / "scratch.jpg"
+    baseline, progressive = imagemagick_jpeg(scratch, False), imagemagick_jpeg(scratch, True)
+    scratch.unlink()
+    hostile_cards = [b"", baseline[:100], bytes(range(256)) * 8, with_claimed_size(baseline, 8000, 8000),
+                     with_claimed_size(progressive, 8000, 8000), with_empty_scans(progressive, 2000)]
+    cards = sorted(image.glob("[0-9]*.jpg")) + sorted(image.glob("a[0-9]*.jpg"))
+    for index, card in enumerate(cards):
+        card.write_bytes(hostile_cards[index % len(hostile_cards)])
+    with open(image / "1.jpg", "wb") as huge:  # 17 MiB, all but its head never written
+        huge.write(baseline)
+        huge.truncate(17 * 1024 * 1024)
+    (image / "b0.jpg").write_bytes(with_claimed_size(progressive, 8000, 8000))
+    (image / "b1.jpg").write_bytes(with_empty_scans(progressive, 2000))
+    (image / "bg.jpg").write_bytes(with_claimed_size(progressive, 16000, 4000))
+    (image / "bg2.jpg").write_bytes(b"")
+    music = (content / "bg.mid").read_bytes()
+    (content / "bg.mid").write_bytes(music[:len(music) // 2])
+    catalogue = (image / "0.txt").read_bytes()
+    (image / "0.txt").write_bytes(b"\n" * (1024 * 1024 + 1))
+    return catalogue
+
+
+def dismiss_box(session, what):
+    box = session.wait_for_window(BOX_TITLE, 60, what)
+    session.screenshot(what.replace(" ", "-"), box)
+    session.press_enter_on(box)
+    wait_until(lambda: box not in session.visible(BOX_TITLE), 10, f"{what} to go away")
+
+
+def click_until_box(session, point, what, attempts=3):
+    """Clicks at point until a message box comes up: on a busy machine the X
+    server may take a click before the window under it is ready for it."""
+    for _ in range(attempts):
+        session.xdotool("mousemove", *point)
+        time.sleep(0.2)
+        session.xdotool("click", 1)
+        try:
+            return wait_until(lambda: session.visible(BOX_TITLE), 20, what)
+        except SmokeFailure:
+            check(session.program_alive(), f"the program ended before {what}")
+    raise SmokeFailure(f"no {what} after {attempts} clicks")
+
+
+def peak_memory_mb(session):
+    with open(f"/proc/{session.program.pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    raise SmokeFailure("no peak memory in /proc")
+
+
+def case_hostile_pack(session, content, peak_limit_mb):
+    catalogue = make_hostile_pack(content)
+    session.start([session.program_path], content)
+    dismiss_box(session, "music device message")
+    dismiss_box(session, "start picture error")
+    main = wait_for_main_window(session)
+    menu_height = check_main_window_size(session, main)
+    time.sleep(1.0)
+    open_menu_item(session, main, menu_height, caption_index=1, item_index=0, item_count=2)
+    dismiss_box(session, "catalogue error")
+    (content / "image" / "0.txt").write_bytes(catalogue)
+    open_menu_item(session, main, menu_height, caption_index=1, item_index=0, item_count=2)
+    dismiss_box(session, "card error")
+    deal_button = table_point(session.geometry(main)[:2], menu_height, 16 + 60, 16 + 60)
+    for deal in range(8):
+        click_until_box(session, deal_button, f"card error {deal + 1}")
+        dismiss_box(session, f"card error {deal + 1}")
+    # 背景1 is checked from the start: choosing it again loads bg.jpg.
+    for background in (0, 1):
+        open_menu_item(session, main, menu_height, caption_index=2, item_index=background, item_count=3)
+        dismiss_box(session, f"background error {background + 1}")
+    # A topic page needs the start page first: both errors are reported.
+    open_menu_item(session, main, menu_height, caption_index=0, item_index=0, item_count=10)
+    dismiss_box(session, "start picture error again")
+    dismiss_box(session, "topic page error")
+    session.wait_gone(BOX_TITLE, 10, "the last error box")
+    check(session.program_alive(), "the program ended among the hostile files")
+    peak = peak_memory_mb(session)
+    print(f"peak memory {peak:.0f} MB")
+    check(peak_limit_mb is None or peak < peak_limit_mb,
+          f"the program's memory peaked at {peak:.0f} MB, over {peak_limit_mb} MB")
+    close_normally(session, main)
+
+
 CASES = {
     "start-up": case_start_up,
     "missing-start-picture": case_missing_start_picture,
     "missing-music": case_missing_music,
     "played-round": case_played_round,
+    "centred-with-frame": case_centred_with_frame,
+    "hostile-pack": case_hostile_pack,
 }
 
 
@@ -209,21 +350,17 @@ def main():
     parser.add_argument("--content", required=True, type=Path)
     parser.add_argument("--out", required=True, type=Path)
     parser.add_argument("--close-window", required=True)
+    parser.add_argument("--peak-memory-mb", type=float,
+                        help="the most memory the program may take in the hostile-pack case")
     args = parser.parse_args()
     out = args.out / args.case
     shutil.rmtree(out, ignore_errors=True)
-    with tempfile.TemporaryDirectory(prefix="tesselka-smoke-") as scratch:
-        content = Path(scratch) / "content"
-        shutil.copytree(args.content, content)
-        try:
-            with XSession(out, args.close_window) as session:
-                session.program_path = args.program
-                CASES[args.case](session, content)
-        except SmokeFailure as failure:
-            print(f"FAILED: {failure} (screenshots and program output in {out})", file=sys.stderr)
-            return 1
-    print(f"passed; screenshots in {out}")
-    return 0
+    def play(session, content):
+        if args.case == "hostile-pack":
+            case_hostile_pack(session, content, args.peak_memory_mb)
+        else:
+            CASES[args.case](session, content)
+    return run_in_content_copy(args.content, out, args.close_window, args.program, play)
 
 
 if __name__ == "__main__":

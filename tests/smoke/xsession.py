@@ -10,9 +10,11 @@ beyond ImageMagick itself is needed.
 
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 from collections import Counter
 from pathlib import Path
@@ -125,7 +127,7 @@ class XSession:
         return self
 
     def __exit__(self, *exc):
-        for process in (self.program, self.xvfb):
+        for process in (self.program, getattr(self, "window_manager", None), self.xvfb):
             self._end(process)
         return False
 
@@ -188,6 +190,33 @@ class XSession:
         self._end(self.xvfb)
         self.xvfb = None
         return False
+
+    def start_window_manager(self):
+        """Starts openbox, which frames every window and publishes the
+        frame's extents on it, as desktops do."""
+        log = open(self.out_dir / "window-manager.log", "wb")
+        self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root").stdout,
+                   30, "the window manager")
+
+    def outer_geometry(self, window):
+        """X, Y, width and height of the window with its frame, or None while
+        the window manager has not framed it yet."""
+        # xdotool counts the frame's offset twice for a framed window;
+        # xwininfo's absolute corner is the inside's true place.
+        answer = self.run("xwininfo", "-id", str(window))
+        if answer.returncode != 0:
+            return None  # gone meanwhile
+        info = dict(line.strip().split(":", 1) for line in answer.stdout.splitlines() if ":" in line)
+        x, y = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+        width, height = int(info["Width"]), int(info["Height"])
+        extents = self.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS").stdout
+        if "=" not in extents:
+            return None
+        left, right, top, bottom = (int(v) for v in extents.split("=", 1)[1].split(","))
+        return x - left, y - top, width + left + right, height + top + bottom
 
     def start(self, command, cwd, extra_env=None):
         log = open(self.out_dir / "program.log", "wb")
@@ -262,3 +291,25 @@ class XSession:
             return self.program.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise SmokeFailure(f"the program was still running after {timeout} s")
+
+
+def run_session(out, close_helper, program, play):
+    """Runs play(session) against the program on an X server of its own and
+    prints how it went; returns the exit status for the test driver."""
+    try:
+        with XSession(out, close_helper) as session:
+            session.program_path = program
+            play(session)
+    except SmokeFailure as failure:
+        print(f"FAILED: {failure} (screenshots and program output in {out})", file=sys.stderr)
+        return 1
+    print(f"passed; screenshots in {out}")
+    return 0
+
+
+def run_in_content_copy(content, out, close_helper, program, play, prefix="tesselka-smoke-"):
+    """run_session in a fresh copy of the content pack: play(session, copy)."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as scratch:
+        copy = Path(scratch) / "content"
+        shutil.copytree(content, copy)
+        return run_session(out, close_helper, program, lambda session: play(session, copy))

@@ -1,13 +1,18 @@
 // Test main for programs that need a QApplication: widgets are drawn on the
 // offscreen platform and sound goes to SDL's dummy driver unless the caller
-// chose otherwise.
+// chose otherwise. Like the program's own main, it closes the audio output
+// at the end, which frees the cached answer sounds and the music stream.
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include "platform/audio_output.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     if (qgetenv("SDL_AUDIODRIVER").isEmpty()) qputenv("SDL_AUDIODRIVER", "dummy");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    CloseAudioOutput();
+    return status;
 }

@@ -12,6 +12,7 @@
 #include "platform/frame_shape.h"
 #include "platform/gbk_text.h"
 #include "platform/picture_widget.h"
+#include "platform/sound_player.h"
 #include "platform/table_page.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
@@ -23,35 +24,7 @@ constexpr int CardLefts[5] = {22, 152, 282, 412, 542};
 
 QPoint CardCentre(int slot) { return QPoint(CardLefts[slot - 1] + 60, 224 + 60); }
 
-struct CardTableTest : ::testing::Test {
-    ContentDir Content;
-    RecordedHost HostRecord;
-    RecordedBoxes Boxes;
-    std::unique_ptr<MainWindow> Form;
-    std::unique_ptr<Pointer> Mouse;
-
-    void Start(int game = 1) {
-        Form = StartedForm();
-        Mouse = std::make_unique<Pointer>(*Form);
-        Boxes.Boxes().clear();
-        ChooseGame(*Form, game);
-    }
-    CardTable* Table() const { return Form->Table(); }
-    const GameState& Game() const { return Form->Table()->Game(); }
-    PictureWidget* Card(int slot) const { return Form->Table()->Card(slot); }
-    void TearDown() override {
-        if (Form) CloseForm(*Form);
-    }
-    int TargetSlot() const {
-        for (int k = 1; k <= 5; ++k)
-            if (Card(k)->Name == Game().TargetName) return k;
-        return 0;
-    }
-    int WrongSlot() const {
-        for (int k = 1; k <= 5; ++k)
-            if (Card(k)->Name != Game().TargetName) return k;
-        return 0;
-    }
+struct CardTableTest : TableTest {
     // Lifts the card, drags it by its centre so that its top-left corner ends
     // at `corner`, and releases it there.
     void DragCardTo(int slot, QPoint corner) {
@@ -60,7 +33,19 @@ struct CardTableTest : ::testing::Test {
         Mouse->Move(corner + QPoint(60, 60), Qt::LeftButton);
         Mouse->Release(corner + QPoint(60, 60));
     }
-    QString Status() const { return Form->ScorePanel()->text(); }
+    // The catalogue line of a name, from 1.
+    int ItemOf(const std::string& name) const {
+        const auto& names = Game().Catalogue;
+        return int(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+    }
+    // Whether the control shows, at its centre, the fixture colour of the
+    // item's picture file (pattern "image/%1.jpg" or "image/a%1.jpg").
+    static bool ShowsPictureOf(PictureWidget* control, const char* pattern, int item) {
+        const QColor expected = ContentDir::ColourOf(QString(pattern).arg(item));
+        const QColor shown = control->Picture().pixelColor(60, 60);
+        return std::abs(shown.red() - expected.red()) <= 12 && std::abs(shown.green() - expected.green()) <= 12 &&
+               std::abs(shown.blue() - expected.blue()) <= 12;
+    }
 };
 
 TEST_F(CardTableTest, AGameCommandUncoversTheTableAndDealsFiveCards) {
@@ -92,15 +77,35 @@ TEST_F(CardTableTest, GameTwoShowsNameCardsAndTheTargetPictureInTheFrame) {
     EXPECT_TRUE(Table()->TargetPicture()->isVisible());
     EXPECT_EQ(Table()->TargetPicture()->geometry(), QRect(280, 16, 120, 145));
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(Card(k)->height(), 145);
-    // Cards show name cards; the frame shows the target's picture.
-    const auto& names = Game().Catalogue;
-    const int item = int(std::find(names.begin(), names.end(), Game().TargetName) - names.begin()) + 1;
-    EXPECT_EQ(Table()->TargetPicture()->Picture().pixelColor(5, 5).name(),
-              Table()->TargetPicture()->Picture().pixelColor(100, 100).name());
-    const QColor expected = ContentDir::ColourOf(QString("image/%1.jpg").arg(item));
-    const QColor shown = Table()->TargetPicture()->Picture().pixelColor(60, 60);
-    EXPECT_NEAR(shown.red(), expected.red(), 12);
-    EXPECT_NEAR(shown.green(), expected.green(), 12);
+    // The frame shows the target's picture.
+    EXPECT_TRUE(ShowsPictureOf(Table()->TargetPicture(), "image/%1.jpg", ItemOf(Game().TargetName)));
+}
+
+TEST_F(CardTableTest, EachCardShowsThePictureOfItsItemInGameOneAndItsNameCardInGameTwo) {
+    Start();
+    for (const int game : {1, 2}) {
+        ChooseGame(*Form, game);
+        const char* picture = game == 1 ? "image/%1.jpg" : "image/a%1.jpg";
+        const char* other = game == 1 ? "image/a%1.jpg" : "image/%1.jpg";
+        for (int k = 1; k <= 5; ++k) {
+            const int item = ItemOf(Card(k)->Name);
+            EXPECT_TRUE(ShowsPictureOf(Card(k), picture, item)) << "game " << game << ", card " << k;
+            EXPECT_FALSE(ShowsPictureOf(Card(k), other, item)) << "game " << game << ", card " << k;
+        }
+    }
+}
+
+TEST_F(CardTableTest, LeavingGameTwoForGameOneHidesTheTargetPicture) {
+    Start(2);
+    ASSERT_TRUE(Table()->TargetPicture()->isVisible());
+    ChooseGame(*Form, 1);
+    EXPECT_FALSE(Table()->TargetPicture()->isVisible());
+    EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
+    EXPECT_EQ(Table()->TargetFrame()->height(), 120);
+    EXPECT_EQ(Card(1)->height(), 120);
+    // Deals in Game 1 leave it hidden.
+    Table()->Deal();
+    EXPECT_FALSE(Table()->TargetPicture()->isVisible());
 }
 
 TEST_F(CardTableTest, SweepingAlongTheRowLiftsEachCardInTurn) {
@@ -143,13 +148,14 @@ TEST_F(CardTableTest, ADragKeepsTheGrabPointUnderThePointerEvenPastTheEdge) {
 TEST_F(CardTableTest, ModifierKeysOrASecondButtonStopTheCardButNotTheDrop) {
     Start();
     struct Case {
-        Qt::MouseButtons Held;
+        Qt::MouseButton SecondButton;
         Qt::KeyboardModifiers Modifiers;
     };
-    const Case cases[] = {{Qt::LeftButton, Qt::ShiftModifier},
-                          {Qt::LeftButton, Qt::ControlModifier},
-                          {Qt::LeftButton, Qt::AltModifier},
-                          {Qt::LeftButton | Qt::RightButton, {}}};
+    const Case cases[] = {{Qt::NoButton, Qt::ShiftModifier},
+                          {Qt::NoButton, Qt::ControlModifier},
+                          {Qt::NoButton, Qt::AltModifier},
+                          {Qt::RightButton, {}},
+                          {Qt::MiddleButton, {}}};
     const int slot = WrongSlot();
     for (const Case& c : cases) {
         Mouse->Move(CardCentre(slot));
@@ -157,15 +163,46 @@ TEST_F(CardTableTest, ModifierKeysOrASecondButtonStopTheCardButNotTheDrop) {
         Mouse->Move(QPoint(340, 80), Qt::LeftButton);  // onto the frame
         const QPoint onFrame = Table()->DragCard()->pos();
         const int wrongBefore = Game().WrongCount;
-        Mouse->Move(QPoint(500, 300), c.Held, c.Modifiers);
+        if (c.SecondButton != Qt::NoButton) Mouse->Press(QPoint(340, 80), c.SecondButton);
+        EXPECT_FALSE(Form->TopicPopup()->isVisible()) << "no menu may take the pointer from the held card";
+        Mouse->Move(QPoint(500, 300), Mouse->Held(), c.Modifiers);
         EXPECT_EQ(Table()->DragCard()->pos(), onFrame) << "the card must not follow";
         // The release still judges the drop where the card is: on the frame.
         Mouse->Release(QPoint(500, 300), Qt::LeftButton, c.Modifiers);
         EXPECT_EQ(Game().WrongCount, wrongBefore + 1);
         EXPECT_FALSE(Table()->DragCard()->isVisible());
         EXPECT_TRUE(Card(slot)->isVisible());
-        if (c.Held & Qt::RightButton) Mouse->Release(QPoint(500, 300), Qt::RightButton);
+        if (c.SecondButton != Qt::NoButton) Mouse->Release(QPoint(500, 300), c.SecondButton);
+        EXPECT_EQ(Game().WrongCount, wrongBefore + 1);
+        EXPECT_FALSE(Form->TopicPopup()->isVisible());
     }
+}
+
+TEST_F(CardTableTest, ARightReleaseDuringADragDropsTheCardOnceAndTheTableStaysLive) {
+    Start();
+    for (const bool right : {false, true}) {
+        const int slot = right ? TargetSlot() : WrongSlot();
+        Mouse->Move(CardCentre(slot));
+        Mouse->Press(CardCentre(slot));
+        Mouse->Move(QPoint(340, 80), Qt::LeftButton);
+        Mouse->Press(QPoint(340, 80), Qt::RightButton);
+        EXPECT_FALSE(Form->TopicPopup()->isVisible());
+        // The right button's release is the card's, and drops it.
+        Mouse->Release(QPoint(340, 80), Qt::RightButton);
+        EXPECT_EQ(Game().RightCount, right ? 1 : 0);
+        EXPECT_EQ(Game().WrongCount, 1);
+        Mouse->Release(QPoint(340, 80), Qt::LeftButton);
+        EXPECT_EQ(Game().RightCount, right ? 1 : 0) << "one drop is judged once";
+        EXPECT_EQ(Game().WrongCount, 1) << "one drop is judged once";
+        EXPECT_EQ(Table()->CaptureControl(), nullptr);
+    }
+    EXPECT_EQ(Status(), "得分：5       ");
+    // The table is live again: a deal, then hovering lifts a card.
+    Mouse->Press(QPoint(76, 76));
+    Mouse->Release(QPoint(76, 76));
+    Mouse->Move(CardCentre(3));
+    EXPECT_FALSE(Card(3)->isVisible());
+    EXPECT_TRUE(Table()->DragCard()->isVisible());
 }
 
 TEST_F(CardTableTest, ARightPressCapturesNothing) {
@@ -196,6 +233,7 @@ TEST_F(CardTableTest, ARightDropLeavesTheCardInTheFrameAndClosesTheRound) {
     EXPECT_FALSE(Card(slot)->isVisible());
     EXPECT_TRUE(Table()->AnswerClip()->isVisible());
     EXPECT_EQ(Table()->AnswerClip()->FileName(), "image\\tui.avi");
+    EXPECT_EQ(SoundPlaying(), ":/sounds/TUI.wav");
     EXPECT_TRUE(Table()->AnswerClip()->Playing());
     EXPECT_EQ(Table()->AnswerClip()->size(), QSize(64, 64));
     EXPECT_TRUE(Table()->AnswerClipTimer().isActive());
@@ -227,6 +265,7 @@ TEST_F(CardTableTest, AWrongDropPutsTheCardBackAndCostsFivePointsEachTime) {
     EXPECT_TRUE(Card(slot)->isVisible());
     EXPECT_TRUE(Game().RoundActive);
     EXPECT_EQ(Table()->AnswerClip()->FileName(), "image\\chu.avi");
+    EXPECT_EQ(SoundPlaying(), ":/sounds/CHU.wav");
     EXPECT_EQ(Table()->AnswerClip()->size(), QSize(60, 50));
     DragCardTo(slot, QPoint(290, 40));
     EXPECT_EQ(Game().WrongCount, 2);
@@ -237,17 +276,27 @@ TEST_F(CardTableTest, AWrongDropPutsTheCardBackAndCostsFivePointsEachTime) {
 
 TEST_F(CardTableTest, AMissChangesNothingButPutsTheCardBack) {
     Start();
+    StopSounds();
     DragCardTo(TargetSlot(), QPoint(280, 16));  // exactly on the frame: no corner inside
     EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
     EXPECT_EQ(Status(), "");
     EXPECT_FALSE(Table()->AnswerClip()->isVisible());
     EXPECT_FALSE(Table()->AnswerClipTimer().isActive());
+    EXPECT_EQ(SoundPlaying(), "") << "a miss plays no sound";
     EXPECT_FALSE(Table()->DragCard()->isVisible());
-    // A click without movement is a drop in the row: a miss.
+    // A click without movement is no drop: it picks the card, which stays
+    // lifted until a click elsewhere puts it back.
     Mouse->Move(CardCentre(3));
     Mouse->Press(CardCentre(3));
     Mouse->Release(CardCentre(3));
+    EXPECT_FALSE(Card(3)->isVisible());
+    EXPECT_EQ(Table()->PickedSlot(), 3);
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
+    Mouse->Move(QPoint(600, 180));
+    Mouse->Press(QPoint(600, 180));
+    Mouse->Release(QPoint(600, 180));
     EXPECT_TRUE(Card(3)->isVisible());
+    EXPECT_EQ(Status(), "");
     Mouse->Move(CardCentre(3) + QPoint(1, 0));
     EXPECT_FALSE(Card(3)->isVisible()) << "the next move lifts it again";
 }
@@ -324,6 +373,7 @@ TEST_F(CardTableTest, ATopicPageDuringAGameBlocksTheTableAndTheNextGameStartsAfr
 TEST_F(CardTableTest, TwoAnswersWithinTheTimerPeriodDoNotRestartIt) {
     Start();
     DragCardTo(WrongSlot(), QPoint(300, 30));
+    EXPECT_EQ(Table()->AnswerClipTimer().interval(), 2000);
     const int remaining = Table()->AnswerClipTimer().remainingTime();
     QTest::qWait(300);
     DragCardTo(TargetSlot(), QPoint(300, 30));
@@ -334,7 +384,7 @@ TEST_F(CardTableTest, TwoAnswersWithinTheTimerPeriodDoNotRestartIt) {
     EXPECT_FALSE(Table()->AnswerClipTimer().isActive());
 }
 
-TEST_F(CardTableTest, AMissingCatalogueStopsTheGameCommandAfterPreparingTheTable) {
+TEST_F(CardTableTest, AMissingCatalogueStopsTheGameCommandBeforeTheTableChanges) {
     Form = StartedForm();
     Mouse = std::make_unique<Pointer>(*Form);
     Content.Remove("image/0.txt");
@@ -343,8 +393,6 @@ TEST_F(CardTableTest, AMissingCatalogueStopsTheGameCommandAfterPreparingTheTable
     ASSERT_EQ(Boxes.Texts(), QStringList{"Cannot open file image\\0.txt."});
     EXPECT_FALSE(Form->Cover());
     EXPECT_TRUE(Menu(*Form, "背景设置")->menuAction()->isEnabled());
-    EXPECT_EQ(Table()->TargetFrame()->height(), 145);
-    EXPECT_FALSE(Table()->TargetNameLabel()->isVisible());
     EXPECT_EQ(Game().Mode, GameMode::None);
     EXPECT_FALSE(GameItem(*Form, 2)->isChecked());
     EXPECT_FALSE(Card(1));
@@ -354,23 +402,63 @@ TEST_F(CardTableTest, AMissingCatalogueStopsTheGameCommandAfterPreparingTheTable
     EXPECT_EQ(Boxes.Boxes().size(), 1u);
 }
 
-TEST_F(CardTableTest, AMissingCardPictureIsReportedAndTheRoundStaysPlayable) {
+TEST_F(CardTableTest, ARefusedSwitchToTheOtherGameLeavesTheGameBeingPlayedAsItWas) {
     Start();
-    const std::string oldTarget = Game().TargetName;
-    const QString oldLabel = Table()->TargetNameLabel()->text();
-    for (int n = 1; n <= 7; ++n) Content.Remove(QString("image/%1.jpg").arg(n));
-    Mouse->Press(QPoint(76, 76));
-    Mouse->Release(QPoint(76, 76));
-    ASSERT_EQ(Boxes.Boxes().size(), 1u);
-    EXPECT_TRUE(Boxes.Texts()[0].startsWith("Cannot open file image\\"));
-    EXPECT_TRUE(Boxes.Texts()[0].endsWith(".jpg."));
-    EXPECT_EQ(Game().TargetName, oldTarget);
-    EXPECT_EQ(Table()->TargetNameLabel()->text(), oldLabel);
-    EXPECT_TRUE(Game().RoundActive);
-    EXPECT_TRUE(Game().DealtNames.empty());
+    DragCardTo(WrongSlot(), QPoint(300, 30));
+    const auto dealt = Game().DealtNames;
+    const QString label = Table()->TargetNameLabel()->text();
+    Content.Remove("image/0.txt");
+    GameItem(*Form, 2)->trigger();
+    ASSERT_EQ(Boxes.Texts(), QStringList{"Cannot open file image\\0.txt."});
+    EXPECT_EQ(Game().Mode, GameMode::Game1);
+    EXPECT_TRUE(GameItem(*Form, 1)->isChecked());
+    EXPECT_FALSE(GameItem(*Form, 2)->isChecked());
+    EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
+    EXPECT_EQ(Table()->TargetNameLabel()->text(), label);
+    EXPECT_EQ(Table()->TargetFrame()->height(), 120);
+    EXPECT_EQ(Game().RunningScore, -5);
+    EXPECT_EQ(Status(), "得分：-5       ");
+    EXPECT_EQ(Game().DealtNames, dealt);
+    // The round goes on: the right card still scores.
+    DragCardTo(TargetSlot(), QPoint(300, 30));
+    EXPECT_EQ(Status(), "得分：5       ");
 }
 
-TEST_F(CardTableTest, AMissingTargetPictureHidesTheOldOneAfterTheReport) {
+// Tries to answer both ways; returns whether any answer was taken.
+bool AnyAnswerTaken(CardTableTest& test) {
+    const int before = test.Game().RightCount + test.Game().WrongCount;
+    for (int slot = 1; slot <= 5; ++slot) test.DragCardTo(slot, QPoint(300, 30));
+    return test.Game().RightCount + test.Game().WrongCount != before;
+}
+
+TEST_F(CardTableTest, ADealThatCannotShowEveryCardTakesNoAnswerUntilADealSucceeds) {
+    Start();
+    for (const int game : {1, 2}) {
+        ChooseGame(*Form, game);
+        const QString cardPicture = game == 1 ? "image/%1.jpg" : "image/a%1.jpg";
+        for (int n = 1; n <= 7; ++n) Content.Remove(cardPicture.arg(n));
+        Boxes.Boxes().clear();
+        Mouse->Press(QPoint(76, 76));
+        Mouse->Release(QPoint(76, 76));
+        ASSERT_EQ(Boxes.Boxes().size(), 1u);
+        EXPECT_TRUE(Boxes.Texts()[0].startsWith("Cannot open file image\\")) << Boxes.Texts()[0].toStdString();
+        EXPECT_TRUE(Boxes.Texts()[0].endsWith(".jpg."));
+        EXPECT_FALSE(Game().RoundActive);
+        // The target may be on no card: neither a lift nor a drop is taken.
+        Mouse->Move(CardCentre(2));
+        EXPECT_TRUE(Card(2)->isVisible());
+        EXPECT_FALSE(AnyAnswerTaken(*this));
+        // With the pictures back, 发牌 deals a round that can be answered.
+        for (int n = 1; n <= 7; ++n)
+            WriteJpeg(cardPicture.arg(n), 120, game == 1 ? 120 : 145, ContentDir::ColourOf(cardPicture.arg(n)));
+        Mouse->Press(QPoint(76, 76));
+        Mouse->Release(QPoint(76, 76));
+        EXPECT_TRUE(Game().RoundActive);
+        EXPECT_TRUE(AnyAnswerTaken(*this));
+    }
+}
+
+TEST_F(CardTableTest, AMissingTargetPictureHidesTheOldOneAndTakesNoAnswer) {
     Start(2);
     ASSERT_TRUE(Table()->TargetPicture()->isVisible());
     for (int n = 1; n <= 7; ++n) Content.Remove(QString("image/%1.jpg").arg(n));
@@ -381,6 +469,8 @@ TEST_F(CardTableTest, AMissingTargetPictureHidesTheOldOneAfterTheReport) {
     EXPECT_FALSE(Table()->TargetPicture()->isVisible());
     EXPECT_EQ(Table()->TargetNameLabel()->text(), FromGbk(Game().TargetName));
     EXPECT_EQ(Game().DealtNames.size(), 5u);
+    EXPECT_FALSE(Game().RoundActive) << "the pupil could only guess";
+    EXPECT_FALSE(AnyAnswerTaken(*this));
 }
 
 TEST_F(CardTableTest, AMissingClipIsReportedAndTheAnswerStillCompletesOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -128,6 +129,13 @@ TEST_F(MainWindowTest, LayoutMatchesTheTable) {
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window must not be resizable";
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form->font().pixelSize(), 14);
+    // The window font is the table's; the bars keep the desktop's fonts.
+    EXPECT_EQ(form->Table()->TargetNameLabel()->font(), form->font());
+    for (QWidget* bar : {static_cast<QWidget*>(form->menuBar()), static_cast<QWidget*>(form->statusBar()),
+                         static_cast<QWidget*>(form->ScorePanel())}) {
+        EXPECT_EQ(bar->font().toString(), QApplication::font(bar).toString()) << bar->metaObject()->className();
+        EXPECT_NE(bar->font().toString(), form->font().toString()) << bar->metaObject()->className();
+    }
     QStringList bar;
     for (QAction* item : form->menuBar()->actions())
         if (item->isVisible()) bar << item->text();
@@ -158,7 +166,7 @@ TEST_F(MainWindowTest, TheFrameInvertsItsOutlineAndLeavesItsInsideUnchanged) {
     CloseForm(*form);
 }
 
-TEST_F(MainWindowTest, MissingStartPictureIsReportedAndTheTableStaysUsable) {
+TEST_F(MainWindowTest, MissingStartPictureIsReportedAndNoEmptyCoverIsLeftOverTheTable) {
     Content.Remove("image/b0.jpg");
     auto form = StartedForm();
     ASSERT_EQ(Boxes.Boxes().size(), 2u);
@@ -166,15 +174,15 @@ TEST_F(MainWindowTest, MissingStartPictureIsReportedAndTheTableStaysUsable) {
     EXPECT_EQ(Boxes.Boxes()[1].Text, "Cannot open file image\\b0.jpg.");
     EXPECT_EQ(Boxes.Boxes()[1].Title, ApplicationTitle());
     EXPECT_FALSE(form->PageShown());
-    ASSERT_TRUE(form->Cover());  // an empty cover over the table
+    EXPECT_FALSE(form->Cover());
     EXPECT_TRUE(form->isVisible());
-    // A topic reuses that cover instead of stacking another over it.
-    PictureWidget* cover = form->Cover();
+    // A topic reports the start picture again and still shows its own page.
     ShowTopic(*form, 2);
-    EXPECT_EQ(form->Cover(), cover);
+    EXPECT_EQ(Boxes.Texts().last(), "Cannot open file image\\b0.jpg.");
+    ASSERT_TRUE(form->Cover());
     EXPECT_TRUE(form->PageShown());
-    EXPECT_TRUE(Near(CentreColour(cover), ContentDir::ColourOf("image/b2.jpg")));
-    // A game command takes away any cover, so the table can be played.
+    EXPECT_TRUE(Near(CentreColour(form->Cover()), ContentDir::ColourOf("image/b2.jpg")));
+    // A game command takes away the cover, so the table can be played.
     ShowTopic(*form, 3);
     ChooseGame(*form, 1);
     EXPECT_FALSE(form->Cover());
@@ -182,12 +190,35 @@ TEST_F(MainWindowTest, MissingStartPictureIsReportedAndTheTableStaysUsable) {
     CloseForm(*form);
 }
 
-TEST_F(MainWindowTest, StartPictureMissingThenGameCommandRemovesTheEmptyCover) {
+TEST_F(MainWindowTest, EveryTopicDuringAGameShowsItsPageWhenTheStartPictureIsMissing) {
     Content.Remove("image/b0.jpg");
     auto form = StartedForm();
-    ChooseGame(*form, 2);
+    for (int topic = 1; topic <= 10; ++topic) {
+        ChooseGame(*form, topic % 2 + 1);
+        Boxes.Boxes().clear();
+        ShowTopic(*form, topic);
+        const QString page = QString("image/b%1.jpg").arg(topic);
+        EXPECT_EQ(Boxes.Texts(), QStringList{"Cannot open file image\\b0.jpg."}) << topic;
+        ASSERT_TRUE(form->Cover()) << topic;
+        EXPECT_TRUE(Near(CentreColour(form->Cover()), ContentDir::ColourOf(page))) << topic;
+        EXPECT_TRUE(form->PageShown()) << topic;
+        EXPECT_EQ(form->Table()->Game().Mode, GameMode::None) << topic;
+        EXPECT_FALSE(GameItem(*form, 1)->isChecked() || GameItem(*form, 2)->isChecked()) << topic;
+        EXPECT_EQ(form->Table()->ControlAt(QPoint(76, 76)), form->Cover()) << topic;
+    }
+    CloseForm(*form);
+}
+
+TEST_F(MainWindowTest, NoCoverWithoutAPictureIsLeftWhenStartAndTopicPicturesAreBothMissing) {
+    Content.Remove("image/b0.jpg");
+    Content.Remove("image/b4.jpg");
+    auto form = StartedForm();
+    ChooseGame(*form, 1);
+    Boxes.Boxes().clear();
+    ShowTopic(*form, 4);
+    EXPECT_EQ(Boxes.Texts(), (QStringList{"Cannot open file image\\b0.jpg.", "Cannot open file image\\b4.jpg."}));
     EXPECT_FALSE(form->Cover());
-    EXPECT_EQ(form->Table()->Game().Mode, GameMode::Game2);
+    EXPECT_FALSE(form->PageShown());
     CloseForm(*form);
 }
 
@@ -240,6 +271,35 @@ TEST_F(MainWindowTest, AMissingTopicPictureKeepsThePageShownBefore) {
     CloseForm(*form);
 }
 
+// 主板 and 优盘 load their page in another order than the other topics: what
+// a missing page leaves behind during a game differs accordingly.
+TEST_F(MainWindowTest, AMissingFirstOrLastTopicPageDuringAGameKeepsTheStartPage) {
+    struct Case {
+        int Topic;
+        const char* Missing;
+        bool GameLeft;
+    };
+    for (const Case& c : {Case{1, "image/b1.jpg", true}, Case{10, "image/b10.jpg", false}}) {
+        Content.Remove(c.Missing);
+        auto form = StartedForm();
+        ChooseGame(*form, 1);
+        Boxes.Boxes().clear();
+        TopicItem(*form, c.Topic)->trigger();
+        EXPECT_EQ(Boxes.Texts(), QStringList{QString("Cannot open file image\\b%1.jpg.").arg(c.Topic)});
+        ASSERT_TRUE(form->Cover());
+        EXPECT_TRUE(Near(CentreColour(form->Cover()), ContentDir::ColourOf("image/b0.jpg"))) << c.Topic;
+        EXPECT_FALSE(form->PageShown()) << c.Topic;
+        EXPECT_EQ(GameItem(*form, 1)->isChecked(), !c.GameLeft) << c.Topic;
+        EXPECT_EQ(Menu(*form, "背景设置")->menuAction()->isEnabled(), !c.GameLeft) << c.Topic;
+        EXPECT_EQ(form->Table()->Game().Mode, c.GameLeft ? GameMode::None : GameMode::Game1) << c.Topic;
+        // A game command takes the start page away again.
+        ChooseGame(*form, 1);
+        EXPECT_FALSE(form->Cover());
+        CloseForm(*form);
+        WriteJpeg(c.Missing, 64, 40, ContentDir::ColourOf(c.Missing));
+    }
+}
+
 TEST_F(MainWindowTest, BackgroundCommandsFollowTheirMarks) {
     auto form = StartedForm();
     ChooseGame(*form, 1);
@@ -282,13 +342,40 @@ TEST_F(MainWindowTest, AMissingBackgroundKeepsThePictureButChangesTheMarks) {
     CloseForm(*form);
 }
 
-TEST_F(MainWindowTest, HelpAsksTheDesktopToOpenTheHelpFile) {
+TEST_F(MainWindowTest, HelpOpensTheHelpFileOrItsPagesOrSaysWhichFileIsMissing) {
+    const QString chm = QDir::current().absoluteFilePath("使用帮助.chm");
+    const QString pages = QDir::current().absoluteFilePath("使用帮助/index.html");
+    struct Case {
+        bool HasChm, HasPages, ChmViewer, Browser;
+        QString Opened;  // empty: an error box
+    };
+    const Case cases[] = {
+        {true, true, true, true, chm},      {true, true, false, true, pages}, {false, true, true, true, pages},
+        {true, true, false, false, {}},     {true, false, false, true, {}},   {false, false, true, true, {}},
+    };
     auto form = StartedForm();
-    BarItem(*form, "使用帮助")->trigger();
-    BarItem(*form, "使用帮助")->trigger();
-    const QString expected = QDir::current().absoluteFilePath("使用帮助.chm");
-    EXPECT_EQ(HostRecord.OpenedDocuments, (std::vector<QString>{expected, expected}));
-    EXPECT_EQ(Boxes.Boxes().size(), 1u) << "a missing help file is not reported";
+    QDir().mkdir("使用帮助");
+    for (const Case& c : cases) {
+        QFile::remove(chm);
+        QFile::remove(pages);
+        if (c.HasChm) QFile(chm).open(QIODevice::WriteOnly);
+        if (c.HasPages) QFile(pages).open(QIODevice::WriteOnly);
+        HostRecord.RefusedDocuments.clear();
+        if (!c.ChmViewer) HostRecord.RefusedDocuments << "使用帮助.chm";
+        if (!c.Browser) HostRecord.RefusedDocuments << "index.html";
+        HostRecord.OpenedDocuments.clear();
+        Boxes.Boxes().clear();
+        BarItem(*form, "使用帮助")->trigger();
+        const auto& opened = HostRecord.OpenedDocuments;
+        if (c.Opened.isEmpty()) {
+            EXPECT_EQ(Boxes.Texts(), QStringList{"Cannot open file 使用帮助.chm."});
+            EXPECT_EQ(Boxes.Boxes()[0].Kind, BoxKind::Error);
+        } else {
+            EXPECT_TRUE(Boxes.Boxes().empty());
+            ASSERT_FALSE(opened.empty());
+            EXPECT_EQ(opened.back(), c.Opened);
+        }
+    }
     CloseForm(*form);
 }
 

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <stdexcept>
 
@@ -154,6 +156,8 @@ ContentDir::ContentDir(const std::vector<QString>& itemNames) {
         WriteJpeg(name, 80, 64, ColourOf(name));
     WriteAvi("image/tui.avi", 64, 64, 4, Qt::green);
     WriteAvi("image/chu.avi", 60, 50, 4, Qt::red);
+    QFile help("使用帮助.chm");  // only opened by the desktop, never read by the program
+    if (!help.open(QIODevice::WriteOnly) || help.write("ITSF", 4) != 4) throw std::runtime_error("cannot write fixture");
 }
 
 ContentDir::~ContentDir() { QDir::setCurrent(PreviousDir_); }
@@ -173,7 +177,10 @@ void ContentDir::WriteCatalogue(const std::vector<QString>& names) const {
 RecordedHost::RecordedHost(std::uint32_t seed) : Seed(seed) {
     Host().Pause = [this](int milliseconds) { Pauses.push_back(milliseconds); };
     Host().ClockSeed = [this] { return Seed; };
-    Host().OpenDocument = [this](const QString& path) { OpenedDocuments.push_back(path); };
+    Host().OpenDocument = [this](const QString& path) {
+        OpenedDocuments.push_back(path);
+        return !RefusedDocuments.contains(QFileInfo(path).fileName());
+    };
 }
 
 RecordedHost::~RecordedHost() { ResetHostServices(); }
@@ -294,4 +301,35 @@ void Answer(MainWindow& form, bool right) {
     pointer.Press(centre);
     pointer.Move(table.TargetFrame()->geometry().center() + QPoint(10, 10), Qt::LeftButton);
     pointer.Release(table.TargetFrame()->geometry().center() + QPoint(10, 10));
+}
+
+void TableTest::Start(int game) {
+    Form = StartedForm();
+    Mouse = std::make_unique<Pointer>(*Form);
+    Boxes.Boxes().clear();
+    if (game) ChooseGame(*Form, game);
+}
+
+void TableTest::TearDown() {
+    if (Form) CloseForm(*Form);
+}
+
+CardTable* TableTest::Table() const { return Form->Table(); }
+
+const GameState& TableTest::Game() const { return Form->Table()->Game(); }
+
+PictureWidget* TableTest::Card(int slot) const { return Form->Table()->Card(slot); }
+
+QString TableTest::Status() const { return Form->ScorePanel()->text(); }
+
+int TableTest::TargetSlot() const {
+    for (int k = 1; k <= 5; ++k)
+        if (Card(k)->Name == Game().TargetName) return k;
+    return 0;
+}
+
+int TableTest::WrongSlot() const {
+    for (int k = 1; k <= 5; ++k)
+        if (Card(k)->Name != Game().TargetName) return k;
+    return 0;
 }

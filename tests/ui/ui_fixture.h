@@ -15,9 +15,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "game/game_state.h"
 #include "platform/message_box.h"
 
+class CardTable;
 class MainWindow;
+class PictureWidget;
 class QAction;
 class QMenu;
 
@@ -70,6 +75,8 @@ struct RecordedHost {
     ~RecordedHost();
     std::vector<int> Pauses;
     std::vector<QString> OpenedDocuments;
+    // File names the desktop has no viewer for.
+    QStringList RefusedDocuments;
     std::uint32_t Seed;
 };
 
@@ -110,6 +117,27 @@ QAction* TopicItem(MainWindow& form, int topic);          // 1 to 10 under ç¡¬ä»
 QAction* PopupTopicItem(MainWindow& form, int topic);     // 1 to 10 in the right-click menu
 void ChooseGame(MainWindow& form, int game);
 void ShowTopic(MainWindow& form, int topic);
+// A started window over a fresh content folder, with its pointer, for the
+// tests that play on the card table.
+struct TableTest : ::testing::Test {
+    ContentDir Content;
+    RecordedHost HostRecord;
+    RecordedBoxes Boxes;
+    std::unique_ptr<MainWindow> Form;
+    std::unique_ptr<Pointer> Mouse;
+
+    // Starts the window and chooses the game (1 or 2; 0 chooses none).
+    void Start(int game = 1);
+    void TearDown() override;
+    CardTable* Table() const;
+    const GameState& Game() const;
+    PictureWidget* Card(int slot) const;
+    QString Status() const;
+    // The slot of a card that is right, or wrong, in the round dealt.
+    int TargetSlot() const;
+    int WrongSlot() const;
+};
+
 // Gives a right or a wrong answer in the game being played by dragging a card
 // into the frame, dealing first if the round is over.
 void Answer(MainWindow& form, bool right);

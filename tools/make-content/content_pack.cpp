@@ -4,7 +4,7 @@
 
 #include "avi_writer.h"
 #include "backgrounds.h"
-#include "catalogue.h"
+#include "catalogue_file.h"
 #include "clips.h"
 #include "item_drawings.h"
 #include "midi_writer.h"

@@ -136,6 +136,9 @@ TEST_F(CatalogueFileTest, FailedStartKeepsTheGameInProgress) {
         {"three items", "A\r\nB\r\nC\r\n", "image\\0.txt 只有 3 项，至少需要 5 项"},
         {"four items, one empty", "A\r\n\r\nC\r\nD", "image\\0.txt 只有 4 项，至少需要 5 项"},
         {"five items cut by a NUL", "A\nB\nC\0D\nE\n"s, "image\\0.txt 只有 3 项，至少需要 5 项"},
+        // Refused unread: a million line breaks would be a million items.
+        {"one byte over 1 MiB", std::string(MaxCatalogueBytes + 1, '\n'),
+         "image\\0.txt 有 1048577 字节，最多只能有 1048576 字节（1 MiB）"},
     };
     for (const FailureCase& c : cases) {
         if (c.File) WriteCatalogue(*c.File); else RemoveCatalogue();
@@ -156,6 +159,19 @@ TEST_F(CatalogueFileTest, FailedStartKeepsTheGameInProgress) {
         EXPECT_EQ(state.DealtNames, before.DealtNames) << c.Label;
         EXPECT_EQ(state.TargetName, before.TargetName) << c.Label;
     }
+}
+
+TEST_F(CatalogueFileTest, CatalogueOfExactly1MiBIsRead) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < MaxCatalogueBytes; ++i) bytes += std::to_string(i % 10) + "\r\n";
+    bytes.resize(MaxCatalogueBytes);
+    ASSERT_EQ(bytes.size(), 1048576u);
+    WriteCatalogue(bytes);
+    GameState state;
+    StartGame(state, GameMode::Game1);
+    EXPECT_EQ(state.ItemCount, 1048576 / 3 + 1);
+    EXPECT_EQ(state.Catalogue.front(), "0");
+    EXPECT_EQ(state.Catalogue.back(), "5");
 }
 
 TEST_F(CatalogueFileTest, FiveItemsAreEnoughToStart) {

@@ -1,4 +1,5 @@
 #include "media/mci_device.h"
+#include "media/music_piece.h"
 #include "unit/media/midi_test_writer.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,15 @@ TEST_F(MusicDeviceTest, FilesThatAreNotMidiDoNotOpen) {
         {"wave", "bg.mid", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16), true},
         {"signature then junk", "bg.mid", QByteArray("MThd") + QByteArray(200, 'x'), true},
         {"header cut short", "bg.mid", midi_test::MidiBytes(2, 150).left(12), true},
+        // Played, these ended at once, and the loop reloaded them forever.
+        {"cut inside its track", "bg.mid", midi_test::MidiBytes(4, 150).chopped(5), true},
+        {"cut inside a track header", "bg.mid", midi_test::MidiBytes(4, 150).left(20), true},
+        {"a second track announced but missing", "bg.mid",
+         midi_test::MidiHeader(2) + midi_test::MidiBytes(4, 150).mid(14), true},
+        {"a track longer than the file", "bg.mid",
+         midi_test::MidiHeader(1) + midi_test::MidiChunk("MTrk", QByteArray(8, '\0')).chopped(1), true},
+        {"format 3", "bg.mid", midi_test::MidiBytes(2, 150).replace(9, 1, "\x03"), true},
+        {"larger than 4 MiB", "bg.mid", midi_test::MidiBytes(2, 150).leftJustified(MaxMidiBytes + 1, '\0'), true},
     };
     for (const BadMusicFile& bad : cases) {
         SCOPED_TRACE(bad.Description);
@@ -105,6 +116,51 @@ TEST_F(MusicDeviceTest, FilesThatAreNotMidiDoNotOpen) {
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(Receiver.Count, 0);
+}
+
+TEST_F(MusicDeviceTest, FilesLaidOutAsMidiOpen) {
+    const QByteArray piece = midi_test::MidiBytes(2, 150);
+    const QByteArray track = piece.mid(14);
+    const struct {
+        const char* Description;
+        QByteArray Content;
+    } cases[] = {
+        {"another chunk before the track", midi_test::MidiHeader(1) + midi_test::MidiChunk("XFIH", "about") + track},
+        {"two tracks", midi_test::MidiHeader(2) + track + track},
+        {"bytes after the last track", piece + "trailing"},
+        {"exactly 4 MiB", piece.leftJustified(MaxMidiBytes, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Description);
+        ASSERT_TRUE(midi_test::WriteFile(WorkDir.filePath("bg.mid"), c.Content));
+        EXPECT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+        EXPECT_EQ(Send("close mid"), MciSuccess);
+    }
+}
+
+// A piece that opens but ends the moment it plays is restarted the way the
+// window does at each end (seek, play with notify). After it has ended
+// within a second twice in a row the device refuses to play it again, so
+// the loop stops instead of reloading it for as long as the program runs.
+TEST_F(MusicDeviceTest, PieceThatKeepsEndingAtOnceIsNotRestartedForever) {
+    ASSERT_TRUE(midi_test::WriteFile(WorkDir.filePath("bg.mid"), midi_test::MidiThatFailsWhenPlayed()));
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    std::vector<int> playStatuses;
+    int handled = 0;
+    playStatuses.push_back(Send("play mid notify"));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 4000) {
+        QTest::qWait(20);
+        for (; handled < Receiver.Count; ++handled) {
+            if (Mode() != "stopped") continue;
+            Send("seek mid to start");
+            playStatuses.push_back(Send("play mid notify"));
+        }
+    }
+    EXPECT_EQ(playStatuses, (std::vector<int>{MciSuccess, MciSuccess, MciCannotPlay}));
+    EXPECT_EQ(Receiver.Count, 2);
+    EXPECT_EQ(Reply, "");
 }
 
 TEST_F(MusicDeviceTest, ThePieceIsReadFromTheWorkingDirectory) {

@@ -44,6 +44,29 @@ inline QByteArray MidiBytes(int noteCount, int noteMilliseconds) {
     return file + track;
 }
 
+// The header of a format 1 file announcing trackCount tracks.
+inline QByteArray MidiHeader(int trackCount) {
+    QByteArray header("MThd");
+    AppendBigEndian(header, 6, 4);
+    AppendBigEndian(header, 1, 2);
+    AppendBigEndian(header, std::uint32_t(trackCount), 2);
+    AppendBigEndian(header, 1000, 2);
+    return header;
+}
+
+// A chunk of any type with its length.
+inline QByteArray MidiChunk(const char* type, const QByteArray& data) {
+    QByteArray chunk(type);
+    AppendBigEndian(chunk, std::uint32_t(data.size()), 4);
+    return chunk + data;
+}
+
+// A well-formed file whose one track begins with data bytes and no status:
+// it opens, and then fails as soon as it plays.
+inline QByteArray MidiThatFailsWhenPlayed() {
+    return MidiHeader(1) + MidiChunk("MTrk", QByteArray(4, '\0'));
+}
+
 inline bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

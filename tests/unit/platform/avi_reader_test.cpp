@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -116,8 +117,12 @@ TEST(AviReaderTest, FramesAreFoundInEveryLayoutOfTheMovieList) {
     const std::vector<Layout> layouts = {
         {"compressed-frame chunks", [](AviTestClip&) {}},
         {"uncompressed-frame chunks", [](AviTestClip& c) { c.FrameChunkId = "00db"; }},
-        {"inside a rec list", [](AviTestClip& c) { c.FramesInRecList = true; }},
+        {"inside a rec list", [](AviTestClip& c) { c.RecListDepth = 1; }},
         {"with an index", [](AviTestClip& c) { c.WithIndex = true; }},
+        // What real writers leave behind: the main header's count wins.
+        {"an index listing fewer chunks than frames", [](AviTestClip& c) { c.WithIndex = true; c.IndexedFrames = 1; }},
+        {"a stream length above the main header's", [](AviTestClip& c) { c.StreamLength = 7; }},
+        {"a stream length below the main header's", [](AviTestClip& c) { c.StreamLength = 1; }},
         {"video as the second stream", [](AviTestClip& c) { c.AudioStreamFirst = true; c.FrameChunkId = "01dc"; }},
     };
     for (const Layout& layout : layouts) {
@@ -157,6 +162,33 @@ TEST(AviReaderTest, MainHeaderWithoutFrameTimeFallsBackOnTheStreamRate) {
     std::string avi = BuildAvi(clip);
     SetChunkField(avi, "avih", 0, 0);
     EXPECT_EQ(AviClip::FromBytes(avi)->MicrosecondsPerFrame(), 40000);
+}
+
+TEST(AviReaderTest, FileOverTheBoundIsRefusedUnread) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("clip.avi").toStdString();
+    AviTestClip clip;
+    clip.Frames = {PaddedRows({Bytes({1, 2, 3, 4, 5, 6}), Bytes({7, 8, 9, 10, 11, 12})})};
+    const std::string avi = BuildAvi(clip);
+    // A valid clip padded with a junk chunk of zeros up to the file size
+    // asked for: only the size itself can be the reason for a refusal.
+    const auto writeClipOfSize = [&](std::uintmax_t fileSize) {
+        std::string head = avi + "JUNK";
+        const std::uint32_t junkSize = std::uint32_t(fileSize - head.size() - 4);
+        for (int i = 0; i < 4; ++i) head.push_back(char((junkSize >> (8 * i)) & 255));
+        SetChunkSize(head, "RIFF", std::uint32_t(fileSize - 8));
+        std::ofstream(path, std::ios::binary) << head;
+        std::filesystem::resize_file(path, fileSize);
+    };
+    writeClipOfSize(AviClip::MaxFileBytes);
+    EXPECT_EQ(AviClip::Open(path)->FrameCount(), 1);
+    writeClipOfSize(AviClip::MaxFileBytes + 2);
+    try {
+        AviClip::Open(path);
+        ADD_FAILURE() << "a clip over the bound opened";
+    } catch (const ProgramError& e) {
+        EXPECT_STREQ(e.what(), "Cannot open AVI");
+    }
 }
 
 TEST(AviReaderTest, OpensFromTheFileSystemAndRefusesAMissingFile) {
@@ -344,6 +376,10 @@ std::vector<RefusalCase> RefusalCases() {
         {"RLE cut inside a skip", [] { return RleFrames(8, {Bytes({0, 2, 1})}); }},
         {"RLE literal run cut short", [] { return RleFrames(8, {Bytes({0, 4, 1, 2})}); }},
         {"RLE fault in a later frame", [] { return RleFrames(8, {Bytes({4, 1, 0, 1}), Bytes({0, 1}), Bytes({9, 1})}); }},
+        {"rec list inside a rec list", [] { return WithClip([](AviTestClip& c) { c.RecListDepth = 2; }); }},
+        {"more than 2^27 pixels over all frames", [] {
+             return BuildAvi(RleClip(4096, 4096, 8, std::vector<std::string>(9, Bytes({0, 1}))));
+         }},
     };
 }
 
@@ -354,10 +390,35 @@ TEST(AviReaderTest, DamagedOrLyingFilesAreRefused) {
     }
 }
 
+// The RLE8 codes that paint every pixel of a frame with one index: full
+// runs, the rest of each row, a line end, and the end of the bitmap.
+std::string WholeFrameRle8(int width, int height, int index) {
+    std::string frame;
+    for (int y = 0; y < height; ++y) {
+        for (int left = width; left > 0; left -= 255) frame += Bytes({std::min(left, 255), index});
+        frame += Bytes({0, y + 1 < height ? 0 : 1});
+    }
+    return frame;
+}
+
 TEST(AviReaderTest, LargestClipsAllowedOpen) {
     EXPECT_EQ(AviClip::FromBytes(BuildAvi(EightBitClip(1, 1, 10000)))->FrameCount(), 10000);
     EXPECT_EQ(AviClip::FromBytes(BuildAvi(EightBitClip(4096, 1, 1)))->FrameSize(), QSize(4096, 1));
     EXPECT_EQ(AviClip::FromBytes(BuildAvi(EightBitClip(1, 4096, 1)))->FrameSize(), QSize(1, 4096));
+    // 2^27 pixels, every one painted by every frame.
+    std::vector<std::string> frames;
+    for (int i = 0; i < 8; ++i) frames.push_back(WholeFrameRle8(4096, 4096, i));
+    auto big = AviClip::FromBytes(BuildAvi(RleClip(4096, 4096, 8, frames)));
+    EXPECT_EQ(big->Frame(7).pixel(4095, 0), IndexColour(7));
+}
+
+// Lists nested as deep as the file's bytes allow must not be followed
+// deeper than a real file nests them: a clip whose one frame sits inside
+// 100,000 nested 'rec ' lists is refused, without exhausting the stack.
+TEST(AviReaderTest, DeeplyNestedListsAreRefused) {
+    AviTestClip clip = SmallRgbClip();
+    clip.RecListDepth = 100000;
+    ExpectRefused(BuildAvi(clip));
 }
 
 // A file cut anywhere is refused, whether or not its RIFF size was made to

@@ -1,5 +1,6 @@
 #include "unit/platform/avi_test_writer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -45,7 +46,7 @@ std::string StreamHeader(const std::string& type, const AviTestClip& clip) {
     PutU32(h, clip.MicrosecondsPerFrame);     // scale
     PutU32(h, 1000000);                       // rate
     PutU32(h, 0);                             // start
-    PutU32(h, std::uint32_t(clip.Frames.size()));
+    PutU32(h, clip.StreamLength.value_or(std::uint32_t(clip.Frames.size())));
     for (int i = 0; i < 3; ++i) PutU32(h, 0);  // buffer size, quality, sample size
     for (int i = 0; i < 4; ++i) PutU16(h, 0);  // frame rectangle
     return h;
@@ -77,17 +78,39 @@ std::string AudioStream(const AviTestClip& clip) {
     return List("strl", Chunk("strh", StreamHeader("auds", clip)) + Chunk("strf", wave));
 }
 
+// The list headers of `depth` nested 'rec ' lists around a body of
+// bodySize bytes, outermost first; built in one pass, as deep nesting would
+// make wrapping one list at a time cost the square of the depth.
+std::string NestedRecListHeaders(int depth, std::size_t bodySize) {
+    std::vector<std::uint32_t> sizes;
+    std::uint32_t size = std::uint32_t(bodySize);
+    for (int i = 0; i < depth; ++i) {
+        size += 4;  // the list type
+        sizes.push_back(size);
+        size += 8;  // the list's own header, part of the list around it
+    }
+    std::string headers;
+    for (auto it = sizes.rbegin(); it != sizes.rend(); ++it) {
+        headers += "LIST";
+        PutU32(headers, *it);
+        headers += "rec ";
+    }
+    return headers;
+}
+
 std::string Movie(const AviTestClip& clip) {
     std::string frames;
     for (const std::string& f : clip.Frames) frames += Chunk(clip.FrameChunkId, f);
     if (clip.AudioStreamFirst) frames += Chunk("00wb", std::string(10, '\x80'));
-    return List("movi", clip.FramesInRecList ? List("rec ", frames) : frames);
+    return List("movi", NestedRecListHeaders(clip.RecListDepth, frames.size()) + frames);
 }
 
 std::string Index(const AviTestClip& clip) {
     std::string idx;
     std::uint32_t offset = 4;
-    for (const std::string& f : clip.Frames) {
+    const std::size_t indexed = std::min(clip.IndexedFrames.value_or(clip.Frames.size()), clip.Frames.size());
+    for (std::size_t i = 0; i < indexed; ++i) {
+        const std::string& f = clip.Frames[i];
         idx += clip.FrameChunkId;
         PutU32(idx, 0x10);
         PutU32(idx, offset);

@@ -20,13 +20,16 @@ struct AviTestClip {
     std::uint32_t MicrosecondsPerFrame = 100000;
     std::vector<std::string> Frames;  // each frame's stored bytes
     std::string FrameChunkId = "00dc";
-    bool FramesInRecList = false;  // frames inside a 'rec ' list of the movie list
+    int RecListDepth = 0;          // frames inside this many nested 'rec ' lists of the movie list
     bool WithIndex = false;        // an 'idx1' chunk after the movie list
+    std::optional<std::size_t> IndexedFrames;  // the index lists only this many frames
     bool AudioStreamFirst = false; // an audio stream ahead of the video stream
     // What the main header claims, when it should differ from the above.
     std::optional<std::uint32_t> TotalFrames;
     std::optional<std::uint32_t> HeaderWidth;
     std::optional<std::uint32_t> HeaderHeight;
+    // What the video stream's header claims as its length in frames.
+    std::optional<std::uint32_t> StreamLength;
 };
 
 std::string BuildAvi(const AviTestClip& clip);

@@ -38,7 +38,10 @@ struct Recorder {
 
 struct RecordingOpener {
     Recorder* recorder;
-    void operator()(const QString& path) const { recorder->documents.push_back(path); }
+    bool operator()(const QString& path) const {
+        recorder->documents.push_back(path);
+        return true;
+    }
 };
 
 TEST(HostServices, ReplacedServicesAreCalledAndResetBringsBackTheRealOnes) {

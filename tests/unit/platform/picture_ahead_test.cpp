@@ -1,5 +1,5 @@
 // Pictures ahead of need: a file decoded ahead is taken once, for the same
-// file and draw size only, and read afresh when it changed meanwhile; a
+// file, place and fit only, and read afresh when it changed meanwhile; a
 // picture control given a picture for later decodes it once, when it is
 // first painted or asked for.
 #include <gtest/gtest.h>
@@ -41,27 +41,28 @@ protected:
 
 TEST_F(PictureAheadTest, APrefetchedPictureIsTakenOnceForItsFileAndSize) {
     Write("image/b0.jpg", QSize(400, 300), Qt::red);
-    PrefetchPicture("image\\b0.jpg", QSize(200, 150));
-    EXPECT_FALSE(TakePrefetchedPicture("image\\b1.jpg", QSize(200, 150)));
-    EXPECT_FALSE(TakePrefetchedPicture("image\\b0.jpg", QSize(100, 75)));
-    const std::optional<QImage> taken = TakePrefetchedPicture("image\\b0.jpg", QSize(200, 150));
+    PrefetchPicture("image\\b0.jpg", QSize(200, 150), PictureFit::Stretched);
+    EXPECT_FALSE(TakePrefetchedPicture("image\\b1.jpg", QSize(200, 150), PictureFit::Stretched));
+    EXPECT_FALSE(TakePrefetchedPicture("image\\b0.jpg", QSize(100, 75), PictureFit::Stretched));
+    EXPECT_FALSE(TakePrefetchedPicture("image\\b0.jpg", QSize(200, 150), PictureFit::OwnSize));
+    const std::optional<QImage> taken = TakePrefetchedPicture("image\\b0.jpg", QSize(200, 150), PictureFit::Stretched);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->size(), QSize(200, 150)) << "decoded for its draw size";
-    EXPECT_FALSE(TakePrefetchedPicture("image\\b0.jpg", QSize(200, 150))) << "taken once";
+    EXPECT_FALSE(TakePrefetchedPicture("image\\b0.jpg", QSize(200, 150), PictureFit::Stretched)) << "taken once";
 }
 
 TEST_F(PictureAheadTest, AFileChangedAfterItsPrefetchIsReadAfresh) {
     Write("image/b0.jpg", QSize(40, 30), Qt::red);
-    PrefetchPicture("image\\b0.jpg", QSize());
+    PrefetchPicture("image\\b0.jpg", QSize(), PictureFit::Stretched);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Write("image/b0.jpg", QSize(60, 30), Qt::blue);
-    EXPECT_FALSE(TakePrefetchedPicture("image\\b0.jpg", QSize()));
+    EXPECT_FALSE(TakePrefetchedPicture("image\\b0.jpg", QSize(), PictureFit::Stretched));
 }
 
 TEST_F(PictureAheadTest, APrefetchThatFailedGivesTheLoadersErrorWhenTaken) {
-    PrefetchPicture("image\\b0.jpg", QSize());
+    PrefetchPicture("image\\b0.jpg", QSize(), PictureFit::Stretched);
     try {
-        TakePrefetchedPicture("image\\b0.jpg", QSize());
+        TakePrefetchedPicture("image\\b0.jpg", QSize(), PictureFit::Stretched);
         FAIL() << "no error";
     } catch (const ProgramError& error) {
         EXPECT_STREQ(error.what(), "Cannot open file image\\b0.jpg");

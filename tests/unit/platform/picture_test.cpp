@@ -8,13 +8,16 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "image_folder.h"
 #include "platform/picture.h"
 #include "support/jpeg_fixture.h"
+#include "unit/platform/jpeg_damage.h"
 
 namespace {
 
@@ -46,10 +49,6 @@ QImage GrainyQuadrantPicture(int width, int height) {
     return image;
 }
 
-void WriteFile(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
-
 // JPEG keeps flat colours within a few steps; 12 leaves room for chroma
 // rounding at quality 95 without letting a wrong colour pass.
 void ExpectColourNear(QRgb actual, QRgb expected, const char* where) {
@@ -77,24 +76,7 @@ std::string ErrorOf(const std::function<void()>& action) {
     return {};
 }
 
-// The picture loader works on the program's relative paths, so each test
-// runs in a fresh working directory holding an image folder.
-class PictureFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(directory.isValid());
-        ASSERT_TRUE(QDir(directory.path()).mkdir("image"));
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(directory.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
-
-    // name is the file name inside the image folder.
-    static void WriteImageFile(const QString& name, const std::string& bytes) { WriteFile("image/" + name, bytes); }
-
-    QTemporaryDir directory;
-    QString previous;
-};
+using PictureFiles = ImageFolderTest;
 
 TEST_F(PictureFiles, DecodesBaselineAndProgressiveWithAnyExtensionCase) {
     const struct {
@@ -157,26 +139,25 @@ TEST_F(PictureFiles, UnknownExtensionIsNamedEvenWhenTheFileExists) {
     EXPECT_EQ(ErrorOf([] { LoadPicture("image.d\\x"); }), "Picture file image.d\\x has no extension");
 }
 
-TEST_F(PictureFiles, DamagedFilesRaiseTheDecodersMessageNamingTheFile) {
+TEST_F(PictureFiles, DamagedFilesAreReportedInPlainWordsNamingTheFile) {
     const std::string jpeg = EncodeJpeg(QuadrantPicture(64, 48));
     const struct {
         const char* fileName;
         std::string bytes;
-        const char* decoderText;  // part of libjpeg's own message, when it has a fixed one
+        const char* plainText;  // after "image\<file>: "
     } cases[] = {
-        {"empty.jpg", "", ""},
-        {"header.jpg", jpeg.substr(0, 30), ""},
-        {"soi.jpg", jpeg.substr(0, 2), ""},
-        {"text.jpg", "BM this is no picture at all", "Not a JPEG file"},
+        {"empty.jpg", "", "the file is empty"},
+        {"header.jpg", jpeg.substr(0, 30), "the picture is damaged or cut short"},
+        {"soi.jpg", jpeg.substr(0, 2), "the picture is damaged or cut short"},
+        {"text.jpg", "this is no picture at all", "not a JPEG picture"},
+        {"png.jpg", std::string("\x89PNG\r\n\x1a\n", 8) + "rest", "not a JPEG picture (it is a PNG picture)"},
+        {"bmp.jpg", "BM this is no picture at all", "not a JPEG picture (it is a BMP picture)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
         WriteImageFile(c.fileName, c.bytes);
         const std::string programPath = std::string("image\\") + c.fileName;
-        const std::string message = ErrorOf([&] { LoadPicture(programPath); });
-        EXPECT_EQ(message.rfind(programPath + ": ", 0), 0u) << message;
-        EXPECT_GT(message.size(), programPath.size() + 2) << "the decoder gave no text";
-        EXPECT_NE(message.find(c.decoderText), std::string::npos) << message;
+        EXPECT_EQ(ErrorOf([&] { LoadPicture(programPath); }), programPath + ": " + c.plainText);
     }
 }
 
@@ -211,18 +192,6 @@ TEST(DecodeJpeg, ProgressiveFileCutInsideATableBetweenScansIsAnError) {
     EXPECT_EQ(message.rfind("cut.jpg: ", 0), 0u) << message;
 }
 
-// Rewrites the size in the baseline frame header (FF C0, length, precision,
-// height, width), leaving the data as it was.
-std::string WithClaimedSize(std::string jpeg, int width, int height) {
-    const auto sof = jpeg.find("\xFF\xC0");
-    EXPECT_NE(sof, std::string::npos);
-    jpeg[sof + 5] = static_cast<char>(height >> 8);
-    jpeg[sof + 6] = static_cast<char>(height & 0xFF);
-    jpeg[sof + 7] = static_cast<char>(width >> 8);
-    jpeg[sof + 8] = static_cast<char>(width & 0xFF);
-    return jpeg;
-}
-
 TEST(DecodeJpeg, AbsurdHeaderIsRefusedBeforeDecoding) {
     const std::string jpeg = EncodeJpeg(QuadrantPicture(64, 48));
     for (const QSize claimed : {QSize(20000, 10), QSize(10, 20000), QSize(10000, 10000)}) {
@@ -230,7 +199,11 @@ TEST(DecodeJpeg, AbsurdHeaderIsRefusedBeforeDecoding) {
         const auto start = std::chrono::steady_clock::now();
         const std::string message =
             ErrorOf([&] { DecodeJpeg(WithClaimedSize(jpeg, claimed.width(), claimed.height()), "bg.jpg"); });
-        EXPECT_EQ(message.rfind("bg.jpg: picture too large", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("bg.jpg: picture too large (" + std::to_string(claimed.width()) + " x " +
+                                    std::to_string(claimed.height()) + " pixels",
+                                0),
+                  0u)
+            << message;
         // Decoding 100 megapixels would take far longer than refusing.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     }
@@ -269,6 +242,79 @@ TEST(DecodeJpeg, LargePictureIsDecodedReducedButNeverBelowItsDrawnSize) {
 TEST_F(PictureFiles, LoadPicturePassesTheDrawnSizeOn) {
     WriteImageFile("b1.jpg", EncodeJpeg(QuadrantPicture(800, 640)));
     EXPECT_EQ(LoadPicture("image\\b1.jpg", QSize(200, 160)).size(), QSize(200, 160));
+    EXPECT_EQ(LoadPicture("image\\b1.jpg", QSize(200, 160), PictureFit::OwnSize).size(), QSize(200, 160));
+}
+
+// A picture drawn at its own size shows at most its place: cards and the
+// target refuse what only a mistake or an attack would put there, before
+// decoding, and decode a big photo reduced as far as the place allows.
+TEST(DecodeJpeg, PictureDrawnAtItsOwnSizeIsBoundedByItsPlace) {
+    const std::string progressive = EncodeJpeg(QuadrantPicture(64, 48), TJFLAG_PROGRESSIVE);
+    const std::string baseline = EncodeJpeg(QuadrantPicture(64, 48));
+    const QSize card(120, 120);
+    for (const QSize claimed : {QSize(8000, 8000), QSize(4097, 10), QSize(10, 4097)}) {
+        SCOPED_TRACE(claimed.width());
+        const auto start = std::chrono::steady_clock::now();
+        const std::string message = ErrorOf([&] {
+            DecodeJpeg(WithClaimedSize(progressive, claimed.width(), claimed.height()), "image\\7.jpg", card,
+                       PictureFit::OwnSize);
+        });
+        EXPECT_EQ(message, "image\\7.jpg: picture too large (" + std::to_string(claimed.width()) + " x " +
+                               std::to_string(claimed.height()) +
+                               " pixels; at most 4096 a side for a picture drawn at its own size)");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    }
+    // The largest allowed, its data filling only the first blocks.
+    const QImage largest =
+        DecodeJpeg(WithClaimedSize(baseline, 4096, 4096), "image\\7.jpg", card, PictureFit::OwnSize);
+    EXPECT_EQ(largest.size(), QSize(512, 512));
+    // The same header is fine for a place that stretches it.
+    EXPECT_EQ(DecodeJpeg(WithClaimedSize(baseline, 8000, 8000), "image\\bg1.jpg", QSize(685, 423)).size(),
+              QSize(1000, 1000));
+}
+
+// libjpeg gathers every coefficient of a progressive picture before it
+// gives any row, whatever size it decodes to: 8000 x 8000 would take 384 MB.
+TEST(DecodeJpeg, ProgressivePictureTooLargeToGatherIsRefused) {
+    const std::string progressive = EncodeJpeg(QuadrantPicture(64, 48), TJFLAG_PROGRESSIVE);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string message = ErrorOf(
+        [&] { DecodeJpeg(WithClaimedSize(progressive, 8000, 8000), "image\\b1.jpg", QSize(685, 423)); });
+    EXPECT_EQ(message, "image\\b1.jpg: progressive picture too large to decode (8000 x 8000 pixels; at most 96 "
+                       "MiB of coefficients)");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // Three full components of 4096 x 4096 take exactly the bound.
+    EXPECT_EQ(DecodeJpeg(WithClaimedSize(progressive, 4096, 4096), "image\\b1.jpg", QSize(512, 512)).size(),
+              QSize(512, 512));
+}
+
+TEST(DecodeJpeg, PictureWithAnAbsurdNumberOfScansIsRefusedBeforeDecoding) {
+    const std::string jpeg = EncodeJpeg(QuadrantPicture(64, 48), TJFLAG_PROGRESSIVE);
+    const int ownScans = ScansIn(jpeg);
+    ASSERT_GT(ownScans, 1);
+    ASSERT_LT(ownScans, 100);
+    const std::string hundred = WithEmptyScans(jpeg, 100 - ownScans);
+    ASSERT_EQ(ScansIn(hundred), 100);
+    ExpectQuadrants(DecodeJpeg(hundred, "image\\b1.jpg"));
+    const std::string message = ErrorOf([&] { DecodeJpeg(WithEmptyScans(jpeg, 2000), "image\\b1.jpg"); });
+    EXPECT_EQ(message, "image\\b1.jpg: too many scans (" + std::to_string(2000 + ownScans) + "; at most 100)");
+    EXPECT_EQ(ErrorOf([&] { DecodeJpeg(WithEmptyScans(jpeg, 101 - ownScans), "image\\b1.jpg"); }),
+              "image\\b1.jpg: too many scans (101; at most 100)");
+}
+
+TEST_F(PictureFiles, FileOverTheBoundIsRefusedUnread) {
+    // A real picture followed by zeros, which the decoder never reaches.
+    const std::string jpeg = EncodeJpeg(QuadrantPicture(64, 48));
+    for (const std::uintmax_t size : {MaxPictureFileBytes, MaxPictureFileBytes + 1}) {
+        WriteImageFile("big.jpg", jpeg);
+        std::filesystem::resize_file("image/big.jpg", size);
+        if (size == MaxPictureFileBytes) {
+            ExpectQuadrants(LoadPicture("image\\big.jpg"));
+            continue;
+        }
+        EXPECT_EQ(ErrorOf([] { LoadPicture("image\\big.jpg"); }),
+                  "image\\big.jpg: file too large (16777217 bytes; at most 16777216)");
+    }
 }
 
 }  // namespace

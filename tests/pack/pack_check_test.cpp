@@ -1,0 +1,204 @@
+// The pack check on packs broken one fault at a time: each fault gives
+// exactly one finding, naming the file (and the catalogue line), and the
+// exit status says whether the program would show an error box.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pack/pack_fixture.h"
+#include "pack_check.h"
+
+namespace {
+
+QByteArray PngBytes(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+QStringList NamesWith(int index, const QString& name) {
+    QStringList names = FixtureNames();
+    names[index] = name;
+    return names;
+}
+
+void WriteCatalogue(const FixturePack& pack, const QByteArray& bytes) {
+    pack.Write("image/0.txt", bytes);
+}
+
+std::string AllLines(const PackReport& report) {
+    std::string lines;
+    for (const Finding& finding : report.Findings) lines += FindingLine(finding) + "\n";
+    return lines;
+}
+
+struct BrokenPack {
+    std::string Fault;
+    std::function<void(const FixturePack&)> Break;
+    Severity Level;
+    std::string File;
+    int Line;
+    std::vector<std::string> TextHas;
+    int ItemCount = 5;
+};
+
+std::vector<BrokenPack> BrokenPacks() {
+    const auto gbkWith = [](int index, const QByteArray& rawName) {
+        QByteArray bytes;
+        for (int i = 0; i < 5; ++i) bytes += (i == index ? rawName : GbkCatalogue({FixtureNames()[i]}).chopped(2)) + "\r\n";
+        return bytes;
+    };
+    return {
+        {"catalogue missing", [](auto& p) { p.Remove("image/0.txt"); }, Severity::Error, "image/0.txt", 0,
+         {"没有这个文件", "“Cannot open file image\\0.txt.”"}, 0},
+        {"catalogue unreadable", [](auto& p) { p.Remove("image/0.txt"); QFile::link("0.txt", p.PathOf("image/0.txt")); },
+         Severity::Error, "image/0.txt", 0, {"读不出这个文件", "“Cannot open file image\\0.txt.”"}, 0},
+        {"catalogue above 1 MiB", [](auto& p) { p.Write("image/0.txt", QByteArray(2 * 1024 * 1024, '\n')); },
+         Severity::Error, "image/0.txt", 0, {"“image\\0.txt 有 2097152 字节，最多只能有 1048576 字节（1 MiB）.”"}, 0},
+        {"four entries", [](auto& p) { WriteCatalogue(p, GbkCatalogue(FixtureNames().mid(0, 4))); }, Severity::Error,
+         "image/0.txt", 0, {"“image\\0.txt 只有 4 项，至少需要 5 项.”"}, 4},
+        {"bytes that are not GBK", [=](auto& p) { WriteCatalogue(p, gbkWith(1, "CP\xFFU")); }, Severity::Error,
+         "image/0.txt", 2, {"不是 GBK", "乱码"}},
+        {"UTF-8 without its mark", [](auto& p) { WriteCatalogue(p, Utf8MarkedCatalogue(FixtureNames()).mid(3)); },
+         Severity::Error, "image/0.txt", 0, {"UTF-8", "BOM", "iconv -f UTF-8 -t GBK"}},
+        {"an empty name", [](auto& p) { WriteCatalogue(p, GbkCatalogue(NamesWith(2, ""))); }, Severity::Error,
+         "image/0.txt", 3, {"名称是空的"}},
+        {"a repeated name", [](auto& p) { WriteCatalogue(p, GbkCatalogue(NamesWith(4, "主板"))); },
+         Severity::Warning, "image/0.txt", 5, {"“主板”", "第 1 行相同", "都算对"}},
+        {"a name too wide", [](auto& p) { WriteCatalogue(p, GbkCatalogue(NamesWith(1, "显示器及显示卡和键盘鼠标"))); },
+         Severity::Warning, "image/0.txt", 2, {"“显示器及显示卡和键盘鼠标”", "103 像素", "截掉"}},
+        {"UTF-8 with a character GBK lacks", [](auto& p) { WriteCatalogue(p, Utf8MarkedCatalogue(NamesWith(1, "CPU😀"))); },
+         Severity::Error, "image/0.txt", 2, {"“😀”", "GBK"}},
+        {"marked UTF-8 with a byte that is not", [](auto& p) {
+             QByteArray bytes = Utf8MarkedCatalogue(FixtureNames());
+             p.Write("image/0.txt", bytes.replace("硬盘", "硬\xFF盘"));
+         }, Severity::Error, "image/0.txt", 4, {"不是 UTF-8"}},
+        {"a card picture missing", [](auto& p) { p.Remove("image/3.jpg"); }, Severity::Error, "image/3.jpg", 0,
+         {"没有这个文件", "“Cannot open file image\\3.jpg.”"}},
+        {"a name card undecodable", [](auto& p) { p.Write("image/a2.jpg", "not a picture at all"); }, Severity::Error,
+         "image/a2.jpg", 0, {"图片不能用", "“image\\a2.jpg: "}},
+        {"a name card in PNG", [](auto& p) { p.Write("image/a4.jpg", PngBytes(120, 145)); }, Severity::Error,
+         "image/a4.jpg", 0, {"PNG", "“image\\a4.jpg: "}},
+        {"a card picture that is a folder", [](auto& p) { p.Remove("image/2.jpg"); QDir().mkdir(p.PathOf("image/2.jpg")); },
+         Severity::Error, "image/2.jpg", 0, {"发到第 2 项时会弹出错误框“"}},
+        {"a card picture refused", [](auto& p) { p.Write("image/4.jpg", PlainJpeg(20000, 8)); }, Severity::Error,
+         "image/4.jpg", 0, {"picture too large"}},
+        {"a card picture of another size", [](auto& p) { p.Write("image/1.jpg", PlainJpeg(150, 100)); },
+         Severity::Warning, "image/1.jpg", 0, {"150 × 100", "120 × 120", "裁掉", "空着"}},
+        {"a name card too small", [](auto& p) { p.Write("image/a5.jpg", PlainJpeg(100, 100)); }, Severity::Warning,
+         "image/a5.jpg", 0, {"100 × 100", "120 × 145", "空着"}},
+        {"the start page missing", [](auto& p) { p.Remove("image/b0.jpg"); }, Severity::Error, "image/b0.jpg", 0,
+         {"启动时", "“Cannot open file image\\b0.jpg.”"}},
+        {"a topic page undecodable", [](auto& p) { p.Write("image/b10.jpg", PlainJpeg(16, 10).left(200)); },
+         Severity::Error, "image/b10.jpg", 0, {"硬件学习", "“image\\b10.jpg: "}},
+        {"the default background missing", [](auto& p) { p.Remove("image/bg.jpg"); }, Severity::Error,
+         "image/bg.jpg", 0, {"“Cannot open file image\\bg.jpg.”"}},
+        {"a background missing", [](auto& p) { p.Remove("image/bg2.jpg"); }, Severity::Error, "image/bg2.jpg", 0,
+         {"背景", "“Cannot open file image\\bg2.jpg.”"}},
+        {"the right-answer clip missing", [](auto& p) { p.Remove("image/tui.avi"); }, Severity::Error,
+         "image/tui.avi", 0, {"答对时", "“Cannot open AVI.”"}},
+        {"the wrong-answer clip broken", [](auto& p) { p.Write("image/chu.avi", SmallClip().left(100)); },
+         Severity::Error, "image/chu.avi", 0, {"片段打不开", "答错时", "“Cannot open AVI.”"}},
+        {"the music missing", [](auto& p) { p.Remove("bg.mid"); }, Severity::Error, "bg.mid", 0,
+         {"没有这个文件", "“音乐设备启用出错！”"}},
+        {"the music not MIDI", [](auto& p) { p.Write("bg.mid", "RIFF....WAVEfmt "); }, Severity::Error, "bg.mid", 0,
+         {"不是 MIDI", "“音乐设备启用出错！”"}},
+        {"the music cut inside a track", [](auto& p) { p.Write("bg.mid", SmallMidi().left(SmallMidi().size() - 4)); },
+         Severity::Error, "bg.mid", 0, {"截断", "“音乐设备启用出错！”"}},
+        {"the help file missing", [](auto& p) { p.Remove("使用帮助.chm"); }, Severity::Error, "使用帮助.chm", 0,
+         {"使用帮助/index.html", "“Cannot open file 使用帮助.chm.”"}},
+        {"the help file not compiled help", [](auto& p) { p.Write("使用帮助.chm", "<html></html>"); },
+         Severity::Warning, "使用帮助.chm", 0, {"不是 CHM"}},
+    };
+}
+
+TEST(PackCheck, EachFaultOfABrokenPackIsOneFindingNamingItsFile) {
+    for (const BrokenPack& broken : BrokenPacks()) {
+        SCOPED_TRACE(broken.Fault);
+        const FixturePack pack;
+        broken.Break(pack);
+        const PackReport report = CheckPack(pack.Root());
+        ASSERT_TRUE(report.FolderReadable);
+        EXPECT_EQ(report.ItemCount, broken.ItemCount);
+        ASSERT_EQ(report.Findings.size(), 1u) << AllLines(report);
+        const Finding& finding = report.Findings[0];
+        EXPECT_EQ(finding.Level, broken.Level) << finding.Text;
+        EXPECT_EQ(finding.File, broken.File);
+        EXPECT_EQ(finding.Line, broken.Line);
+        for (const std::string& part : broken.TextHas) EXPECT_NE(finding.Text.find(part), std::string::npos) << finding.Text;
+        EXPECT_EQ(ExitStatus(report), broken.Level == Severity::Error ? 1 : 0);
+    }
+}
+
+TEST(PackCheck, ACompletePackHasNoFindings) {
+    const std::vector<std::pair<std::string, std::function<void(const FixturePack&)>>> variants = {
+        {"GBK catalogue", [](auto&) {}},
+        {"marked UTF-8 catalogue", [](auto& p) { p.Write("image/0.txt", Utf8MarkedCatalogue(FixtureNames())); }},
+        {"help as web pages only", [](auto& p) {
+             p.Remove("使用帮助.chm");
+             p.Write("使用帮助/index.html", "<html></html>");
+         }},
+    };
+    for (const auto& [variant, change] : variants) {
+        SCOPED_TRACE(variant);
+        const FixturePack pack;
+        change(pack);
+        const PackReport report = CheckPack(pack.Root());
+        for (const Finding& finding : report.Findings) ADD_FAILURE() << FindingLine(finding);
+        EXPECT_EQ(SummaryLine(report), "检查结果：5 项，0 个错误，0 个警告。");
+        EXPECT_EQ(ExitStatus(report), 0);
+    }
+}
+
+TEST(PackCheck, TheSamplePackHasNoErrors) {
+    const PackReport report = CheckPack(SAMPLE_PACK);
+    EXPECT_EQ(report.ItemCount, 26);
+    for (const Finding& finding : report.Findings)
+        if (finding.Level == Severity::Error) ADD_FAILURE() << FindingLine(finding);
+    EXPECT_EQ(ExitStatus(report), 0);
+}
+
+TEST(PackCheck, EveryFaultIsListedAndTheLineNamesFileAndCatalogueLine) {
+    const FixturePack pack;
+    pack.Write("image/0.txt", GbkCatalogue(NamesWith(2, "")));
+    pack.Remove("image/5.jpg");
+    pack.Write("image/a1.jpg", PlainJpeg(90, 145));
+    const PackReport report = CheckPack(pack.Root());
+    std::vector<std::string> lines;
+    for (const Finding& finding : report.Findings) lines.push_back(FindingLine(finding));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "错误：image/0.txt 第 3 行：名称是空的：游戏１的目标名称框上什么也看不到",
+                         "警告：image/a1.jpg：图片是 90 × 145，牌面是 120 × 145：不足的部分会空着",
+                         "错误：image/5.jpg：没有这个文件：发到第 5 项时会弹出错误框“Cannot open file image\\5.jpg.”",
+                     }));
+    EXPECT_EQ(SummaryLine(report), "检查结果：5 项，2 个错误，1 个警告。");
+    EXPECT_EQ(ExitStatus(report), 1);
+}
+
+TEST(PackCheck, AFolderThatCannotBeReadIsStatusTwo) {
+    const FixturePack pack;
+    for (const QString& folder : {pack.PathOf("no such folder"), pack.PathOf("bg.mid")}) {
+        const PackReport report = CheckPack(folder);
+        EXPECT_FALSE(report.FolderReadable);
+        EXPECT_EQ(ExitStatus(report), 2);
+    }
+}
+
+TEST(PackCheck, LeavesTheWorkingDirectoryAsItWas) {
+    const QString before = QDir::currentPath();
+    const FixturePack pack;
+    CheckPack(pack.Root());
+    EXPECT_EQ(QDir::currentPath(), before);
+}
+
+}  // namespace

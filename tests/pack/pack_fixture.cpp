@@ -1,0 +1,88 @@
+#include "pack/pack_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "platform/gbk_text.h"
+#include "support/jpeg_fixture.h"
+#include "unit/media/midi_test_writer.h"
+#include "unit/platform/avi_test_writer.h"
+
+QStringList FixtureNames() {
+    return {"主板", "CPU", "内存条", "硬盘", "光驱"};
+}
+
+QByteArray JpegBytes(const QImage& picture) {
+    const std::string bytes = EncodeJpeg(picture);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+QByteArray PlainJpeg(int width, int height, QColor colour) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    return JpegBytes(picture);
+}
+
+QByteArray GbkCatalogue(const QStringList& names) {
+    QByteArray bytes;
+    for (const QString& name : names) {
+        const std::optional<std::string> gbk = ToGbkExactly(name);
+        EXPECT_TRUE(gbk.has_value()) << "the fixture's name is not GBK: " << name.toStdString();
+        bytes += QByteArray::fromStdString(gbk.value_or("")) + "\r\n";
+    }
+    return bytes;
+}
+
+QByteArray Utf8MarkedCatalogue(const QStringList& names) {
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& name : names) bytes += name.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QByteArray SmallClip() {
+    AviTestClip clip;
+    clip.Width = 2;
+    clip.Height = 2;
+    clip.Frames = {PaddedRows({Bytes({0, 0, 255, 0, 0, 255}), Bytes({0, 0, 255, 0, 0, 255})}),
+                   PaddedRows({Bytes({255, 0, 0, 255, 0, 0}), Bytes({255, 0, 0, 255, 0, 0})})};
+    return QByteArray::fromStdString(BuildAvi(clip));
+}
+
+QByteArray SmallMidi() {
+    return midi_test::MidiBytes(3, 100);
+}
+
+FixturePack::FixturePack() {
+    EXPECT_TRUE(Dir_.isValid());
+    WriteItems(*this, FixtureNames(), GbkCatalogue(FixtureNames()));
+    // Pages and backgrounds are stretched over the table, so any size does.
+    for (int page = 0; page <= 10; ++page) Write(QString("image/b%1.jpg").arg(page), PlainJpeg(16, 10));
+    for (const char* background : {"bg", "bg1", "bg2", "bg3"})
+        Write(QString("image/%1.jpg").arg(background), PlainJpeg(16, 12));
+    Write("image/tui.avi", SmallClip());
+    Write("image/chu.avi", SmallClip());
+    Write("bg.mid", SmallMidi());
+    Write("使用帮助.chm", QByteArray("ITSF\x03\x00\x00\x00", 8));
+}
+
+void FixturePack::Write(const QString& relative, const QByteArray& bytes) const {
+    const QString path = PathOf(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+void FixturePack::Remove(const QString& relative) const {
+    ASSERT_TRUE(QFile::remove(PathOf(relative))) << relative.toStdString();
+}
+
+void WriteItems(const FixturePack& pack, const QStringList& names, const QByteArray& catalogue) {
+    pack.Write("image/0.txt", catalogue);
+    for (int n = 1; n <= names.size(); ++n) {
+        pack.Write(QString("image/%1.jpg").arg(n), PlainJpeg(120, 120, QColor::fromHsv(n * 50 % 360, 200, 200)));
+        pack.Write(QString("image/a%1.jpg").arg(n), PlainJpeg(120, 145, QColor::fromHsv(n * 50 % 360, 100, 250)));
+    }
+}

@@ -1,0 +1,42 @@
+// Small content packs for the pack tool's tests, written into temporary
+// folders: every file the program opens, each as small as it can be and
+// of the size its place on the table has.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The five items of the fixture pack, in catalogue order.
+QStringList FixtureNames();
+
+QByteArray JpegBytes(const QImage& picture);
+// A JPEG picture of one colour.
+QByteArray PlainJpeg(int width, int height, QColor colour = Qt::darkCyan);
+// The names in GBK, each followed by CR LF.
+QByteArray GbkCatalogue(const QStringList& names);
+// The names in UTF-8 after the byte-order mark, each followed by CR LF.
+QByteArray Utf8MarkedCatalogue(const QStringList& names);
+// A two-frame clip the AVI reader opens.
+QByteArray SmallClip();
+// A short Standard MIDI File.
+QByteArray SmallMidi();
+
+// A complete pack in a temporary folder, to be broken one file at a time.
+class FixturePack {
+public:
+    FixturePack();
+    QString Root() const { return Dir_.path(); }
+    QString PathOf(const QString& relative) const { return Dir_.filePath(relative); }
+    void Write(const QString& relative, const QByteArray& bytes) const;
+    void Remove(const QString& relative) const;
+
+private:
+    QTemporaryDir Dir_;
+};
+
+// Writes the catalogue of these names and both pictures of every item.
+void WriteItems(const FixturePack& pack, const QStringList& names, const QByteArray& catalogue);

@@ -1,0 +1,594 @@
+// Answering without dragging: a click picks a card and a click into the frame
+// answers; the keys pick, answer, put back and deal; and what a screen reader
+// is told about the table. Driven through window-level pointer and key input.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <SDL_mixer.h>
+
+#include "game/random_source.h"
+#include "platform/clip_player.h"
+#include "platform/frame_shape.h"
+#include "platform/gbk_text.h"
+#include "platform/picture_widget.h"
+#include "platform/sound_player.h"
+#include "ui/card_table.h"
+#include "ui/main_window.h"
+#include "ui_fixture.h"
+
+namespace {
+
+constexpr int CardLefts[5] = {22, 152, 282, 412, 542};
+
+QPoint CardCentre(int slot) { return QPoint(CardLefts[slot - 1] + 60, 224 + 60); }
+
+// The sound the answer sounds' channel plays now, or none.
+const Mix_Chunk* PlayingSound() { return Mix_Playing(0) ? Mix_GetChunk(0) : nullptr; }
+
+const Mix_Chunk* EmbeddedSound(const char* name) {
+    if (!PlayEmbeddedSound(name)) return nullptr;
+    const Mix_Chunk* chunk = Mix_GetChunk(0);
+    StopSounds();
+    return chunk;
+}
+
+QString AccessibleName(QObject* object) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name) : QString("<no interface>");
+}
+
+QAccessible::Role AccessibleRole(QObject* object) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->role() : QAccessible::NoRole;
+}
+
+struct PlayTest : TableTest {
+    PictureWidget* DragCard() const { return Form->Table()->DragCard(); }
+    QPoint FrameCentre() const { return Table()->TargetFrame()->geometry().center(); }
+    bool OutlineShown() const { return Table()->PickOutline() && Table()->PickOutline()->isVisible(); }
+    void Click(QPoint point) {
+        Mouse->Move(point);
+        Mouse->Press(point);
+        Mouse->Release(point);
+    }
+    // A key pressed on the window, reaching whatever has the keyboard focus.
+    void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(Form->windowHandle(), Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+    // The card is picked: lifted, hidden in the row, the drag card on its
+    // place carrying its name, and the outline showing over the drag card.
+    void ExpectPicked(int slot) {
+        ASSERT_EQ(Table()->PickedSlot(), slot);
+        EXPECT_EQ(Game().LiftedIndex, slot);
+        EXPECT_FALSE(Card(slot)->isVisible());
+        EXPECT_TRUE(DragCard()->isVisible());
+        EXPECT_EQ(DragCard()->pos(), Card(slot)->pos());
+        EXPECT_EQ(DragCard()->Name, Card(slot)->Name);
+        EXPECT_TRUE(OutlineShown());
+        for (int other = 1; other <= 5; ++other)
+            if (other != slot) {
+                EXPECT_TRUE(Card(other)->isVisible()) << other;
+            }
+    }
+    // Nothing lifted and nothing answered: the row as dealt.
+    void ExpectRowAsDealt() {
+        EXPECT_EQ(Table()->PickedSlot(), 0);
+        EXPECT_FALSE(DragCard()->isVisible());
+        for (int k = 1; k <= 5; ++k) EXPECT_TRUE(Card(k)->isVisible()) << k;
+        EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
+        EXPECT_EQ(Status(), "");
+        EXPECT_FALSE(Table()->AnswerClip()->isVisible());
+    }
+};
+
+// --- Every way of answering is judged as a drop would be --------------------
+
+enum class Way { Drag, Click, ClickThenEnter, DigitThenEnter, ArrowsThenSpace };
+
+struct AnswerCase {
+    Way By;
+    int Game;
+    bool Right;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<AnswerCase>& info) {
+    static const char* ways[] = {"Drag", "Click", "ClickThenEnter", "DigitThenEnter", "ArrowsThenSpace"};
+    return std::string(ways[int(info.param.By)]) + "Game" + std::to_string(info.param.Game) +
+           (info.param.Right ? "Right" : "Wrong");
+}
+
+struct AnswerTest : PlayTest, ::testing::WithParamInterface<AnswerCase> {
+    void AnswerWith(int slot) {
+        switch (GetParam().By) {
+        case Way::Drag:
+            Mouse->Move(CardCentre(slot));
+            Mouse->Press(CardCentre(slot));
+            Mouse->Move(QPoint(300, 30) + QPoint(60, 60), Qt::LeftButton);
+            Mouse->Release(QPoint(300, 30) + QPoint(60, 60));
+            break;
+        case Way::Click:
+            Click(CardCentre(slot));
+            Click(FrameCentre());
+            break;
+        case Way::ClickThenEnter:
+            Click(CardCentre(slot));
+            Key(Qt::Key_Return);
+            break;
+        case Way::DigitThenEnter:
+            Key(Qt::Key_0 + slot);
+            Key(Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        case Way::ArrowsThenSpace:
+            for (int step = 0; step < slot; ++step) Key(Qt::Key_Right);
+            Key(Qt::Key_Space);
+            break;
+        }
+    }
+};
+
+TEST_P(AnswerTest, IsJudgedAsADropAtThatPlace) {
+    const AnswerCase c = GetParam();
+    Start(c.Game);
+    const Mix_Chunk* expectedSound = EmbeddedSound(c.Right ? "TUI" : "CHU");
+    ASSERT_TRUE(expectedSound);
+    const int slot = c.Right ? TargetSlot() : WrongSlot();
+    AnswerWith(slot);
+    EXPECT_EQ(Game().RightCount, c.Right ? 1 : 0);
+    EXPECT_EQ(Game().WrongCount, c.Right ? 0 : 1);
+    EXPECT_EQ(Game().RunningScore, c.Right ? 10 : -5);
+    EXPECT_EQ(Status(), c.Right ? "得分：10       " : "得分：-5       ");
+    EXPECT_EQ(Game().RoundActive, !c.Right);
+    EXPECT_EQ(Table()->PickedSlot(), 0);
+    EXPECT_FALSE(OutlineShown()) << "the outline went with the pick";
+    if (c.Right) {
+        EXPECT_EQ(DragCard()->pos(), QPoint(280, 16)) << "the card lies in the frame";
+        EXPECT_TRUE(DragCard()->isVisible());
+        EXPECT_FALSE(Card(slot)->isVisible());
+    } else {
+        EXPECT_FALSE(DragCard()->isVisible()) << "the card went back";
+        EXPECT_TRUE(Card(slot)->isVisible());
+    }
+    EXPECT_TRUE(Table()->AnswerClip()->isVisible());
+    EXPECT_TRUE(Table()->AnswerClip()->Playing());
+    EXPECT_EQ(Table()->AnswerClip()->FileName(), c.Right ? "image\\tui.avi" : "image\\chu.avi");
+    EXPECT_TRUE(Table()->AnswerClipTimer().isActive());
+    EXPECT_EQ(PlayingSound(), expectedSound);
+    EXPECT_EQ(AccessibleName(Table()->AnswerClip()), c.Right ? "正确" : "错误");
+}
+
+const AnswerCase AnswerCases[] = {
+    {Way::Drag, 1, true},           {Way::Drag, 2, false},          {Way::Click, 1, true},
+    {Way::Click, 1, false},         {Way::Click, 2, true},          {Way::Click, 2, false},
+    {Way::ClickThenEnter, 1, true}, {Way::DigitThenEnter, 1, true}, {Way::DigitThenEnter, 1, false},
+    {Way::DigitThenEnter, 2, true}, {Way::DigitThenEnter, 2, false}, {Way::ArrowsThenSpace, 1, false},
+    {Way::ArrowsThenSpace, 2, true},
+};
+INSTANTIATE_TEST_SUITE_P(EveryWay, AnswerTest, ::testing::ValuesIn(AnswerCases), CaseName);
+
+// --- Clicks ---------------------------------------------------------------
+
+TEST_F(PlayTest, AClickPicksTheCardAndItStaysLiftedWithAClearOutline) {
+    Start();
+    Click(CardCentre(2));
+    ExpectPicked(2);
+    ASSERT_TRUE(OutlineShown());
+    const QRect outline = Table()->PickOutline()->geometry();
+    EXPECT_EQ(outline, DragCard()->rect()) << "the outline runs round the whole card";
+    // Drawn over the card's picture: the bright band at the edge, the
+    // picture itself in the middle.
+    const QImage shown = DragCard()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(3, 3), SelectionOutline::BandColour);
+    EXPECT_EQ(shown.pixelColor(60, shown.height() - 4), SelectionOutline::BandColour);
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_NE(shown.pixelColor(60, 60), SelectionOutline::BandColour);
+    // Passing over the other cards on the way to the frame lifts none of them.
+    for (int k : {1, 3, 4, 5}) Mouse->Move(CardCentre(k));
+    Mouse->Move(QPoint(340, 200));
+    ExpectPicked(2);
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
+    EXPECT_EQ(Status(), "");
+}
+
+TEST_F(PlayTest, AClickOnAnotherCardPicksThatOneInstead) {
+    Start(2);
+    Click(CardCentre(1));
+    Click(CardCentre(4));
+    ExpectPicked(4);
+    EXPECT_TRUE(Card(1)->isVisible());
+}
+
+TEST_F(PlayTest, AnotherCardCanStillBeDraggedWhileOneIsPicked) {
+    Start();
+    const int right = TargetSlot();
+    const int picked = right == 1 ? 2 : 1;
+    Key(Qt::Key_0 + picked);
+    Mouse->Move(CardCentre(right));
+    ASSERT_EQ(Table()->PickedSlot(), picked) << "passing over a card lifts nothing while one is picked";
+    Mouse->Press(CardCentre(right));
+    EXPECT_TRUE(Card(picked)->isVisible()) << "the picked card went back";
+    Mouse->Move(QPoint(360, 90), Qt::LeftButton);
+    EXPECT_EQ(DragCard()->pos(), QPoint(300, 30)) << "the pressed card follows the pointer";
+    Mouse->Release(QPoint(360, 90));
+    EXPECT_EQ(Game().RightCount, 1);
+    EXPECT_EQ(DragCard()->pos(), QPoint(280, 16));
+    EXPECT_FALSE(Card(right)->isVisible());
+}
+
+TEST_F(PlayTest, AClickAnywhereElseOrEscPutsThePickedCardBack) {
+    Start();
+    struct Case {
+        const char* What;
+        std::function<void()> PutBack;
+    };
+    const Case cases[] = {
+        {"the table's background", [&] { Click(QPoint(600, 180)); }},
+        {"the gap between two cards", [&] { Click(QPoint(147, 284)); }},
+        {"the target's name", [&] { Click(QPoint(340, 152)); }},
+        {"the picked card itself", [&] { Click(CardCentre(3) + QPoint(20, 0)); }},
+        {"Esc", [&] { Key(Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        Click(CardCentre(3));
+        ASSERT_EQ(Table()->PickedSlot(), 3) << c.What;
+        c.PutBack();
+        EXPECT_EQ(Table()->PickedSlot(), 0) << c.What;
+        EXPECT_FALSE(DragCard()->isVisible()) << c.What;
+        EXPECT_TRUE(Card(3)->isVisible()) << c.What;
+        EXPECT_FALSE(OutlineShown()) << c.What;
+        Mouse->Move(QPoint(600, 100));
+    }
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
+    EXPECT_EQ(Status(), "");
+    // Put back, the card is lifted again by the pointer as before.
+    Mouse->Move(CardCentre(3));
+    EXPECT_FALSE(Card(3)->isVisible());
+    EXPECT_EQ(Table()->PickedSlot(), 0);
+}
+
+TEST_F(PlayTest, TheDealButtonStillDealsWhileACardIsPicked) {
+    Start();
+    Click(CardCentre(5));
+    SeedRandom(4242);
+    Click(QPoint(76, 76));
+    const auto dealt = Game().DealtNames;
+    SeedRandom(4242);
+    Table()->Deal();
+    EXPECT_EQ(Game().DealtNames, dealt);
+    ExpectRowAsDealt();
+}
+
+TEST_F(PlayTest, APressMovedWithinTheDragDistanceIsStillAClick) {
+    Start();
+    const int near = QApplication::startDragDistance() - 1;
+    Mouse->Move(CardCentre(2));
+    Mouse->Press(CardCentre(2));
+    Mouse->Move(CardCentre(2) + QPoint(near, 0), Qt::LeftButton);
+    EXPECT_EQ(DragCard()->pos(), Card(2)->pos()) << "the card waits until the pointer moves past the drag distance";
+    Mouse->Release(CardCentre(2) + QPoint(near, 0));
+    ExpectPicked(2);
+}
+
+TEST_F(PlayTest, ADragStartingOnAPickedCardIsAnOrdinaryDrag) {
+    Start();
+    const int slot = WrongSlot();
+    Click(CardCentre(slot));
+    ASSERT_EQ(Table()->PickedSlot(), slot);
+    Mouse->Press(CardCentre(slot));
+    const QPoint far = CardCentre(slot) + QPoint(0, -QApplication::startDragDistance());
+    Mouse->Move(far, Qt::LeftButton);
+    EXPECT_EQ(DragCard()->pos(), Card(slot)->pos() + (far - CardCentre(slot))) << "the grab point follows the pointer";
+    EXPECT_EQ(Table()->PickedSlot(), 0);
+    EXPECT_FALSE(OutlineShown());
+    // Released beside the frame: a miss, exactly as before.
+    Mouse->Move(QPoint(560, 100), Qt::LeftButton);
+    Mouse->Release(QPoint(560, 100));
+    ExpectRowAsDealt();
+    // Dragged onto the frame: judged.
+    Click(CardCentre(slot));
+    Mouse->Press(CardCentre(slot));
+    Mouse->Move(QPoint(360, 90), Qt::LeftButton);
+    Mouse->Release(QPoint(360, 90));
+    EXPECT_EQ(Game().WrongCount, 1);
+    EXPECT_EQ(Status(), "得分：-5       ");
+}
+
+TEST_F(PlayTest, ADoubleClickOnACardLeavesItPicked) {
+    Start();
+    Mouse->Move(CardCentre(4));
+    Mouse->DoubleClick(CardCentre(4));
+    ExpectPicked(4);
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
+}
+
+TEST_F(PlayTest, ClicksPickNothingAfterARightAnswerOrUnderAPage) {
+    Start();
+    Click(CardCentre(TargetSlot()));
+    Click(FrameCentre());
+    ASSERT_FALSE(Game().RoundActive);
+    const int other = TargetSlot() == 1 ? 2 : 1;
+    Click(CardCentre(other));
+    EXPECT_EQ(Table()->PickedSlot(), 0);
+    EXPECT_TRUE(Card(other)->isVisible());
+    Click(FrameCentre());
+    EXPECT_EQ(Game().RightCount, 1);
+    EXPECT_EQ(DragCard()->pos(), QPoint(280, 16));
+    // A new round, a card picked, then a page over the table: the round and
+    // the pick stay under the page, and the page takes every click.
+    Click(QPoint(76, 76));
+    Click(CardCentre(TargetSlot()));
+    ShowTopic(*Form, 3);
+    ASSERT_TRUE(Game().RoundActive);
+    Click(FrameCentre());
+    Click(QPoint(600, 180));
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 1);
+    EXPECT_EQ(Table()->PickedSlot(), TargetSlot());
+    const int unpicked = TargetSlot() == 1 ? 2 : 1;
+    Click(CardCentre(unpicked));
+    EXPECT_EQ(Table()->PickedSlot(), TargetSlot());
+    EXPECT_TRUE(Card(unpicked)->isVisible());
+}
+
+// --- Keys -----------------------------------------------------------------
+
+TEST_F(PlayTest, ArrowsTabAndDigitsMoveTheSelectionOverTheCards) {
+    Start();
+    struct Step {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Picked;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, {}, 1},  {Qt::Key_Right, {}, 2},   {Qt::Key_Left, {}, 1},
+        {Qt::Key_Left, {}, 5},   {Qt::Key_Right, {}, 1},   {Qt::Key_Tab, {}, 2},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 1}, {Qt::Key_Backtab, Qt::ShiftModifier, 5},
+        {Qt::Key_3, {}, 3},      {Qt::Key_Right, {}, 4},   {Qt::Key_5, {}, 5},
+        {Qt::Key_1, Qt::KeypadModifier, 1},
+    };
+    for (const Step& step : steps) {
+        Key(step.Key, step.Modifiers);
+        SCOPED_TRACE(QKeySequence(step.Key).toString().toStdString());
+        ExpectPicked(step.Picked);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), Table()) << "Tab keeps the keyboard on the cards";
+    // Keys the table does not use, and keys held with Ctrl, change nothing.
+    for (const auto& [key, modifiers] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
+             {Qt::Key_6, {}}, {Qt::Key_0, {}}, {Qt::Key_A, {}}, {Qt::Key_3, Qt::ControlModifier}})
+        Key(key, modifiers);
+    ExpectPicked(1);
+}
+
+TEST_F(PlayTest, ShiftTabBeforeAnyPickStartsFromTheRightEnd) {
+    Start(2);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ExpectPicked(5);
+}
+
+TEST_F(PlayTest, AfterAWrongAnswerTheArrowsMoveOnFromTheCardTried) {
+    Start();
+    const int wrong = WrongSlot();
+    Key(Qt::Key_0 + wrong);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Game().WrongCount, 1);
+    Key(Qt::Key_Right);
+    ExpectPicked(wrong % 5 + 1);
+    // A new deal starts again from the left.
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Right);
+    ExpectPicked(1);
+}
+
+TEST_F(PlayTest, EnterWithNothingPickedAndEscWithNothingPickedDoNothing) {
+    Start();
+    Mouse->Move(CardCentre(2));  // lifted by the pointer, not picked
+    for (int key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) Key(key);
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
+    EXPECT_TRUE(DragCard()->isVisible());
+    EXPECT_EQ(DragCard()->pos(), Card(2)->pos());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Space and Enter opened a menu";
+}
+
+TEST_F(PlayTest, NoTableKeyActsWhenNoRoundIsOpen) {
+    struct Situation {
+        const char* What;
+        int Game;
+        std::function<void(PlayTest&)> Reach;
+    };
+    const Situation situations[] = {
+        {"the start page, no game yet", 0, [](PlayTest&) {}},
+        {"a right answer closed the round", 1,
+         [](PlayTest& t) {
+             t.Key(Qt::Key_0 + t.TargetSlot());
+             t.Key(Qt::Key_Return);
+         }},
+        {"a topic page over an open round", 2, [](PlayTest& t) { ShowTopic(*t.Form, 5); }},
+    };
+    for (const Situation& situation : situations) {
+        SCOPED_TRACE(situation.What);
+        Start(situation.Game);
+        situation.Reach(*this);
+        const auto dealt = Game().DealtNames;
+        const int answers = Game().RightCount + Game().WrongCount;
+        const QString status = Status();
+        const bool dragCardShown = DragCard() && DragCard()->isVisible();
+        const QPoint dragCardAt = DragCard() ? DragCard()->pos() : QPoint();
+        for (int key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Tab, Qt::Key_1, Qt::Key_5, Qt::Key_Return,
+                        Qt::Key_Space, Qt::Key_Escape})
+            Key(key);
+        EXPECT_EQ(Table()->PickedSlot(), 0);
+        EXPECT_EQ(Game().DealtNames, dealt);
+        EXPECT_EQ(Game().RightCount + Game().WrongCount, answers);
+        EXPECT_EQ(Status(), status);
+        if (DragCard()) {
+            EXPECT_EQ(DragCard()->isVisible(), dragCardShown);
+            EXPECT_EQ(DragCard()->pos(), dragCardAt);
+        }
+        CloseForm(*Form);
+        Form.reset();
+    }
+}
+
+TEST_F(PlayTest, KeysWaitWhileACardIsDragged) {
+    Start();
+    const int slot = TargetSlot();
+    const int other = slot == 1 ? 2 : 1;
+    const auto dealt = Game().DealtNames;
+    Mouse->Move(CardCentre(slot));
+    Mouse->Press(CardCentre(slot));
+    Mouse->Move(QPoint(500, 120), Qt::LeftButton);
+    for (int key : {int(Qt::Key_F2), Qt::Key_0 + other, int(Qt::Key_Right), int(Qt::Key_Return), int(Qt::Key_Escape)})
+        Key(key);
+    EXPECT_EQ(Game().DealtNames, dealt);
+    EXPECT_EQ(Table()->PickedSlot(), 0);
+    EXPECT_EQ(DragCard()->Name, Card(slot)->Name) << "the dragged card is still the one held";
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
+    Mouse->Move(QPoint(360, 90), Qt::LeftButton);
+    Mouse->Release(QPoint(360, 90));
+    EXPECT_EQ(Game().RightCount, 1);
+}
+
+TEST_F(PlayTest, F2DealsWhereTheDealButtonCouldBeClicked) {
+    Start(0);
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(Game().DealtNames.empty()) << "the start page covers the deal button";
+    ChooseGame(*Form, 1);
+    Key(Qt::Key_2);
+    SeedRandom(4242);
+    Key(Qt::Key_F2);
+    const auto dealtByKey = Game().DealtNames;
+    ExpectRowAsDealt();
+    SeedRandom(4242);
+    Table()->Deal();
+    EXPECT_EQ(Game().DealtNames, dealtByKey);
+    // After a right answer the button, and so F2, deals the next round.
+    Key(Qt::Key_0 + TargetSlot());
+    Key(Qt::Key_Space);
+    ASSERT_FALSE(Game().RoundActive);
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(Game().RoundActive);
+    EXPECT_FALSE(DragCard()->isVisible());
+    // Under a topic page it deals nothing: the answered card stays in the frame.
+    const int answered = TargetSlot();
+    Key(Qt::Key_0 + answered);
+    Key(Qt::Key_Space);
+    ShowTopic(*Form, 1);
+    const auto underPage = Game().DealtNames;
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Game().DealtNames, underPage);
+    EXPECT_TRUE(DragCard()->isVisible());
+    EXPECT_EQ(DragCard()->pos(), QPoint(280, 16));
+    EXPECT_FALSE(Card(answered)->isVisible());
+}
+
+TEST_F(PlayTest, F1OpensTheHelpAsTheHelpItemDoesInAndOutOfAGame) {
+    Start(0);
+    QAction* helpItem = BarItem(*Form, "使用帮助");
+    EXPECT_EQ(helpItem->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(helpItem->text(), "使用帮助") << "the caption stays as it was";
+    helpItem->trigger();
+    ASSERT_EQ(HostRecord.OpenedDocuments.size(), 1u);
+    Key(Qt::Key_F1);
+    ChooseGame(*Form, 2);
+    Key(Qt::Key_F1);
+    const QString help = QDir::current().absoluteFilePath("使用帮助.chm");
+    EXPECT_EQ(HostRecord.OpenedDocuments, (std::vector<QString>{help, help, help}));
+}
+
+TEST_F(PlayTest, TheMenuBarIsStillReachedWithAltAndF10) {
+    Start();
+    Key(Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), Menu(*Form, "硬件学习")) << "F10 opens the first menu";
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    Key(Qt::Key_Alt);
+    EXPECT_TRUE(Form->menuBar()->hasFocus()) << "Alt gives the menu bar the keys";
+    EXPECT_TRUE(Form->menuBar()->activeAction());
+    Key(Qt::Key_Escape);
+    // Back on the table, the keys play again.
+    Table()->setFocus();
+    Key(Qt::Key_4);
+    ExpectPicked(4);
+}
+
+// --- Names for assistive technology -----------------------------------------
+
+TEST_F(PlayTest, EveryCardIsNamedByItsItemInBothGamesAfterADealAndAGameSwitch) {
+    Content.WriteCatalogue({"主板", "CPU", "内存条", "硬盘", "显示器", "Mouse ", "键盘"});
+    Start();
+    const auto expectNames = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(Game().DealtNames.size(), 5u);
+        ASSERT_TRUE(Boxes.Boxes().empty()) << Boxes.Texts().join(" ").toStdString();
+        for (int k = 1; k <= 5; ++k) {
+            EXPECT_EQ(AccessibleName(Card(k)), FromGbk(Game().DealtNames[k - 1])) << k;
+            EXPECT_EQ(AccessibleRole(Card(k)), QAccessible::Graphic) << k;
+        }
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Table());
+        ASSERT_TRUE(table);
+        QStringList shown;
+        for (int i = 0; i < table->childCount(); ++i)
+            if (QAccessibleInterface* child = table->child(i); child->role() == QAccessible::Graphic)
+                shown << child->text(QAccessible::Name);
+        for (int k = 1; k <= 5; ++k) EXPECT_TRUE(shown.contains(FromGbk(Game().DealtNames[k - 1]))) << k;
+    };
+    expectNames("game 1, first deal");
+    Key(Qt::Key_F2);
+    expectNames("game 1, dealt again");
+    ChooseGame(*Form, 2);
+    expectNames("game 2 after the switch");
+    Click(QPoint(76, 76));
+    expectNames("game 2, dealt again");
+    ChooseGame(*Form, 1);
+    expectNames("game 1 again");
+}
+
+TEST_F(PlayTest, TheFrameSaysWhatIsAskedForAndTheDealButtonIsNamed) {
+    Start(0);
+    EXPECT_EQ(AccessibleName(Table()->TargetFrame()), "目标框：放答案的地方");
+    EXPECT_EQ(AccessibleName(Table()->DealButton()), "发牌");
+    EXPECT_EQ(AccessibleRole(Table()->DealButton()), QAccessible::Button);
+    ChooseGame(*Form, 1);
+    const QString target = FromGbk(Game().TargetName);
+    EXPECT_EQ(AccessibleName(Table()->TargetFrame()), QString("目标框：请把“%1”的图片放进来").arg(target));
+    ChooseGame(*Form, 2);
+    const QString pictured = FromGbk(Game().TargetName);
+    EXPECT_EQ(AccessibleName(Table()->TargetFrame()), QString("目标框：框里是“%1”的图片，请把它的名称放进来").arg(pictured));
+    EXPECT_EQ(AccessibleName(Table()->TargetPicture()), pictured);
+    // A lifted card's stand-in carries the card's name.
+    Key(Qt::Key_2);
+    EXPECT_EQ(AccessibleName(DragCard()), AccessibleName(Card(2)));
+    ASSERT_TRUE(OutlineShown());
+    EXPECT_EQ(AccessibleName(Table()->PickOutline()), "已选中");
+}
+
+TEST_F(PlayTest, TheAnswerClipSaysRightOrWrongAndTheScoreCanBeRead) {
+    Start();
+    ClipPlayer* clip = Table()->AnswerClip();
+    EXPECT_EQ(AccessibleRole(clip), QAccessible::Notification);
+    EXPECT_EQ(AccessibleName(clip), "") << "nothing to say before the first answer";
+    struct Answer {
+        bool Right;
+        const char* Said;
+        const char* Score;
+    };
+    for (const Answer& answer : {Answer{false, "错误", "得分：-5       "}, Answer{true, "正确", "得分：5       "},
+                                 Answer{false, "错误", "得分：0       "}}) {
+        if (!Game().RoundActive) Key(Qt::Key_F2);
+        Key(Qt::Key_0 + (answer.Right ? TargetSlot() : WrongSlot()));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(AccessibleName(clip), answer.Said);
+        EXPECT_TRUE(clip->isVisible());
+        EXPECT_EQ(AccessibleName(Form->ScorePanel()), answer.Score);
+        EXPECT_EQ(AccessibleRole(Form->ScorePanel()->parentWidget()), QAccessible::StatusBar);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The picture control loads each picture for the place it is drawn in: its
+// own size and whether it stretches the picture over it.
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <chrono>
+#include <string>
+
+#include "image_folder.h"
+#include "platform/file_io.h"
+#include "platform/picture_widget.h"
+#include "support/jpeg_fixture.h"
+#include "unit/platform/jpeg_damage.h"
+
+namespace {
+
+// A picture whose top-left quarter is red and the rest blue, so a reduced
+// decode (the whole picture, smaller) tells itself apart from a cut-off one.
+QImage RedCornerPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(20, 40, 220));
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width / 2; ++x) image.setPixel(x, y, qRgb(230, 20, 20));
+    return image;
+}
+
+using PictureWidgetPlaces = ImageFolderTest;
+
+TEST_F(PictureWidgetPlaces, CardDecodesABigPhotoForItsPlace) {
+    PictureWidget card;
+    card.setGeometry(0, 0, 120, 120);
+    const struct {
+        int side;
+        int decodedSide;
+    } cases[] = {
+        {100, 100},   // smaller than the place: drawn as it is
+        {200, 200},   // less than twice the place: decoded whole, cut off when drawn
+        {960, 120},   // 1/8 still covers the place
+        {1000, 125},  // 1/8, rounded up
+        {900, 225},   // 1/8 would be 113, too small: 1/4
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        WriteImageFile("7.jpg", EncodeJpeg(RedCornerPicture(c.side, c.side)));
+        card.LoadPictureFile("image\\7.jpg");
+        ASSERT_EQ(card.Picture().size(), QSize(c.decodedSide, c.decodedSide));
+        EXPECT_GT(qRed(card.Picture().pixel(c.decodedSide / 4, c.decodedSide / 4)), 180);
+        EXPECT_GT(qBlue(card.Picture().pixel(c.decodedSide * 3 / 4, c.decodedSide * 3 / 4)), 180);
+    }
+}
+
+TEST_F(PictureWidgetPlaces, StretchedPictureDecodesForTheAreaItCovers) {
+    PictureWidget cover;
+    cover.setGeometry(0, 0, 685, 423);
+    cover.SetStretch(true);
+    WriteImageFile("b1.jpg", EncodeJpeg(RedCornerPicture(1600, 1000), TJFLAG_PROGRESSIVE));
+    cover.LoadPictureFile("image\\b1.jpg");
+    EXPECT_EQ(cover.Picture().size(), QSize(800, 500));
+}
+
+// A tiny progressive file claiming 8000 x 8000 took seconds and hundreds of
+// megabytes to decode as a card. It is refused at once, naming the file, and
+// the card keeps the picture it had.
+TEST_F(PictureWidgetPlaces, CardRefusesAHugeHeaderAtOnce) {
+    PictureWidget card;
+    card.setGeometry(0, 0, 120, 145);
+    WriteImageFile("a3.jpg", EncodeJpeg(RedCornerPicture(120, 145)));
+    card.LoadPictureFile("image\\a3.jpg");
+
+    WriteImageFile("3.jpg", WithClaimedSize(EncodeJpeg(RedCornerPicture(64, 48), TJFLAG_PROGRESSIVE), 8000, 8000));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        card.LoadPictureFile("image\\3.jpg");
+        ADD_FAILURE() << "the picture was taken";
+    } catch (const ProgramError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("image\\3.jpg: picture too large (8000 x 8000 pixels", 0), 0u)
+            << error.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(card.Picture().size(), QSize(120, 145));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "file_checks.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QSize>
+#include <memory>
+
+#include "media/music_piece.h"
+#include "platform/avi_reader.h"
+#include "platform/file_io.h"
+#include "platform/picture.h"
+
+namespace {
+
+// The table page, which pages and backgrounds are stretched over.
+const QSize TableSize(685, 423);
+const QSize CardSize(120, 120);
+const QSize NameCardSize(120, 145);
+
+// Frames are decoded up to this many pixels in all per clip, so a huge
+// hostile clip cannot keep the check busy for hours.
+constexpr long long MostClipPixelsDecoded = 400'000'000;
+
+struct PictureSpot {
+    std::string Path;     // as the program names it
+    QSize Place;          // the size it is drawn at, unstretched; empty when stretched
+    std::string WhenShown;
+};
+
+std::string SizeText(QSize size) {
+    return std::to_string(size.width()) + " × " + std::to_string(size.height());
+}
+
+// What a teacher can do about a picture the loader refused.
+std::string PictureProblem(const std::string& path, const std::exception& error) {
+    if (!PackFileExists(path)) return "没有这个文件";
+    if (error.what() == CannotOpenFileMessage(path)) return "读不出这个文件";
+    const QByteArray format = QImageReader::imageFormat(QString::fromStdString(HostPath(path)));
+    if (!format.isEmpty() && format != "jpeg")
+        return "这其实是 " + format.toUpper().toStdString() + " 图片，程序只读 JPEG（tesselka-pack make 会转换）";
+    return "图片不能用";
+}
+
+void CheckCardSize(FindingList& findings, const PictureSpot& spot, QSize actual) {
+    if (actual == spot.Place) return;
+    std::string effect;
+    if (actual.width() > spot.Place.width() || actual.height() > spot.Place.height()) effect = "多出的部分会被裁掉";
+    if (actual.width() < spot.Place.width() || actual.height() < spot.Place.height())
+        effect += std::string(effect.empty() ? "" : "，") + "不足的部分会空着";
+    findings.Warning(PackFileName(spot.Path), "图片是 " + SizeText(actual) + "，牌面是 " + SizeText(spot.Place) +
+                                                  "：" + effect);
+}
+
+void CheckPicture(FindingList& findings, const PictureSpot& spot) {
+    try {
+        const bool stretched = spot.Place.isEmpty();
+        const QImage picture = LoadPicture(spot.Path, stretched ? TableSize : QSize());
+        if (!stretched) CheckCardSize(findings, spot, picture.size());
+    } catch (const std::exception& error) {
+        findings.Error(PackFileName(spot.Path), PictureProblem(spot.Path, error) + "：" + spot.WhenShown +
+                                                    "会弹出错误框" + QuotedErrorBox(error.what()));
+    }
+}
+
+void DecodeEveryFrame(FindingList& findings, const std::string& path, AviClip& clip) {
+    const long long framePixels = static_cast<long long>(clip.FrameSize().width()) * clip.FrameSize().height();
+    for (int frame = 0; frame < clip.FrameCount(); ++frame) {
+        if ((frame + 1) * framePixels > MostClipPixelsDecoded) {
+            findings.Warning(PackFileName(path), "片段太大，只检查了前 " + std::to_string(frame) + " 帧（共 " +
+                                                     std::to_string(clip.FrameCount()) + " 帧）");
+            return;
+        }
+        try {
+            clip.Frame(frame);
+        } catch (const std::exception& error) {
+            findings.Error(PackFileName(path), "第 " + std::to_string(frame + 1) + " 帧解不出：" + error.what());
+            return;
+        }
+    }
+}
+
+void CheckClip(FindingList& findings, const std::string& path, const std::string& whenShown) {
+    std::unique_ptr<AviClip> clip;
+    try {
+        clip = AviClip::Open(HostPath(path));
+    } catch (const std::exception& error) {
+        const std::string problem = PackFileExists(path) ? "片段打不开" : "没有这个文件";
+        findings.Error(PackFileName(path), problem + "：" + whenShown + "会弹出错误框" + QuotedErrorBox(error.what()));
+        return;
+    }
+    DecodeEveryFrame(findings, path, *clip);
+}
+
+std::string PagePath(int page) {
+    return "image\\b" + std::to_string(page) + ".jpg";
+}
+
+}  // namespace
+
+void CheckItemPictures(FindingList& findings, int itemCount) {
+    for (int item = 1; item <= itemCount; ++item) {
+        const std::string number = std::to_string(item);
+        CheckPicture(findings, {"image\\" + number + ".jpg", CardSize, "发到第 " + number + " 项时"});
+        CheckPicture(findings, {"image\\a" + number + ".jpg", NameCardSize, "游戏２发到第 " + number + " 项时"});
+    }
+}
+
+void CheckPagesAndBackgrounds(FindingList& findings) {
+    CheckPicture(findings, {PagePath(0), QSize(), "启动时"});
+    for (int page = 1; page <= 10; ++page) CheckPicture(findings, {PagePath(page), QSize(), "打开这一页硬件学习时"});
+    CheckPicture(findings, {"image\\bg.jpg", QSize(), "再点一下已选的背景时"});
+    for (const char* background : {"image\\bg3.jpg", "image\\bg2.jpg", "image\\bg1.jpg"})
+        CheckPicture(findings, {background, QSize(), "选择这个背景时"});
+}
+
+void CheckClips(FindingList& findings) {
+    CheckClip(findings, "image\\tui.avi", "答对时");
+    CheckClip(findings, "image\\chu.avi", "答错时");
+}
+
+void CheckMusic(FindingList& findings) {
+    const std::string effect = "：启动时会弹出“音乐设备启用出错！”，也听不到背景音乐";
+    QFile music("bg.mid");
+    if (!music.exists()) return findings.Error("bg.mid", "没有这个文件" + effect);
+    if (!music.open(QIODevice::ReadOnly)) return findings.Error("bg.mid", "读不出这个文件" + effect);
+    // The program reads no larger file, and checks every announced track.
+    if (music.size() > MaxMidiBytes) return findings.Error("bg.mid", "文件太大（超过 4 MiB）" + effect);
+    if (!LooksLikeMidi(music.readAll())) findings.Error("bg.mid", "不是 MIDI 文件，或已截断" + effect);
+}
+
+void CheckHelpFile(FindingList& findings) {
+    const std::string name = "使用帮助.chm";
+    QFile help(QString::fromStdString(name));
+    if (!help.exists()) {
+        // Without the compiled file the program opens the same help as web pages.
+        if (!QFile::exists("使用帮助/index.html"))
+            findings.Error(name, "没有这个文件，也没有网页版的 使用帮助/index.html：点“使用帮助”时会弹出错误框" +
+                                     QuotedErrorBox(CannotOpenFileMessage(name)));
+        return;
+    }
+    if (!help.open(QIODevice::ReadOnly) || help.read(4) != "ITSF")
+        findings.Warning(name, "不是 CHM 帮助文件：点“使用帮助”时帮助查看器可能打不开它");
+}

@@ -1,0 +1,99 @@
+// tesselka-pack: a teacher's content pack made in one command and checked
+// before the class starts. Messages are in Chinese, like the program's.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <iostream>
+#include <optional>
+
+#include "pack_check.h"
+#include "pack_make.h"
+
+namespace {
+
+const char* const Usage =
+    "用法：\n"
+    "  tesselka-pack check [文件夹]\n"
+    "      检查内容包（默认是当前文件夹），把游戏中会遇到的每个问题列成一行。\n"
+    "      退出码：0 没有错误，1 有错误，2 读不了文件夹。\n"
+    "  tesselka-pack make 照片文件夹 内容包文件夹 [--force] [--sample 示例内容包]\n"
+    "      用照片（主板.jpg、CPU.png……，文件名就是名称）生成完整的内容包，然后检查它。\n"
+    "      顺序按文件名，或按照片文件夹里 order.txt 列出的名称（每行一个）。\n"
+    "      --force   覆盖内容包里已有的目录和图片\n"
+    "      --sample  页面、背景、片段、音乐和帮助从这个内容包复制（默认：随程序安装的示例内容包，\n"
+    "                或环境变量 TESSELKA_SAMPLE_PACK）\n";
+
+struct Arguments {
+    QString Command;
+    QStringList Positional;
+    bool Force = false;
+    QString Sample;
+};
+
+std::optional<Arguments> ParseArguments(QStringList args) {
+    Arguments parsed;
+    if (args.isEmpty()) return std::nullopt;
+    parsed.Command = args.takeFirst();
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == "--force") parsed.Force = true;
+        else if (arg == "--sample" && !args.isEmpty()) parsed.Sample = args.takeFirst();
+        else if (arg.startsWith("--sample=")) parsed.Sample = arg.mid(9);
+        else if (arg.startsWith("-")) return std::nullopt;
+        else parsed.Positional << arg;
+    }
+    return parsed;
+}
+
+// The sample pack: named on the command line or in the environment, else
+// the one installed beside the tool, else (in a build tree) the source's.
+QString FindSamplePack(const QString& chosen) {
+    if (!chosen.isEmpty()) return chosen;
+    const QString fromEnvironment = qEnvironmentVariable("TESSELKA_SAMPLE_PACK");
+    if (!fromEnvironment.isEmpty()) return fromEnvironment;
+    const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(INSTALLED_SAMPLE_PACK);
+    for (const QString& candidate : {installed, QString(SOURCE_SAMPLE_PACK)})
+        if (QFileInfo(candidate).isDir()) return QDir::cleanPath(candidate);
+    return {};
+}
+
+int RunCheck(const QString& folder) {
+    const PackReport report = CheckPack(folder);
+    if (!report.FolderReadable) {
+        std::cerr << "读不了文件夹 " << folder.toStdString() << std::endl;
+        return ExitStatus(report);
+    }
+    for (const Finding& finding : report.Findings) std::cout << FindingLine(finding) << '\n';
+    std::cout << SummaryLine(report) << std::endl;
+    return ExitStatus(report);
+}
+
+int Run(const Arguments& args) {
+    if (args.Command == "check" && args.Positional.size() <= 1 && !args.Force && args.Sample.isEmpty())
+        return RunCheck(args.Positional.value(0, "."));
+    if (args.Command == "make" && args.Positional.size() == 2)
+        return MakePack({args.Positional[0], args.Positional[1], FindSamplePack(args.Sample), args.Force}, std::cout,
+                        std::cerr);
+    std::cerr << Usage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Names are measured and cards drawn with Qt's fonts, which need a GUI
+    // application; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const std::optional<Arguments> args = ParseArguments(application.arguments().mid(1));
+    if (args && (args->Command == "--help" || args->Command == "-h" || args->Command == "help")) {
+        std::cout << Usage;
+        return 0;
+    }
+    if (!args) {
+        std::cerr << Usage;
+        return 2;
+    }
+    return Run(*args);
+}

@@ -1,0 +1,24 @@
+// Making a complete content pack from a folder of photos: the catalogue in
+// GBK, a 120 x 120 card of every photo, a 120 x 145 name card of every item,
+// and the pages, backgrounds, clips, music and help of the sample pack
+// where the new pack has none of its own.
+#pragma once
+
+#include <QString>
+#include <ostream>
+
+struct MakeRequest {
+    QString PhotoFolder;
+    QString PackFolder;
+    // The pack the shared files are copied from; empty: not found.
+    QString SamplePack;
+    // Overwrite the catalogue and the item pictures of a pack already there.
+    bool Force = false;
+};
+
+// Makes the pack, then checks it and prints the check's findings and
+// summary to out; refusals go to err. Nothing is written when the photos are
+// refused. Every file is written under a temporary name and renamed into
+// place. Returns the exit status: 0 made and no error found, 1 refused or
+// the check found an error, 2 a folder could not be read or written.
+int MakePack(const MakeRequest& request, std::ostream& out, std::ostream& err);
