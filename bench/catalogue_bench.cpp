@@ -105,7 +105,7 @@ void StartGameOverCatalogue(benchmark::State& state, int entries) {
     const auto startGame = [] {
         GameState game;
         StartGame(game, GameMode::Game1);
-        benchmark::DoNotOptimize(game.Catalogue.data());
+        benchmark::DoNotOptimize(&game.Catalogue);
     };
     const auto readAndSplit = [] {
         const std::vector<char> buffer = SizedRead("image/0.txt");

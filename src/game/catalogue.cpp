@@ -29,7 +29,7 @@ std::string ReadCatalogueFile() {
 // The item's name; an item beyond the catalogue has an empty name.
 std::string NameOfItem(const GameState& state, std::int32_t itemNumber) {
     const auto index = static_cast<std::size_t>(itemNumber - 1);
-    return index < state.Catalogue.size() ? state.Catalogue[index] : std::string();
+    return index < state.Catalogue.size() ? std::string(state.Catalogue[index]) : std::string();
 }
 
 // Draws item numbers until one that this round has not dealt yet, and
@@ -50,27 +50,13 @@ std::string ItemPicturePath(std::int32_t itemNumber) {
 }  // namespace
 
 std::vector<std::string> SplitCatalogue(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.find('\0'));
-    // A plain byte scan is safe for code page 936: the second byte of a
-    // double-byte character is 0x40..0xFE, so it is never CR (0x0D) or LF (0x0A).
     std::vector<std::string> entries;
-    // Room for every line up front, so no name is moved (and a short one
-    // copied) again as the list grows.
-    entries.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n') +
-                                             std::count(bytes.begin(), bytes.end(), '\r')) + 1);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-        entries.emplace_back(bytes.substr(start, i - start));
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size()) entries.emplace_back(bytes.substr(start));
+    for (const LineSpan span : CatalogueLineSpans(bytes)) entries.emplace_back(bytes.substr(span.Start, span.Length));
     return entries;
 }
 
 void LoadCatalogue(GameState& state) {
-    std::vector<std::string> entries = CatalogueEntries(ReadCatalogueFile());
+    CatalogueNames entries = CatalogueNamesOf(ReadCatalogueFile());
     // Fewer entries could never fill a deal with distinct items.
     const auto count = static_cast<std::int64_t>(entries.size());
     if (count < CardsPerDeal) throw ProgramError(TooFewItemsMessage(count));
@@ -110,8 +96,7 @@ std::string CardPicturePath(const GameState& state, std::int32_t itemNumber) {
 
 std::string TargetPicturePath(const GameState& state) {
     const auto count = std::min(state.Catalogue.size(), static_cast<std::size_t>(std::max(state.ItemCount, 0)));
-    const auto end = state.Catalogue.begin() + static_cast<std::ptrdiff_t>(count);
-    const auto found = std::find(state.Catalogue.begin(), end, state.TargetName);
-    const std::int32_t itemNumber = found == end ? 0 : static_cast<std::int32_t>(found - state.Catalogue.begin()) + 1;
-    return ItemPicturePath(itemNumber);
+    for (std::size_t index = 0; index < count; ++index)
+        if (state.Catalogue[index] == state.TargetName) return ItemPicturePath(static_cast<std::int32_t>(index) + 1);
+    return ItemPicturePath(0);
 }

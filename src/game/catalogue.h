@@ -21,10 +21,9 @@ inline constexpr std::int32_t CardsPerDeal = 5;
 // machine gigabytes at game start.
 inline constexpr std::uintmax_t MaxCatalogueBytes = 1024 * 1024;
 
-// Cuts the text at its first NUL and splits it into entries: CR LF is one
-// break, any other CR or LF a break of its own; a break at the very end adds
-// no empty entry; empty and blank lines are entries. Bytes are kept as they
-// are, never trimmed or converted.
+// Splits the text into entries by the catalogue's line-break rule
+// (CatalogueLineSpans). Bytes are kept as they are, never trimmed or
+// converted.
 std::vector<std::string> SplitCatalogue(std::string_view bytes);
 
 // Reads CataloguePath into Catalogue, in GBK also when the file is UTF-8

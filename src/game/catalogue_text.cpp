@@ -14,9 +14,18 @@ std::vector<std::string> CatalogueLines(std::string_view fileBytes) {
     return SplitCatalogue(fileBytes);
 }
 
-std::vector<std::string> CatalogueEntries(std::string_view fileBytes) {
-    std::vector<std::string> entries = CatalogueLines(fileBytes);
-    if (!StartsWithUtf8Mark(fileBytes)) return entries;
-    for (std::string& entry : entries) entry = ConvertLeniently(entry, "GBK", "UTF-8", "?");
+CatalogueNames CatalogueNamesOf(std::string fileBytes) {
+    if (!StartsWithUtf8Mark(fileBytes)) return CatalogueNames::FromText(std::move(fileBytes));
+    const std::string_view text = std::string_view(fileBytes).substr(Utf8Mark.size());
+    const std::vector<LineSpan> lines = CatalogueLineSpans(text);
+    CatalogueNames entries;
+    // GBK never takes more bytes than the UTF-8 it comes from.
+    entries.Reserve(text.size(), lines.size());
+    for (const LineSpan span : lines)
+        entries.Append(ConvertLeniently(text.substr(span.Start, span.Length), "GBK", "UTF-8", "?"));
     return entries;
+}
+
+std::vector<std::string> CatalogueEntries(std::string_view fileBytes) {
+    return CatalogueNamesOf(std::string(fileBytes)).ToVector();
 }

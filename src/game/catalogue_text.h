@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/catalogue_names.h"
+
 inline constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 
 bool StartsWithUtf8Mark(std::string_view fileBytes);
@@ -17,5 +19,7 @@ bool StartsWithUtf8Mark(std::string_view fileBytes);
 std::vector<std::string> CatalogueLines(std::string_view fileBytes);
 
 // The entries the games deal with, in GBK. A UTF-8 line is converted; a
-// character that GBK lacks, or a byte that is not UTF-8, becomes '?'.
+// character that GBK lacks, or a byte that is not UTF-8, becomes '?'. A GBK
+// file's bytes are kept as the entries' text, not copied.
+CatalogueNames CatalogueNamesOf(std::string fileBytes);
 std::vector<std::string> CatalogueEntries(std::string_view fileBytes);

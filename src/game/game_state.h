@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/catalogue_names.h"
+
 enum class GameMode { None, Game1, Game2 };
 
 enum class DropOutcome { Right, Wrong, Miss };
@@ -15,7 +17,7 @@ enum class DropOutcome { Right, Wrong, Miss };
 struct GameState {
     GameMode Mode = GameMode::None;
     // Raw code page 936 bytes per entry; entry i is item number i + 1.
-    std::vector<std::string> Catalogue;
+    CatalogueNames Catalogue;
     std::int32_t ItemCount = 0;
     // Names of the cards dealt in this round, leftmost card first.
     std::vector<std::string> DealtNames;

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_EXPECT(state.ItemCount >= CardsPerDeal && std::size_t(state.ItemCount) == state.Catalogue.size());
-    for (const std::string& name : state.Catalogue)
-        FUZZ_EXPECT(name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
+    for (const std::string_view name : state.Catalogue)
+        FUZZ_EXPECT(name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
     CheckDeal(state);
     return 0;
 }

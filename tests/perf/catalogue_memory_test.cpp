@@ -29,11 +29,10 @@ QByteArray CatalogueOfSize(qint64 bytes) {
     }
 }
 
-// Not run yet: today's reader keeps every name as a string of its own and
-// reads the file by growing a string, about four times the file at this
-// size. It runs once the catalogue is one buffer read at its size and split
-// into entries that point into it.
-TEST(CatalogueMemoryTest, DISABLED_AGameStartAtTheLargestCatalogueTakesAtMostTwiceTheFile) {
+// A string object per name would take more than three times the file at this
+// size; the file's bytes read once at their size, with a small span per
+// entry, stay well within twice.
+TEST(CatalogueMemoryTest, AGameStartAtTheLargestCatalogueTakesAtMostTwiceTheFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString previous = QDir::currentPath();

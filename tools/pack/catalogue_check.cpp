@@ -152,7 +152,7 @@ std::vector<std::string> CheckCatalogue(FindingList& findings) {
         ReportRefusedCatalogue(findings, error);
     }
     const std::optional<std::string> bytes = BytesToLookAt();
-    if (!bytes) return game.Catalogue;
+    if (!bytes) return game.Catalogue.ToVector();
     std::vector<std::string> entries = CatalogueEntries(*bytes);
     if (CheckEncoding(findings, *bytes)) CheckNames(findings, entries);
     return entries;

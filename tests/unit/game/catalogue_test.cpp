@@ -105,7 +105,7 @@ TEST_F(CatalogueFileTest, StartGameReadsTheCatalogueAfresh) {
     GameState state = GameInProgress();
     StartGame(state, GameMode::Game2);
     EXPECT_EQ(state.Mode, GameMode::Game2);
-    EXPECT_EQ(state.Catalogue, (Entries{Motherboard, "CPU", "", HardDisk, Memory, "USB"}));
+    EXPECT_EQ(state.Catalogue.ToVector(), (Entries{Motherboard, "CPU", "", HardDisk, Memory, "USB"}));
     EXPECT_EQ(state.ItemCount, 6);
     EXPECT_EQ(state.RunningScore, 0);
     EXPECT_EQ(state.LiftedIndex, 0);
@@ -152,7 +152,7 @@ TEST_F(CatalogueFileTest, FailedStartKeepsTheGameInProgress) {
         }
         EXPECT_EQ(state.RunningScore, 0) << c.Label;
         EXPECT_EQ(state.Mode, before.Mode) << c.Label;
-        EXPECT_EQ(state.Catalogue, before.Catalogue) << c.Label;
+        EXPECT_EQ(state.Catalogue.ToVector(), before.Catalogue.ToVector()) << c.Label;
         EXPECT_EQ(state.ItemCount, before.ItemCount) << c.Label;
         EXPECT_EQ(state.LiftedIndex, before.LiftedIndex) << c.Label;
         EXPECT_EQ(state.RoundActive, before.RoundActive) << c.Label;
@@ -202,11 +202,11 @@ TEST_F(CatalogueFileTest, DealAfterFailedStartUsesThePreviousCatalogue) {
 TEST_F(CatalogueFileTest, LoadCatalogueSwapsInOnlyAFullList) {
     GameState state = GameInProgress();
     EXPECT_THROW(LoadCatalogue(state), ProgramError);
-    EXPECT_EQ(state.Catalogue, GameInProgress().Catalogue);
+    EXPECT_EQ(state.Catalogue.ToVector(), GameInProgress().Catalogue.ToVector());
 
     WriteCatalogue("1\r2\r3\r4\r5\r6\r7\r8\r");
     LoadCatalogue(state);
-    EXPECT_EQ(state.Catalogue, (Entries{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(state.Catalogue.ToVector(), (Entries{"1", "2", "3", "4", "5", "6", "7", "8"}));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& out, const PlacedCard& card) {
 GameState StartedGame(GameMode mode, std::int32_t itemCount) {
     GameState state;
     state.Mode = mode;
-    for (std::int32_t n = 1; n <= itemCount; ++n) state.Catalogue.push_back("item" + std::to_string(n));
+    for (std::int32_t n = 1; n <= itemCount; ++n) state.Catalogue.Append("item" + std::to_string(n));
     state.ItemCount = itemCount;
     return state;
 }
@@ -181,11 +181,7 @@ TEST(DealRoundTest, FailedCardLeavesAHalfDealtOpenRound) {
 
 TEST(DealRoundTest, TargetPictureIsThatOfTheFirstEntryWithTheName) {
     GameState state = StartedGame(GameMode::Game2, 12);
-    state.Catalogue[0] = "CPU";
-    state.Catalogue[2] = "CPU";
-    state.Catalogue[4] = "Cpu";
-    state.Catalogue[5] = "";
-    state.Catalogue[8] = "";
+    state.Catalogue = {"CPU", "item2", "CPU", "item4", "Cpu", "", "item7", "item8", "", "item10", "item11", "item12"};
     struct TargetCase {
         const char* Target;
         const char* Path;
@@ -204,8 +200,7 @@ TEST(DealRoundTest, DealtDuplicateTargetShowsTheFirstEntryPicture) {
     int duplicateTargets = 0;
     for (std::uint32_t seed = 1; seed <= 50; ++seed) {
         GameState state = StartedGame(GameMode::Game2, 6);
-        state.Catalogue[1] = "same";
-        state.Catalogue[4] = "same";
+        state.Catalogue = {"item1", "same", "item3", "item4", "same", "item6"};
         SeedRandom(seed);
         DealAndRecord(state);
         if (state.TargetName != "same") continue;
