@@ -10,8 +10,26 @@
 #include <deque>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
+
+// Music the worker made for a pass nobody wants any more. It is freed on the
+// thread that opened the output, because freeing takes SDL's audio lock,
+// which a sleeping output keeps there: at the next event, at the next pass
+// asked for, or before the output closes, whichever comes first.
+std::mutex UnwantedLock;
+std::vector<_Mix_Music*> UnwantedMusic;
+
+void FreeUnwantedMusic() {
+    std::vector<_Mix_Music*> unwanted;
+    {
+        std::lock_guard<std::mutex> hold(UnwantedLock);
+        unwanted.swap(UnwantedMusic);
+    }
+    for (_Mix_Music* music : unwanted)
+        if (AudioOutputIsOpen()) Mix_FreeMusic(music);
+}
 
 // One thread, jobs in the order asked. It sleeps on its condition while there
 // is nothing to do, so an idle program has no wakeups from it.
@@ -39,7 +57,10 @@ private:
         Thread_.detach();
         // SDL_mixer must not be closed under a job: the output waits for the
         // worker before it closes, and so does the end of the process.
-        RunBeforeAudioOutputCloses([] { MusicPass::WaitForWorker(); });
+        RunBeforeAudioOutputCloses([] {
+            MusicPass::WaitForWorker();
+            FreeUnwantedMusic();
+        });
         std::atexit([] { MusicPass::WaitForWorker(); });
     }
     void Run() {
@@ -73,22 +94,20 @@ _Mix_Music* LoadMidi(const QByteArray& bytes) {
 // the soundfont; the heap gives them back only when asked.
 void GiveBackFreedMemory() { malloc_trim(0); }
 
-// Freed on the thread that opened the output: freeing takes SDL's audio lock,
-// which a sleeping output keeps there.
 void FreeOnOutputThread(_Mix_Music* music) {
+    {
+        std::lock_guard<std::mutex> hold(UnwantedLock);
+        UnwantedMusic.push_back(music);
+    }
     QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr) return;  // the process is ending
-    QMetaObject::invokeMethod(
-        application,
-        [music] {
-            if (AudioOutputIsOpen()) Mix_FreeMusic(music);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(application, FreeUnwantedMusic, Qt::QueuedConnection);
 }
 
 }  // namespace
 
 std::shared_ptr<MusicPass> MusicPass::Prepare(QByteArray midiBytes) {
+    FreeUnwantedMusic();
     std::shared_ptr<MusicPass> pass(new MusicPass);
     MusicWorker::Instance().Post([pass, bytes = std::move(midiBytes)] {
         pass->Prepared(LoadMidi(bytes));

@@ -130,9 +130,11 @@ void ReleaseAudioOutputHold() {
 
 namespace {
 
+// Never destroyed: the output may be closed by an exit handler, after the
+// statics made since that handler was registered are gone.
 std::vector<std::function<void()>>& StepsBeforeClose() {
-    static std::vector<std::function<void()>> steps;
-    return steps;
+    static auto* steps = new std::vector<std::function<void()>>;
+    return *steps;
 }
 
 }  // namespace
