@@ -19,18 +19,9 @@
 #include "platform/audio_output.h"
 #include "support/floor_comparison.h"
 #include "unit/media/midi_test_writer.h"
+#include "unit/media/notify_counter.h"
 
 namespace {
-
-class NotifyCounter : public QObject {
-public:
-    int Count = 0;
-
-protected:
-    void customEvent(QEvent* event) override {
-        if (event->type() == MciNotifyEvent::EventType()) ++Count;
-    }
-};
 
 // A working directory holding bg.mid, entered while it lives.
 class MusicDir {

@@ -1,6 +1,7 @@
 #include "media/mci_device.h"
 #include "media/music_piece.h"
 #include "unit/media/midi_test_writer.h"
+#include "unit/media/notify_counter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,21 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Counts the end notifications and remembers whether each one arrived on the
-// UI thread.
-class NotifyCounter : public QObject {
-public:
-    int Count = 0;
-    bool AllOnUiThread = true;
-
-protected:
-    void customEvent(QEvent* event) override {
-        if (event->type() != MciNotifyEvent::EventType()) return;
-        ++Count;
-        AllOnUiThread = AllOnUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-    }
-};
 
 // FluidSynth lets the last notes ring for about two seconds before the
 // piece counts as ended, so every wait for an end is generous.

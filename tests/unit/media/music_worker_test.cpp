@@ -4,6 +4,7 @@
 // sounding; a seek prepares the next pass the same way.
 #include "media/mci_device.h"
 #include "unit/media/midi_test_writer.h"
+#include "unit/media/notify_counter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,16 +19,6 @@
 #include <thread>
 
 namespace {
-
-class NotifyCounter : public QObject {
-public:
-    int Count = 0;
-
-protected:
-    void customEvent(QEvent* event) override {
-        if (event->type() == MciNotifyEvent::EventType()) ++Count;
-    }
-};
 
 constexpr int PreparedWithinMs = 10000;
 
