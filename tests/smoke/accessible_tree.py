@@ -13,7 +13,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-from xsession import SmokeFailure, check  # noqa: E402
+from xsession import SmokeFailure, check, wait_until  # noqa: E402
 
 CARD_ROW_TOP, CARD_WIDTH = 224, 120
 FIRST_CARD_LEFT, CARD_STEP = 22, 130
@@ -57,14 +57,8 @@ class AccessibleTree:
         _pump(seconds)
 
     def wait_for(self, predicate, timeout, what):
-        deadline = time.monotonic() + timeout
-        while True:
-            result = predicate()
-            if result:
-                return result
-            if time.monotonic() > deadline:
-                raise SmokeFailure(f"gave up after {timeout:.0f} s waiting for {what}")
-            _pump(0.2)
+        # The bus's events are taken in while waiting.
+        return wait_until(predicate, timeout, what, interval=0.2, pause=_pump)
 
     def find(self, role, name=None, under=None):
         """The first object of the role (and name) in the tree, depth first."""

@@ -34,8 +34,10 @@ def check(condition, message):
         raise SmokeFailure(message)
 
 
-def wait_until(predicate, timeout, what, interval=0.1):
-    """Polls predicate until it returns something true; fails after timeout."""
+def wait_until(predicate, timeout, what, interval=0.1, pause=time.sleep):
+    """Polls predicate until it returns something true; fails after timeout.
+    Between polls it calls pause(interval), which may do work of its own
+    (such as running an event loop) while it waits."""
     deadline = time.monotonic() + timeout
     while True:
         result = predicate()
@@ -43,7 +45,7 @@ def wait_until(predicate, timeout, what, interval=0.1):
             return result
         if time.monotonic() > deadline:
             raise SmokeFailure(f"gave up after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
+        pause(interval)
 
 
 class Picture:
