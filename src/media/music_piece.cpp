@@ -2,6 +2,7 @@
 #include "media/music_preparer.h"
 #include "platform/audio_output.h"
 
+#include <QtEndian>
 #include <SDL_mixer.h>
 
 #include <atomic>
@@ -45,13 +46,10 @@ void WaitForRunningHook() {
     Mix_HookMusicFinished(MusicFinishedHook);
 }
 
-}  // namespace
-
-namespace {
-
-quint32 BigEndian32(const QByteArray& bytes, qsizetype at) {
-    return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 |
-           quint32(quint8(bytes[at + 2])) << 8 | quint32(quint8(bytes[at + 3]));
+// MIDI files store their numbers big-endian; the caller checks the bounds.
+template <typename Number>
+Number BigEndianAt(const QByteArray& bytes, qsizetype at) {
+    return qFromBigEndian<Number>(bytes.constData() + at);
 }
 
 }  // namespace
@@ -65,14 +63,14 @@ quint32 BigEndian32(const QByteArray& bytes, qsizetype at) {
 bool LooksLikeMidi(const QByteArray& bytes) {
     constexpr qsizetype HeaderSize = 14;
     if (bytes.size() < HeaderSize || !bytes.startsWith("MThd")) return false;
-    const int format = (quint8(bytes[8]) << 8) | quint8(bytes[9]);
-    if (BigEndian32(bytes, 4) != 6 || format > 2) return false;
-    int tracksLeft = (quint8(bytes[10]) << 8) | quint8(bytes[11]);
+    const quint16 format = BigEndianAt<quint16>(bytes, 8);
+    if (BigEndianAt<quint32>(bytes, 4) != 6 || format > 2) return false;
+    int tracksLeft = BigEndianAt<quint16>(bytes, 10);
     if (tracksLeft == 0) return false;
     qsizetype at = HeaderSize;
     while (tracksLeft > 0) {
         if (bytes.size() - at < 8) return false;
-        const quint32 length = BigEndian32(bytes, at + 4);
+        const quint32 length = BigEndianAt<quint32>(bytes, at + 4);
         if (length > quint64(bytes.size() - at - 8)) return false;
         if (bytes.mid(at, 4) == "MTrk") --tracksLeft;
         at += 8 + qsizetype(length);
