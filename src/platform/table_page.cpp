@@ -18,6 +18,20 @@ QWidget* TablePage::ControlAt(const QPoint& point) const {
     return nullptr;
 }
 
+void TablePage::ReleaseCapture() {
+    Capture_ = nullptr;
+    ClickCandidate_ = nullptr;
+}
+
+void TablePage::ForgetLostCapture(const QMouseEvent& event) {
+    const bool leftHeld = event.buttons() & Qt::LeftButton;
+    const bool leftPressedAgain = event.type() != QEvent::MouseMove && event.button() == Qt::LeftButton;
+    if (!Capture_ || (leftHeld && !leftPressedAgain)) return;
+    QPointer<QWidget> lost = Capture_;
+    ReleaseCapture();
+    CaptureLost(lost);
+}
+
 QWidget* TablePage::Receiver(const QPoint& point) const {
     return Capture_ ? Capture_.data() : ControlAt(point);
 }
@@ -44,6 +58,7 @@ void TablePage::Deliver(QWidget* control, Kind kind, const PointerInput& input) 
 
 void TablePage::Press(QMouseEvent* event, bool isDouble) {
     event->accept();
+    ForgetLostCapture(*event);
     const QPoint point = event->position().toPoint();
     QWidget* control = Receiver(point);
     if (!control) return;
@@ -60,6 +75,7 @@ void TablePage::mouseDoubleClickEvent(QMouseEvent* event) { Press(event, true); 
 
 void TablePage::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
+    ForgetLostCapture(*event);
     QWidget* control = Receiver(event->position().toPoint());
     if (control) Deliver(control, Kind::Move, MakeInput(control, event, false));
 }

@@ -29,6 +29,8 @@ public:
     // The topmost visible, enabled child whose rectangle holds the point.
     QWidget* ControlAt(const QPoint& point) const;
     QWidget* CaptureControl() const { return Capture_; }
+    // Ends a capture before its release: the pointer goes where it points again.
+    void ReleaseCapture();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -36,8 +38,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The release that ends the capture will never come: the pointer moved
+    // or was pressed again without the left button held (a menu or a box
+    // took it mid-press). The capture has been released already.
+    virtual void CaptureLost(QWidget* control) { Q_UNUSED(control); }
 
 private:
+    void ForgetLostCapture(const QMouseEvent& event);
     enum class Kind { Down, Move, Up };
     void Press(QMouseEvent* event, bool isDouble);
     QWidget* Receiver(const QPoint& point) const;

@@ -133,7 +133,7 @@ void CardTable::BuildCards(int height) {
     // Any button's release drops the card; a release that ends a click drops nothing.
     DragCard_->OnMouseUp = [this](const PointerInput&) {
         RunGuarded([&] {
-            if (!StillRelease_) PutDownLiftedCard(DragCardRect(), AnswerWay::Drag);
+            if (!StillRelease_ && !DragCancelled_) PutDownLiftedCard(DragCardRect(), AnswerWay::Drag);
         });
     };
     DragCard_->show();
@@ -225,7 +225,7 @@ void CardTable::LiftCardUnderPointer(int slot) {
 void CardTable::GrabDragCard(const PointerInput& input) { Grab_ = QPoint(input.X, input.Y); }
 
 void CardTable::DragTo(const PointerInput& input) {
-    if (!OnlyLeftButtonHeld(input) || !Game_.RoundActive) return;
+    if (!OnlyLeftButtonHeld(input) || !Game_.RoundActive || DragCancelled_) return;
     if (Clicks_.HoldingStill()) return;  // a click, unless the pointer moves past the drag distance
     DragCard_->move(DragCard_->pos() + QPoint(input.X, input.Y) - Grab_);
 }

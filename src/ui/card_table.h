@@ -42,6 +42,10 @@ public:
     // A page takes over the window: no game is played any more. The cards
     // and the round stay as they are under the page.
     void LeaveGame();
+    // Something else takes the keys or the pointer (a menu, a box, another
+    // window): a card being dragged goes back to its place and the table is
+    // free again. The press still held drops nothing when it ends.
+    void CancelDrag();
 
     // The answer totals of the whole run: zeroed at start-up, summed up at
     // the close.
@@ -102,6 +106,8 @@ protected:
     // Tab reaches it too: the table is the window's only place for keys
     // besides the menu bar, so there is no other widget to move the focus to.
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void CaptureLost(QWidget* control) override;
 
 private:
     void BuildControls();
@@ -151,6 +157,8 @@ private:
     ClickTracker Clicks_;
     // The release being routed ends a still press: it drops nothing.
     bool StillRelease_ = false;
+    // The drag of the press still held was cancelled: it moves and drops nothing.
+    bool DragCancelled_ = false;
     // The card last said to be selected this round, so that the pointer
     // resting on it does not say it again.
     int SelectedSlot_ = 0;

@@ -3,6 +3,7 @@
 // a click picks a card and a click into the frame puts it there; the keys
 // pick a card and put it into the frame. Every way ends in the one call that
 // puts the lifted card down, so all are judged alike.
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -13,6 +14,7 @@
 #include "ui/card_table.h"
 
 void CardTable::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) DragCancelled_ = false;
     LiftPressedCard(*event);
     TablePage::mousePressEvent(event);
     Clicks_.Press(*event, CaptureControl(), false);
@@ -49,6 +51,7 @@ void CardTable::mouseReleaseEvent(QMouseEvent* event) {
     StillRelease_ = ending.Still;
     TablePage::mouseReleaseEvent(event);
     StillRelease_ = false;
+    if (event->button() == Qt::LeftButton) DragCancelled_ = false;
     if (ending.AsClick) RunGuarded([&] { ClickOnTable(*ending.AsClick); });
 }
 
@@ -111,6 +114,10 @@ void CardTable::DealByKey() {
 }
 
 void CardTable::PressTableKey(const TableKey& key) {
+    if (key.Does == TableKey::Action::PutBack && CaptureControl()) {
+        CancelDrag();
+        return;
+    }
     if (key.Does == TableKey::Action::Deal) {
         DealByKey();
         return;
@@ -137,4 +144,24 @@ void CardTable::keyPressEvent(QKeyEvent* event) {
         return;
     }
     RunGuarded([&] { PressTableKey(*key); });
+}
+
+void CardTable::CancelDrag() {
+    QWidget* held = CaptureControl();
+    if (!held) return;
+    ReleaseCapture();
+    CaptureLost(held);
+    DragCancelled_ = QGuiApplication::mouseButtons() & Qt::LeftButton;
+}
+
+// A lost release leaves the dragged card where it was: it goes back to the
+// row, as after a miss. A card lying in the frame after a right answer stays.
+void CardTable::CaptureLost(QWidget* control) {
+    Clicks_ = ClickTracker();
+    if (control == DragCard_.data() && Game_.RoundActive && DragCard_->isVisible()) ReturnCard();
+}
+
+void CardTable::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) RunGuarded([this] { CancelDrag(); });
+    TablePage::changeEvent(event);
 }

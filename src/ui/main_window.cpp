@@ -132,8 +132,10 @@ void MainWindow::BuildMenus() {
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     ConnectCommand(helpItem, [this] { OpenHelp(); });
     // F10 opens the first menu, as on most desktops; Alt is the menu bar's own.
-    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
-            [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+        Table_->CancelDrag();
+        menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
 }
 
 void MainWindow::BuildGameMenu() {

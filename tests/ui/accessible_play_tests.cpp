@@ -497,8 +497,7 @@ TEST_F(PlayTest, KeysWaitWhileACardIsDragged) {
     Mouse->Move(CardCentre(slot));
     Mouse->Press(CardCentre(slot));
     Mouse->Move(QPoint(500, 120), Qt::LeftButton);
-    for (int key : {int(Qt::Key_F2), Qt::Key_0 + other, int(Qt::Key_Right), int(Qt::Key_Return), int(Qt::Key_Escape)})
-        Key(key);
+    for (int key : {int(Qt::Key_F2), Qt::Key_0 + other, int(Qt::Key_Right), int(Qt::Key_Return)}) Key(key);
     EXPECT_EQ(Game().DealtNames, dealt);
     EXPECT_EQ(Table()->PickedSlot(), 0);
     EXPECT_EQ(DragCard()->Name, Card(slot)->Name) << "the dragged card is still the one held";
@@ -506,6 +505,54 @@ TEST_F(PlayTest, KeysWaitWhileACardIsDragged) {
     Mouse->Move(QPoint(360, 90), Qt::LeftButton);
     Mouse->Release(QPoint(360, 90));
     EXPECT_EQ(Game().RightCount, 1);
+}
+
+// Whatever takes the pointer or the keys from a drag (Esc, the menu bar's
+// F10, a box that swallows the release) puts the card back and frees the
+// table: the held press drops nothing, and keys and clicks work at once.
+TEST_F(PlayTest, ADragTakenAwayPutsTheCardBackAndFreesTheTable) {
+    const struct {
+        const char* Label;
+        std::function<void(PlayTest&)> TakeAway;
+        bool PressStillHeld;
+    } cases[] = {
+        {"Esc", [](PlayTest& t) { t.Key(Qt::Key_Escape); }, true},
+        {"F10", [](PlayTest& t) {
+             t.Key(Qt::Key_F10);
+             QApplication::activePopupWidget()->close();
+         }, true},
+        {"a release that never came", [](PlayTest& t) { t.Mouse->Move(QPoint(450, 120)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Start();
+        const int slot = TargetSlot();
+        Mouse->Move(CardCentre(slot));
+        Mouse->Press(CardCentre(slot));
+        Mouse->Move(QPoint(420, 110), Qt::LeftButton);
+        ASSERT_NE(DragCard()->pos(), Card(slot)->pos());
+        c.TakeAway(*this);
+        EXPECT_FALSE(Table()->CaptureControl());
+        EXPECT_FALSE(DragCard()->isVisible()) << "the card went back to its place";
+        EXPECT_TRUE(Card(slot)->isVisible());
+        if (c.PressStillHeld) {
+            // Carried on to the frame and let go: no answer.
+            Mouse->Move(QPoint(360, 90), Qt::LeftButton);
+            Mouse->Release(QPoint(360, 90));
+            EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
+        }
+        Window->Table()->setFocus();
+        Key(Qt::Key_0 + slot);
+        EXPECT_EQ(Table()->PickedSlot(), slot) << "the keys work again";
+        Key(Qt::Key_Escape);
+        const int other = slot == 1 ? 2 : 1;
+        Click(CardCentre(other));
+        EXPECT_EQ(Table()->PickedSlot(), other) << "a click goes where it points";
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Game().WrongCount, 1);
+        CloseWindow(*Window);
+        Window.reset();
+    }
 }
 
 TEST_F(PlayTest, F2DealsWhereTheDealButtonCouldBeClicked) {
