@@ -16,7 +16,8 @@ void CheckWrittenAgain(const ResultRow& row) {
     const ParsedResults again = ParseResults(ResultsFileStart() + EncodeResultRow(row));
     FUZZ_EXPECT(again.Skipped.empty() && again.Rows.size() == 1);
     const ResultRow& copy = again.Rows.front();
-    FUZZ_EXPECT(copy.Time.toSecsSinceEpoch() == row.Time.toSecsSinceEpoch());
+    // Written to the second: the milliseconds of a time read are dropped.
+    FUZZ_EXPECT(copy.Time == row.Time.addMSecs(-row.Time.time().msec()));
     FUZZ_EXPECT(copy.Pupil == row.Pupil && copy.Machine == row.Machine && copy.Target == row.Target &&
                 copy.Chosen == row.Chosen);
     FUZZ_EXPECT(copy.Game == row.Game && copy.Round == row.Round && copy.Right == row.Right &&
