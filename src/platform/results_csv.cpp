@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <optional>
+#include <utility>
 
 const char* const ResultsHeader = "time,pupil,machine,game,round,target,chosen,result,how,ms,score";
 
@@ -37,7 +38,6 @@ public:
     explicit RecordReader(QByteArrayView bytes) : Bytes_(bytes) {}
     bool AtEnd() const { return Pos_ >= Bytes_.size(); }
     int Line() const { return Line_; }
-    void Skip(qsizetype count) { Pos_ += count; }
 
     Record Read() {
         Record record;
@@ -48,24 +48,12 @@ public:
             if (Pos_ - start > MaxResultsRowBytes) return Fail(record, QStringLiteral("这一行太长"));
             const char c = Bytes_[Pos_];
             if (quoted) {
-                ++Pos_;
-                if (c == '\n') ++Line_;
-                if (c != '"') {
-                    field += c;
-                } else if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '"') {
-                    field += '"';
-                    ++Pos_;
-                } else {
-                    quoted = false;
-                    if (Pos_ < Bytes_.size() && !IsFieldEnd(Bytes_[Pos_]))
-                        return Fail(record, QStringLiteral("引号用得不对"));
-                }
+                if (!TakeQuoted(field, quoted)) return Fail(record, QStringLiteral("引号用得不对"));
             } else if (c == '"' && !fieldStarted) {
                 quoted = fieldStarted = true;
                 ++Pos_;
             } else if (c == ',') {
-                record.Fields << field;
-                field.clear();
+                record.Fields << std::exchange(field, {});
                 fieldStarted = false;
                 ++Pos_;
             } else if (c == '\n' || (c == '\r' && Pos_ + 1 < Bytes_.size() && Bytes_[Pos_ + 1] == '\n')) {
@@ -89,6 +77,23 @@ public:
 
 private:
     static bool IsFieldEnd(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+    // One character inside quotes: a doubled quote is one quote, a single
+    // one closes the field, which must end right there.
+    bool TakeQuoted(QByteArray& field, bool& quoted) {
+        const char c = Bytes_[Pos_++];
+        if (c == '\n') ++Line_;
+        if (c != '"') {
+            field += c;
+        } else if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '"') {
+            field += '"';
+            ++Pos_;
+        } else {
+            quoted = false;
+            return Pos_ >= Bytes_.size() || IsFieldEnd(Bytes_[Pos_]);
+        }
+        return true;
+    }
 
     // A broken record is left at the next line break, where the next row
     // most likely starts.
