@@ -15,7 +15,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "game/catalogue.h"
+#include "game/catalogue_reader.h"
+#include "game/dealing.h"
 #include "perf/memory_use.h"
 #include "platform/gbk_text.h"
 #include "support/floor_comparison.h"

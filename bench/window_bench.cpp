@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "game/catalogue.h"
+#include "game/catalogue_reader.h"
+#include "game/dealing.h"
 #include "perf/wakeups.h"
 #include "platform/file_io.h"
 #include "support/bare_window.h"
@@ -55,11 +56,11 @@ struct Session {
     ContentPackDir Content;
     RecordedHost HostRecord;
     RecordedBoxes Boxes;
-    std::unique_ptr<MainWindow> Form = StartedForm();
+    std::unique_ptr<MainWindow> Window = StartedWindow();
 
     Session() { Settle(); }
-    ~Session() { CloseForm(*Form); }
-    CardTable& Table() const { return *Form->Table(); }
+    ~Session() { CloseWindow(*Window); }
+    CardTable& Table() const { return *Window->Table(); }
 };
 
 // A picture drawn at its own size, declaring that it covers itself.
@@ -130,17 +131,17 @@ private:
 
 void Drag(benchmark::State& state, int game, int step) {
     Session session;
-    ChooseGame(*session.Form, game);
+    ChooseGame(*session.Window, game);
     Settle();
     const QRect card = session.Table().Card(1)->geometry();
-    Pointer pointer(*session.Form);
+    Pointer pointer(*session.Window);
     QPoint at = card.center();
     pointer.Move(at);
     pointer.Press(at);
     Settle();
     FloorWidgetDrag floorDrag(card.size(), card.topLeft());
     RawTwoRectangles raw(card.size(), card.topLeft());
-    PaintCounter painted(session.Form.get());
+    PaintCounter painted(session.Window.get());
     {
         FloorComparison timing(state);
         int moves = 0;
@@ -203,10 +204,10 @@ std::vector<std::string> DealtFiles(const GameState& game) {
 
 void Deal(benchmark::State& state, int game) {
     Session session;
-    ChooseGame(*session.Form, game);
+    ChooseGame(*session.Window, game);
     Settle();
     RawDecoder decoder;
-    PaintCounter painted(session.Form.get());
+    PaintCounter painted(session.Window.get());
     FloorComparison timing(state);
     for (auto _ : state) {
         timing.Subject([&] {
@@ -224,13 +225,13 @@ void Deal(benchmark::State& state, int game) {
 void Topic(benchmark::State& state) {
     Session session;
     RawDecoder decoder;
-    PaintCounter painted(session.Form.get());
+    PaintCounter painted(session.Window.get());
     FloorComparison timing(state);
     int topic = 0;
     for (auto _ : state) {
         topic = topic % 10 + 1;
         timing.Subject([&] {
-            TopicItem(*session.Form, topic)->trigger();
+            TopicItem(*session.Window, topic)->trigger();
             Settle();
         });
         // The pages are drawn at twice the table's size: half of it covers it.
@@ -254,7 +255,7 @@ void StartUp(benchmark::State& state) {
     FloorComparison timing(state);
     std::vector<double> steps[4];
     for (auto _ : state) {
-        std::unique_ptr<MainWindow> form;
+        std::unique_ptr<MainWindow> window;
         timing.Subject([&] {
             QElapsedTimer step;
             step.start();
@@ -264,17 +265,17 @@ void StartUp(benchmark::State& state) {
             splash->ShowPainted();
             steps[1].push_back(step.nsecsElapsed() / 1e6);
             step.restart();
-            form = std::make_unique<MainWindow>();
-            form->SetSplash(splash);
+            window = std::make_unique<MainWindow>();
+            window->SetSplash(splash);
             steps[2].push_back(step.nsecsElapsed() / 1e6);
             step.restart();
-            form->StartUp();
-            if (!QTest::qWaitForWindowExposed(form.get())) state.SkipWithError("window not exposed");
+            window->StartUp();
+            if (!QTest::qWaitForWindowExposed(window.get())) state.SkipWithError("window not exposed");
             Settle();
             steps[3].push_back(step.nsecsElapsed() / 1e6);
         });
-        CloseForm(*form);
-        form.reset();
+        CloseWindow(*window);
+        window.reset();
         std::unique_ptr<QMainWindow> bare;
         timing.Floor([&] {
             bare = MakeBareWindow();
@@ -297,7 +298,7 @@ void IdleWakeups(benchmark::State& state) {
         double perSecond = 0;
         {
             Session session;
-            session.Form->Music()->Item()->trigger();
+            session.Window->Music()->Item()->trigger();
             QTest::qWait(500);
             perSecond = CountWakeupsWhileIdle(CountMilliseconds).Process * 1000.0 / CountMilliseconds;
         }

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "game/catalogue_names.h"
-
-enum class GameMode { None, Game1, Game2 };
+#include "game/game_kinds.h"
 
 enum class DropOutcome { Right, Wrong, Miss };
 
@@ -21,7 +20,11 @@ struct GameState {
     std::int32_t ItemCount = 0;
     // Names of the cards dealt in this round, leftmost card first.
     std::vector<std::string> DealtNames;
+    // Their item numbers, in the same order.
+    std::vector<std::int32_t> DealtItems;
     std::string TargetName;
+    // The item number of the dealt card that is the target.
+    std::int32_t TargetItem = 0;
     // Every item number dealt in this round, so one deal never repeats an item.
     std::set<std::int32_t> UsedNumbers;
     // The card (1 to 5) the drag card stands in for; 0 until a card is lifted.

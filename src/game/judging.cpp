@@ -26,15 +26,26 @@ bool CardHitsFrame(std::int32_t frameTop, std::int32_t frameLeft, std::int32_t f
     return false;
 }
 
+bool CardHitsFrame(const Rect& frame, const Rect& card) {
+    return CardHitsFrame(frame.Top, frame.Left, frame.Width, frame.Height, card.Top, card.Left, card.Width, card.Height);
+}
+
 std::optional<DropOutcome> JudgeDrop(GameState& state, const Rect& frame, const Rect& card, const std::string& cardName) {
+    return JudgeCardPutDown(state, CardHitsFrame(frame, card), cardName);
+}
+
+std::optional<DropOutcome> JudgeCardPutDown(GameState& state, bool intoFrame, const std::string& cardName) {
     if (!state.RoundActive) return std::nullopt;
-    const bool hit = CardHitsFrame(frame.Top, frame.Left, frame.Width, frame.Height,
-                                   card.Top, card.Left, card.Width, card.Height);
-    if (!hit) return DropOutcome::Miss;
+    if (!intoFrame) return DropOutcome::Miss;
     if (cardName == state.TargetName) {
         ++state.RightCount;
         return DropOutcome::Right;
     }
     ++state.WrongCount;
     return DropOutcome::Wrong;
+}
+
+std::string LiftedCardName(const GameState& state) {
+    const auto index = static_cast<std::size_t>(state.LiftedIndex - 1);
+    return index < state.DealtNames.size() ? state.DealtNames[index] : std::string();
 }

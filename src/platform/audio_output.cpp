@@ -1,5 +1,4 @@
 #include "platform/audio_output.h"
-#include "platform/sound_player.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -148,8 +147,7 @@ void CloseAudioOutput() {
     WakeAudioOutput();
     for (const auto& step : StepsBeforeClose()) step();
     Mix_ChannelFinished(nullptr);
-    StopSounds();
-    ForgetSoundCache();
+    Mix_HaltChannel(-1);
     Mix_HaltMusic();
     Mix_CloseAudio();
     Mix_Quit();

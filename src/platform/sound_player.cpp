@@ -66,6 +66,9 @@ Mix_Chunk* CachedChunk(const QString& resourcePath) {
 
 bool PlaySoundResource(const QString& resourcePath) {
     if (!EnsureAudioOutput()) return false;
+    // The decoded sounds belong to the output and go before it closes.
+    static const bool freedAtClose = (RunBeforeAudioOutputCloses(ForgetSoundCache), true);
+    (void)freedAtClose;
     Mix_Chunk* chunk = CachedChunk(resourcePath);
     if (chunk == nullptr) return false;
     // Playing on the one reserved channel halts what it still plays, so a

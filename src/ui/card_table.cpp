@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-#include "game/catalogue.h"
+#include "game/dealing.h"
+#include "game/judging.h"
 #include "platform/accessible_controls.h"
 #include "platform/clip_player.h"
 #include "platform/frame_shape.h"
@@ -10,16 +11,12 @@
 #include "platform/message_box.h"
 #include "platform/picture.h"
 #include "platform/picture_widget.h"
-#include "platform/sound_player.h"
+#include "ui/answer_feedback.h"
 
 namespace {
 
-constexpr int CardLefts[5] = {22, 152, 282, 412, 542};
-constexpr int CardTop = 224;
-constexpr int CardWidth = 120;
-constexpr int AnswerClipMilliseconds = 2000;
-
-int CardHeight(GameMode mode) { return mode == GameMode::Game2 ? 145 : 120; }
+QRect ToQRect(const Rect& rect) { return QRect(rect.Left, rect.Top, rect.Width, rect.Height); }
+Rect ToRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 
 bool OnlyLeftButtonHeld(const PointerInput& input) {
     return input.Buttons == Qt::LeftButton &&
@@ -29,14 +26,13 @@ bool OnlyLeftButtonHeld(const PointerInput& input) {
 }  // namespace
 
 CardTable::CardTable(QWidget* parent) : TablePage(parent) {
-    setGeometry(4, 6, 685, 423);
+    setGeometry(ToQRect(TableLayout::InBorder));
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);  // the keys can play the game
     InstallAccessibleControls();
     BuildControls();
     NameControls();
-    AnswerClipTimer_.setInterval(AnswerClipMilliseconds);
-    connect(&AnswerClipTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { HideAnswerClip(); }); });
+    connect(this, &CardTable::AnswerJudged, Feedback_, &AnswerFeedback::ShowAnswer);
 }
 
 CardTable::~CardTable() = default;
@@ -49,29 +45,29 @@ void CardTable::BuildControls() {
     // Decoded when the table is first seen: a page covers it at start-up.
     Background_->SetPictureLater([place = size()] { return LoadEmbeddedPicture(":/pictures/table.jpg", place); });
     TargetFrame_ = new FrameShape(this);
-    TargetFrame_->setGeometry(280, 16, 121, 121);
+    TargetFrame_->setGeometry(ToQRect(TableLayout::TargetFrame));
     TargetNameLabel_ = new QLabel(this);
-    TargetNameLabel_->setGeometry(290, 145, 103, 14);
+    TargetNameLabel_->setGeometry(ToQRect(TableLayout::TargetNameLabel));
     TargetNameLabel_->setAlignment(Qt::AlignCenter);
     TargetNameLabel_->setAutoFillBackground(true);
     TargetNameLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     DealButton_ = new PictureWidget(this);
-    DealButton_->setGeometry(16, 16, 120, 120);
+    DealButton_->setGeometry(ToQRect(TableLayout::DealButton));
     DealButton_->SetPicture(LoadEmbeddedPicture(":/pictures/deal.jpg", QSize()));
     DealButton_->OnClick = [this] { RunGuarded([this] { Deal(); }); };
     TargetPicture_ = new PictureWidget(this);
-    TargetPicture_->setGeometry(160, 16, 120, 145);
+    TargetPicture_->setGeometry(ToQRect(TableLayout::TargetPicture));
     TargetPicture_->hide();
-    AnswerClip_ = new ClipPlayer(this);
-    AnswerClip_->setGeometry(511, 16, 68, 73);
-    AnswerClip_->hide();
+    Feedback_ = new AnswerFeedback(this);
 }
 
 PictureWidget* CardTable::Card(int slot) const {
     return slot >= 1 && slot <= 5 ? Cards_[slot - 1].data() : nullptr;
 }
 
-void CardTable::KeepAnswerClipOnTop() { AnswerClip_->raise(); }
+ClipPlayer* CardTable::AnswerClip() const { return Feedback_->Clip(); }
+
+const QTimer& CardTable::AnswerClipTimer() const { return Feedback_->HideTimer(); }
 
 void CardTable::ShowBackground(std::string_view programPath) { Background_->LoadPictureFile(programPath); }
 
@@ -80,6 +76,24 @@ void CardTable::ResetTotals() { ::ResetTotals(Game_); }
 std::optional<std::string> CardTable::SummaryText() const { return ::SummaryText(Game_); }
 
 void CardTable::LeaveGame() { ::LeaveGame(Game_); }
+
+void CardTable::ShowPage(std::string_view picturePath) {
+    if (!Page_) {
+        Page_ = new PictureWidget(this);
+        Page_->SetStretch(true);
+        Page_->setGeometry(rect());
+        Page_->show();
+        Feedback_->KeepClipOnTop();
+    }
+    try {
+        Page_->LoadPictureFile(picturePath);
+    } catch (...) {
+        if (!Page_->HasPicture()) RemovePage();
+        throw;
+    }
+}
+
+void CardTable::RemovePage() { delete Page_.data(); }
 
 void CardTable::PlayGame(GameMode mode) {
     if (Game_.Mode == mode) return;
@@ -91,39 +105,40 @@ void CardTable::PlayGame(GameMode mode) {
     Game_ = std::move(started);
     emit GameStarted(mode);
     FreeCards();
-    BuildCards(CardHeight(mode));
+    BuildCards(KindOf(mode).CardHeight);
     Deal();
 }
 
 void CardTable::PrepareTableFor(GameMode mode) {
-    if (mode == GameMode::Game1) TargetPicture_->hide();
-    const int height = CardHeight(mode);
-    TargetFrame_->resize(TargetFrame_->width(), height);
-    TargetPicture_->resize(TargetPicture_->width(), height);
+    const GameKind& kind = KindOf(mode);
+    if (!kind.TargetShownAsPicture) TargetPicture_->hide();
+    TargetFrame_->resize(TargetFrame_->width(), kind.FrameHeight);
+    TargetPicture_->resize(TargetPicture_->width(), kind.CardHeight);
     emit ScoreTextChanged(QString());
-    TargetNameLabel_->setVisible(mode == GameMode::Game1);
+    TargetNameLabel_->setVisible(!kind.TargetShownAsPicture);
 }
 
 void CardTable::BuildCards(int height) {
     for (int slot = 1; slot <= 5; ++slot) {
         auto* card = new PictureWidget(this);
-        card->setGeometry(CardLefts[slot - 1], CardTop, CardWidth, height);
-        card->OnMouseMove = [this, slot](const PointerInput&) { RunGuarded([this, slot] { LiftCard(slot); }); };
+        card->setGeometry(TableLayout::CardLefts[slot - 1], TableLayout::CardTop, TableLayout::CardWidth, height);
+        card->OnMouseMove = [this, slot](const PointerInput&) { RunGuarded([this, slot] { LiftCardUnderPointer(slot); }); };
         card->show();
         Cards_[slot - 1] = card;
     }
     DragCard_ = new PictureWidget(this);
-    DragCard_->setGeometry(CardLefts[0], CardTop, CardWidth, height);
+    DragCard_->setGeometry(TableLayout::CardLefts[0], TableLayout::CardTop, TableLayout::CardWidth, height);
     DragCard_->OnMouseDown = [this](const PointerInput& input) { RunGuarded([&] { GrabDragCard(input); }); };
     DragCard_->OnMouseMove = [this](const PointerInput& input) { RunGuarded([&] { DragTo(input); }); };
-    DragCard_->OnMouseUp = [this](const PointerInput& input) {
+    // Any button's release drops the card; a release that ends a click drops nothing.
+    DragCard_->OnMouseUp = [this](const PointerInput&) {
         RunGuarded([&] {
-            if (!StillRelease_) Drop(input);
+            if (!StillRelease_) PutDownLiftedCard(DragCardRect(), AnswerWay::Drag);
         });
     };
     DragCard_->show();
     DragCard_->hide();
-    KeepAnswerClipOnTop();
+    Feedback_->KeepClipOnTop();
 }
 
 void CardTable::FreeCards() {
@@ -133,6 +148,7 @@ void CardTable::FreeCards() {
 
 void CardTable::Deal() {
     Pick_.Forget();
+    SelectedSlot_ = 0;
     if (DragCard_) DragCard_->hide();
     for (const QPointer<PictureWidget>& card : Cards_)
         if (card) card->show();
@@ -147,7 +163,8 @@ void CardTable::Deal() {
     }
     TargetNameLabel_->setText(FromGbk(Game_.TargetName));
     NameTarget();
-    if (Game_.Mode == GameMode::Game2) ShowTargetPicture();
+    if (KindOf(Game_.Mode).TargetShownAsPicture) ShowTargetPicture();
+    if (Game_.RoundActive && Game_.Mode != GameMode::None) AnnounceRound();
 }
 
 void CardTable::ShowTargetPicture() {
@@ -162,6 +179,14 @@ void CardTable::ShowTargetPicture() {
         TargetPicture_->hide();
         CloseRound(Game_);
     }
+}
+
+void CardTable::AnnounceRound() {
+    SinceDeal_.start();
+    DealtRound round{Game_.Mode, FromGbk(Game_.TargetName), Game_.TargetItem, {}, {}};
+    for (const std::string& name : Game_.DealtNames) round.CardNames.append(FromGbk(name));
+    for (const std::int32_t item : Game_.DealtItems) round.CardItems.append(item);
+    emit RoundDealt(round);
 }
 
 void CardTable::PlaceCard(int slot, const std::string& picturePath, const std::string& name) {
@@ -190,6 +215,13 @@ void CardTable::LiftCard(int slot) {
     DragCard_->show();
 }
 
+void CardTable::LiftCardUnderPointer(int slot) {
+    LiftCard(slot);
+    if (Game_.LiftedIndex != slot || SelectedSlot_ == slot || Pick_.Slot() || !Game_.RoundActive) return;
+    SelectedSlot_ = slot;
+    emit SelectionChanged(slot, FromGbk(LiftedCardName(Game_)), AnswerWay::Drag);
+}
+
 void CardTable::GrabDragCard(const PointerInput& input) { Grab_ = QPoint(input.X, input.Y); }
 
 void CardTable::DragTo(const PointerInput& input) {
@@ -198,40 +230,28 @@ void CardTable::DragTo(const PointerInput& input) {
     DragCard_->move(DragCard_->pos() + QPoint(input.X, input.Y) - Grab_);
 }
 
-Rect CardTable::FrameRect() const {
-    return {TargetFrame_->x(), TargetFrame_->y(), TargetFrame_->width(), TargetFrame_->height()};
-}
+Rect CardTable::FrameRect() const { return ToRect(TargetFrame_->geometry()); }
 
-Rect CardTable::DragCardRect() const {
-    return {DragCard_->x(), DragCard_->y(), DragCard_->width(), DragCard_->height()};
-}
+Rect CardTable::DragCardRect() const { return ToRect(DragCard_->geometry()); }
 
-void CardTable::Drop(const PointerInput&) {
+void CardTable::PutDownLiftedCard(std::optional<Rect> droppedAt, AnswerWay how) {
     // A card already put back by the release of another button is no longer
     // held: the left button's release must not judge it a second time.
-    if (!Game_.RoundActive || DragCard_->isHidden()) return;
+    if (!Game_.RoundActive || !DragCard_ || DragCard_->isHidden()) return;
     Pick_.Clear();
-    const std::optional<DropOutcome> outcome = JudgeDrop(Game_, FrameRect(), DragCardRect(), DragCard_->Name);
+    const bool intoFrame = !droppedAt || CardHitsFrame(FrameRect(), *droppedAt);
+    const std::string chosen = LiftedCardName(Game_);
+    const std::optional<DropOutcome> outcome = JudgeCardPutDown(Game_, intoFrame, chosen);
     if (!outcome) return;
-    if (*outcome == DropOutcome::Miss) {
-        ReturnCard();
-        return;
-    }
-    // A clip that cannot be shown must not leave the answer half done: the
-    // card is still placed, the score applied, and the error reported after.
-    const std::string clipError = PlayFeedback(*outcome);
-    CompleteDrop(*outcome);
-    if (!clipError.empty()) ShowErrorBox(clipError);
-}
-
-void CardTable::CompleteDrop(DropOutcome outcome) {
-    if (outcome == DropOutcome::Right) {
+    if (*outcome == DropOutcome::Right)
         DragCard_->move(TargetFrame_->pos());
-    } else {
+    else
         ReturnCard();
-    }
-    ApplyScore(Game_, outcome);
+    if (*outcome == DropOutcome::Miss) return;
+    ApplyScore(Game_, *outcome);
     ReportScore();
+    emit AnswerJudged({Game_.Mode, FromGbk(Game_.TargetName), FromGbk(chosen), *outcome == DropOutcome::Right, how,
+                       SinceDeal_.isValid() ? SinceDeal_.elapsed() : 0, Game_.RunningScore});
 }
 
 void CardTable::ReturnCard() {
@@ -240,31 +260,22 @@ void CardTable::ReturnCard() {
     if (PictureWidget* card = Card(Game_.LiftedIndex)) card->show();
 }
 
-std::string CardTable::PlayFeedback(DropOutcome outcome) {
-    const bool right = outcome == DropOutcome::Right;
-    const auto enableTimer = [this] {
-        if (!AnswerClipTimer_.isActive()) AnswerClipTimer_.start();  // enabling an enabled timer changes nothing
-    };
-    if (!right) enableTimer();
-    AnnounceAnswer(outcome);
-    AnswerClip_->show();
-    AnswerClip_->raise();
-    std::string clipError;
-    try {
-        AnswerClip_->SetFileName(right ? "image\\tui.avi" : "image\\chu.avi");
-        AnswerClip_->Start();
-    } catch (const std::exception& error) {
-        clipError = error.what();
-    }
-    if (right) enableTimer();
-    PlayEmbeddedSound(right ? "TUI" : "CHU");
-    return clipError;
-}
-
-void CardTable::HideAnswerClip() {
-    AnswerClip_->hide();
-    AnswerClip_->SetControlHeight(80);
-    AnswerClipTimer_.stop();
-}
-
 void CardTable::ReportScore() { emit ScoreTextChanged(QString::fromUtf8(ScoreText(Game_))); }
+
+void CardTable::NameControls() {
+    setAccessibleName(QStringLiteral("牌桌"));
+    setAccessibleDescription(QStringLiteral(
+        "把要找的牌放进目标框：用鼠标拖过去，或先点牌再点目标框；也可以用←→键或数字键1到5选牌，"
+        "按回车或空格放进目标框，按Esc放回。F2发牌，F1打开帮助。"));
+    DealButton_->setAccessibleName(QStringLiteral("发牌"));
+    DealButton_->setAccessibleDescription(QStringLiteral("F2"));
+    TargetFrame_->setAccessibleName(QStringLiteral("目标框：放答案的地方"));
+}
+
+// The frame tells what the round asks for: the name to find a picture for
+// (first game), or the picture shown in it whose name card is wanted (second).
+void CardTable::NameTarget() {
+    const QString name = FromGbk(Game_.TargetName);
+    TargetFrame_->setAccessibleName(QString::fromUtf8(KindOf(Game_.Mode).FrameName).arg(name));
+    TargetPicture_->setAccessibleName(name);
+}

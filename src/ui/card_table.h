@@ -1,29 +1,33 @@
 // The card table: the page the two card games are played on, with its
-// background, deal button, target frame, cards, drag card and answer clip.
+// background, deal button, target frame, cards and drag card, and the pages
+// (the start page, a topic) that lie over it while no game is played.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "game/game_state.h"
-#include "game/judging.h"
+#include "game/table_layout.h"
 #include "platform/picture_widget.h"
-#include "ui/card_picking.h"
 #include "platform/table_page.h"
+#include "ui/card_picking.h"
+#include "ui/table_events.h"
 
+class AnswerFeedback;
 class ClipPlayer;
 class FrameShape;
 class QLabel;
+class QTimer;
 
 // The table deals from the catalogue, lifts the card under the pointer, lets
-// it be dragged into the frame, judges the drop and plays the answer's clip
-// and sound. It knows nothing of menus: it reports a started game and every
-// new score text with signals, and the window decides what they change.
+// it be dragged, clicked or keyed into the frame and judges it. It knows
+// nothing of menus, sounds or logs: it says what happened with signals, and
+// whoever cares listens.
 class CardTable : public TablePage {
     Q_OBJECT
 public:
@@ -47,9 +51,15 @@ public:
     // Loads a picture file (named the way the program names it) as the
     // background, stretched over the table.
     void ShowBackground(std::string_view programPath);
-    // A control just put on the table lies above everything else; the answer
-    // clip must stay above it.
-    void KeepAnswerClipOnTop();
+
+    // A page lies over the whole table and takes every click. Showing one
+    // where one lies already changes its picture. A page whose picture cannot
+    // be read and that has none yet is removed at once, and the error passes
+    // on: an invisible page would leave the table looking live but dead.
+    void ShowPage(std::string_view picturePath);
+    void RemovePage();
+    bool PageShown() const { return Page_ != nullptr; }
+    PictureWidget* Page() const { return Page_; }
 
     const GameState& Game() const { return Game_; }
 
@@ -62,8 +72,8 @@ public:
     PictureWidget* TargetPicture() const { return TargetPicture_; }
     FrameShape* TargetFrame() const { return TargetFrame_; }
     QLabel* TargetNameLabel() const { return TargetNameLabel_; }
-    ClipPlayer* AnswerClip() const { return AnswerClip_; }
-    const QTimer& AnswerClipTimer() const { return AnswerClipTimer_; }
+    ClipPlayer* AnswerClip() const;
+    const QTimer& AnswerClipTimer() const;
     // The card picked with a click or a key to be put into the frame: its
     // slot, or 0. Its outline lies over the drag card.
     int PickedSlot() const { return Pick_.Slot(); }
@@ -75,9 +85,15 @@ signals:
     // The status text of the score: empty at a game start, "得分：…" after
     // an answer.
     void ScoreTextChanged(const QString& text);
+    // A round was dealt and can be answered.
+    void RoundDealt(const DealtRound& round);
+    // A card was picked (a click or a key) or lifted under the pointer.
+    void SelectionChanged(int slot, const QString& name, AnswerWay how);
+    // A card was put into the frame and judged; the score is already applied.
+    void AnswerJudged(const JudgedAnswer& answer);
 
 protected:
-    // Clicks and keys answer without dragging (card_table_picking.cpp); the
+    // Clicks and keys answer without dragging (card_table_input.cpp); the
     // pointer still reaches the controls through the table page's routing.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -94,33 +110,28 @@ private:
     void FreeCards();
     void PlaceCard(int slot, const std::string& picturePath, const std::string& name);
     void ShowTargetPicture();
+    void AnnounceRound();
     void LiftCard(int slot);
+    void LiftCardUnderPointer(int slot);
     void GrabDragCard(const PointerInput& input);
     void DragTo(const PointerInput& input);
-    void Drop(const PointerInput& input);
-    void CompleteDrop(DropOutcome outcome);
+    // The one way an answer is given: the lifted card is put down, into the
+    // frame or, when dropped, at the drag card's place.
+    void PutDownLiftedCard(std::optional<Rect> droppedAt, AnswerWay how);
     void ReturnCard();
-    // Shows the answer's clip, starts the timer and plays the sound. A clip
-    // that cannot be opened does not stop the rest; its error is returned
-    // (empty when the clip is shown) for the caller to report.
-    std::string PlayFeedback(DropOutcome outcome);
-    void HideAnswerClip();
     void ReportScore();
     Rect FrameRect() const;
     Rect DragCardRect() const;
     void LiftPressedCard(const QMouseEvent& event);
     void ClickOnTable(const ClickTracker::Click& click);
     void ClickDragCard();
-    void PickCard(int slot);
+    void PickCard(int slot, AnswerWay how);
     void MoveSelection(int step);
-    void PutPickedCardIntoFrame();
     void PressTableKey(const TableKey& key);
     void DealByKey();
-    bool OwnsControl(const QWidget* control) const;
     bool CardsTakeKeys() const;
     void NameControls();
     void NameTarget();
-    void AnnounceAnswer(DropOutcome outcome);
 
     GameState Game_;
     PictureWidget* Background_ = nullptr;
@@ -130,15 +141,18 @@ private:
     FrameShape* TargetFrame_ = nullptr;
     QLabel* TargetNameLabel_ = nullptr;
     PictureWidget* TargetPicture_ = nullptr;
-    // The answer's clip, hidden again by its timer.
-    ClipPlayer* AnswerClip_ = nullptr;
-    QTimer AnswerClipTimer_;
+    AnswerFeedback* Feedback_ = nullptr;
     std::array<QPointer<PictureWidget>, 5> Cards_{};
     QPointer<PictureWidget> DragCard_;
+    QPointer<PictureWidget> Page_;
     // Where the drag card was grabbed, relative to its top-left corner.
     QPoint Grab_;
     CardPick Pick_;
     ClickTracker Clicks_;
     // The release being routed ends a still press: it drops nothing.
     bool StillRelease_ = false;
+    // The card last said to be selected this round, so that the pointer
+    // resting on it does not say it again.
+    int SelectedSlot_ = 0;
+    QElapsedTimer SinceDeal_;
 };

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 
 #include "game/random_source.h"
+#include "game/table_layout.h"
 #include "platform/file_io.h"
 #include "platform/host_services.h"
 #include "platform/message_box.h"
@@ -90,7 +91,7 @@ void MainWindow::BuildWindow() {
     setWindowIcon(QIcon(":/icons/tesselka.png"));
     setFont(WindowFont());
     auto* tableBorder = new QWidget(this);
-    tableBorder->setFixedSize(693, 433);
+    tableBorder->setFixedSize(TableLayout::BorderWidth, TableLayout::BorderHeight);
     setCentralWidget(tableBorder);
     Table_ = new CardTable(tableBorder);
     auto* statusBar = new QStatusBar(this);
@@ -193,8 +194,7 @@ void MainWindow::RunStartUpSequence() {
     SeedRandom(Host().ClockSeed());
     // The table is painted through Qt's backing store, which is always
     // double-buffered, so there is nothing to switch on here.
-    ShowStartPage();
-    PageShown_ = true;
+    Table_->ShowPage(StartPicture);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -207,40 +207,13 @@ void MainWindow::CloseDown() {
     Music_->Close();
 }
 
-void MainWindow::PutCoverOverTable() {
-    Cover_ = new PictureWidget(Table_);
-    Cover_->SetStretch(true);
-    Cover_->setGeometry(Table_->rect());
-    Cover_->show();
-    Table_->KeepAnswerClipOnTop();
-}
-
-// A cover left without a picture would be invisible yet swallow every click:
-// the table would look live and be dead. Such a cover goes at once.
-void MainWindow::LoadCoverPicture(const char* picturePath) {
+// A topic is shown over the start page: when no page lies over the table,
+// the start page comes first, and if it cannot be read that is said and the
+// topic is shown all the same.
+void MainWindow::ShowStartPageUnderTopic() {
+    if (Table_->PageShown()) return;
     try {
-        Cover_->LoadPictureFile(picturePath);
-    } catch (...) {
-        if (!Cover_->HasPicture()) {
-            delete Cover_.data();
-            PageShown_ = false;
-        }
-        throw;
-    }
-}
-
-void MainWindow::ShowStartPage() {
-    PutCoverOverTable();
-    LoadCoverPicture(StartPicture);
-}
-
-// A topic needs a cover. A new one shows the start page first; when that
-// cannot be read, the error is reported and the topic page is shown anyway.
-void MainWindow::EnsureCover() {
-    if (Cover_) return;
-    PutCoverOverTable();
-    try {
-        Cover_->LoadPictureFile(StartPicture);
+        Table_->ShowPage(StartPicture);
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());
     }
@@ -254,31 +227,23 @@ void MainWindow::LeaveGame() {
 }
 
 void MainWindow::ShowTopic(int topic) {
-    // An existing cover is reused, so covers never pile up over the table.
-    const auto markShown = [this] { PageShown_ = true; };
-    const auto loadTopic = [this, topic] { LoadCoverPicture(TopicTable[topic - 1].Picture); };
-    EnsureCover();
-    if (topic == 1) {
-        LeaveGame();
-        loadTopic();
-        markShown();
-    } else if (topic == 10) {
-        loadTopic();
-        markShown();
+    ShowStartPageUnderTopic();
+    // The last topic's page is read before the game is left, every other one
+    // after: when the picture cannot be read, the last topic leaves the game
+    // being played as it was, and the others have already ended it.
+    const char* picture = TopicTable[topic - 1].Picture;
+    if (topic == 10) {
+        Table_->ShowPage(picture);
         LeaveGame();
     } else {
-        markShown();
         LeaveGame();
-        loadTopic();
+        Table_->ShowPage(picture);
     }
 }
 
 void MainWindow::ChooseGame(GameMode mode) {
     BackgroundMenu_->menuAction()->setEnabled(true);
-    if (Cover_) {  // any cover, also one whose start picture never loaded
-        PageShown_ = false;
-        delete Cover_.data();
-    }
+    Table_->RemovePage();
     Table_->PlayGame(mode);
 }
 

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "game/game_state.h"
-#include "platform/picture_widget.h"
 
 class QAction;
 class QLabel;
@@ -37,10 +36,6 @@ public:
     MusicSwitch* Music() const { return Music_; }
     QLabel* ScorePanel() const { return ScorePanel_; }
     QMenu* TopicPopup() const { return TopicPopup_; }
-    // The page lying over the table, if any; PageShown tells whether it
-    // holds a page (it stays empty when the start page cannot be read).
-    PictureWidget* Cover() const { return Cover_; }
-    bool PageShown() const { return PageShown_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,18 +53,13 @@ private:
     void ChooseGame(GameMode mode);
     void MarkGame(GameMode mode);
     void ChooseBackground(int item);
-    void PutCoverOverTable();
-    void LoadCoverPicture(const char* picturePath);
-    void ShowStartPage();
-    void EnsureCover();
+    void ShowStartPageUnderTopic();
     void ShowTopic(int topic);
     void LeaveGame();
     void OpenHelp();
 
     QPointer<SplashWindow> Splash_;
     CardTable* Table_ = nullptr;
-    QPointer<PictureWidget> Cover_;
-    bool PageShown_ = false;
     MusicSwitch* Music_ = nullptr;
     QLabel* ScorePanel_ = nullptr;
     QMenu* TopicPopup_ = nullptr;

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "game/catalogue.h"
+#include "game/catalogue_reader.h"
+#include "game/dealing.h"
 #include "platform/file_io.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/catalogue.h"
+#include "game/catalogue_reader.h"
+#include "game/dealing.h"
 #include "support/jpeg_fixture.h"
 #include "unit/media/midi_test_writer.h"
 #include "unit/platform/avi_test_writer.h"

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "game/catalogue.h"
-#include "game/catalogue_text.h"
+#include "support/colour_near.h"
+#include "game/catalogue_reader.h"
+#include "game/dealing.h"
 #include "game/judging.h"
+#include "game/table_layout.h"
 #include "game/random_source.h"
 #include "pack/pack_fixture.h"
 #include "pack/photo_fixture.h"
@@ -69,10 +71,6 @@ QRgb CentreOf(const std::string& path) {
     return picture.pixel(picture.width() / 2, picture.height() / 2);
 }
 
-bool Near(QRgb actual, QColor expected) {
-    return std::abs(qRed(actual) - expected.red()) <= 24 && std::abs(qGreen(actual) - expected.green()) <= 24 &&
-           std::abs(qBlue(actual) - expected.blue()) <= 24;
-}
 
 TEST(PackPlay, AMadePackDealsItsItemsWithTheirOwnPictures) {
     QTemporaryDir dir;
@@ -100,7 +98,8 @@ TEST(PackPlay, AMadePackDealsItsItemsWithTheirOwnPictures) {
 
 // The outcomes of dropping each dealt card on the frame in turn.
 std::vector<DropOutcome> DropEachCard(GameState& game, const DealtRound& round) {
-    const Rect frame{280, 16, 121, 120};
+    const Rect frame{TableLayout::TargetFrame.Left, TableLayout::TargetFrame.Top, TableLayout::TargetFrame.Width,
+                     KindOf(GameMode::Game1).FrameHeight};
     const Rect onFrame{300, 30, 120, 120};
     std::vector<DropOutcome> outcomes;
     for (const PlacedCard& card : round.Cards) {
@@ -154,7 +153,7 @@ TEST(PackPlay, AMarkedCatalogueIsReadAsUtf8AndAnyOtherAsGbk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Fault);
-        EXPECT_EQ(CatalogueEntries(c.File), c.Entries);
+        EXPECT_EQ(CatalogueNamesOf(c.File).ToVector(), c.Entries);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "support/colour_near.h"
 #include "jpeg_file.h"
 #include "name_cards.h"
 #include "pack/pack_fixture.h"
@@ -51,12 +52,6 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// Colours within a JPEG's rounding of each other.
-bool Near(QRgb actual, QColor expected, int tolerance = 24) {
-    return std::abs(qRed(actual) - expected.red()) <= tolerance &&
-           std::abs(qGreen(actual) - expected.green()) <= tolerance &&
-           std::abs(qBlue(actual) - expected.blue()) <= tolerance;
-}
 
 // The mean difference of the colour channels of two pictures of one size.
 double MeanDifference(const QImage& a, const QImage& b) {

@@ -6,7 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "game/catalogue.h"
+#include "game/catalogue_reader.h"
+#include "game/dealing.h"
 #include "perf/memory_use.h"
 #include "platform/gbk_text.h"
 

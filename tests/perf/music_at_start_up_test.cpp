@@ -34,12 +34,12 @@ TEST(MusicAtStartUpTest, TheMusicBeginsDuringThePauseWhileTheUiThreadSleeps) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     };
-    MainWindow form;
-    form.StartUp();
+    MainWindow window;
+    window.StartUp();
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_FALSE(soundingAtThePause) << "the piece was prepared before the pause, on the UI thread";
     EXPECT_GE(soundingAfterMs, 0) << "the music did not begin during the pause";
-    CloseForm(form);
+    CloseWindow(window);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct PaintOnceTest : ::testing::Test {
     ContentDir Content;
     RecordedHost HostRecord;
     RecordedBoxes Boxes;
-    std::unique_ptr<MainWindow> Form = StartedForm();
+    std::unique_ptr<MainWindow> Window = StartedWindow();
 
     void Settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -29,8 +29,8 @@ struct PaintOnceTest : ::testing::Test {
     // Lifts the first card and drags it by steps of `step` pixels to the
     // right; the card is let go once the paints of the drag are counted.
     void Drag(int step, PaintCounter& counter) {
-        Held = std::make_unique<Pointer>(*Form);
-        HeldAt = Form->Table()->Card(1)->geometry().center();
+        Held = std::make_unique<Pointer>(*Window);
+        HeldAt = Window->Table()->Card(1)->geometry().center();
         Held->Move(HeldAt);
         Held->Press(HeldAt);
         Settle();
@@ -57,23 +57,23 @@ TEST_F(PaintOnceTest, EachChangedPixelIsPaintedOnce) {
         {"drag in the first game, large steps", 1, [](PaintOnceTest& t, PaintCounter& c) { t.Drag(70, c); }},
         {"drag in the second game, small steps", 2, [](PaintOnceTest& t, PaintCounter& c) { t.Drag(3, c); }},
         {"drag in the second game, large steps", 2, [](PaintOnceTest& t, PaintCounter& c) { t.Drag(70, c); }},
-        {"deal in the first game", 1, [](PaintOnceTest& t, PaintCounter&) { t.Form->Table()->Deal(); }},
-        {"deal in the second game", 2, [](PaintOnceTest& t, PaintCounter&) { t.Form->Table()->Deal(); }},
-        {"topic page over the start page", 0, [](PaintOnceTest& t, PaintCounter&) { ShowTopic(*t.Form, 3); }},
-        {"topic page over a game", 1, [](PaintOnceTest& t, PaintCounter&) { ShowTopic(*t.Form, 5); }},
+        {"deal in the first game", 1, [](PaintOnceTest& t, PaintCounter&) { t.Window->Table()->Deal(); }},
+        {"deal in the second game", 2, [](PaintOnceTest& t, PaintCounter&) { t.Window->Table()->Deal(); }},
+        {"topic page over the start page", 0, [](PaintOnceTest& t, PaintCounter&) { ShowTopic(*t.Window, 3); }},
+        {"topic page over a game", 1, [](PaintOnceTest& t, PaintCounter&) { ShowTopic(*t.Window, 5); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Description);
-        if (c.Game != 0) ChooseGame(*Form, c.Game);
+        if (c.Game != 0) ChooseGame(*Window, c.Game);
         Settle();
-        PaintCounter counter(Form.get());
+        PaintCounter counter(Window.get());
         c.Action(*this, counter);
         Settle();
         EXPECT_GT(counter.Dirty(), 0);
         EXPECT_LE(counter.PaintedPerDirty(), MostPaintedPerDirty)
             << counter.Painted() << " pixels painted for " << counter.Dirty() << " changed";
         LetGo();
-        ShowTopic(*Form, 1);  // back to a page, so the next game starts afresh
+        ShowTopic(*Window, 1);  // back to a page, so the next game starts afresh
     }
 }
 

@@ -26,32 +26,32 @@ struct IdleProgramTest : ::testing::Test {
     ContentDir Content;
     RecordedHost HostRecord;
     RecordedBoxes Boxes;
-    std::unique_ptr<MainWindow> Form;
+    std::unique_ptr<MainWindow> Window;
     std::vector<std::string> Commands;
     QElapsedTimer Clock;
     std::vector<qint64> RestartTimes;
 
     void StartWithPiece(int notes, int noteMilliseconds) {
         ASSERT_TRUE(midi_test::WriteFile(Content.Path("bg.mid"), midi_test::MidiBytes(notes, noteMilliseconds)));
-        Form = std::make_unique<MainWindow>();
+        Window = std::make_unique<MainWindow>();
         Clock.start();
-        Form->Music()->CommandTrace = [this](const std::string& command, const std::string&, bool) {
+        Window->Music()->CommandTrace = [this](const std::string& command, const std::string&, bool) {
             Commands.push_back(command);
             if (command == "seek mid to start") RestartTimes.push_back(Clock.elapsed());
         };
-        Form->StartUp();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Window->StartUp();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     }
     void TearDown() override {
-        if (Form) CloseForm(*Form);
+        if (Window) CloseWindow(*Window);
     }
-    void SwitchMusic() { Form->Music()->Item()->trigger(); }
+    void SwitchMusic() { Window->Music()->Item()->trigger(); }
     // The answer's clip is hidden by its timer and its sound has played out.
     void AnswerAndLetTheFeedbackEnd() {
-        ChooseGame(*Form, 1);
-        Answer(*Form, true);
-        ASSERT_TRUE(Form->Table()->AnswerClip()->isVisible());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Table()->AnswerClip()->isVisible(); }, 10000));
+        ChooseGame(*Window, 1);
+        Answer(*Window, true);
+        ASSERT_TRUE(Window->Table()->AnswerClip()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->Table()->AnswerClip()->isVisible(); }, 10000));
         QTest::qWait(500);
     }
     bool WaitForRestarts(size_t count, int milliseconds = 20000) {
@@ -71,8 +71,8 @@ TEST_F(IdleProgramTest, TheUiThreadMakesNoWakeupsAfterAnAnswer) {
         AnswerAndLetTheFeedbackEnd();
         EXPECT_EQ(CountWakeupsWhileIdle(IdleMilliseconds).UiThread, 0);
         EXPECT_EQ(AudioOutputIsAwake(), c.MusicOn);
-        CloseForm(*Form);
-        Form.reset();
+        CloseWindow(*Window);
+        Window.reset();
     }
 }
 
@@ -91,8 +91,8 @@ TEST_F(IdleProgramTest, TheSoundOfAnAnswerWakesASleepingOutput) {
     StartWithPiece(200, 300);
     SwitchMusic();
     ASSERT_TRUE(QTest::qWaitFor([] { return !AudioOutputIsAwake(); }, 2000));
-    ChooseGame(*Form, 1);
-    Answer(*Form, true);
+    ChooseGame(*Window, 1);
+    Answer(*Window, true);
     EXPECT_TRUE(AudioOutputIsAwake());
     // Asleep again once the sound has played out (the right answer's sound
     // is under two seconds).

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <SDL_mixer.h>
 
@@ -24,10 +25,6 @@
 #include "ui_fixture.h"
 
 namespace {
-
-constexpr int CardLefts[5] = {22, 152, 282, 412, 542};
-
-QPoint CardCentre(int slot) { return QPoint(CardLefts[slot - 1] + 60, 224 + 60); }
 
 // The sound the answer sounds' channel plays now, or none.
 const Mix_Chunk* PlayingSound() { return Mix_Playing(0) ? Mix_GetChunk(0) : nullptr; }
@@ -50,7 +47,7 @@ QAccessible::Role AccessibleRole(QObject* object) {
 }
 
 struct PlayTest : TableTest {
-    PictureWidget* DragCard() const { return Form->Table()->DragCard(); }
+    PictureWidget* DragCard() const { return Window->Table()->DragCard(); }
     QPoint FrameCentre() const { return Table()->TargetFrame()->geometry().center(); }
     bool OutlineShown() const { return Table()->PickOutline() && Table()->PickOutline()->isVisible(); }
     void Click(QPoint point) {
@@ -60,7 +57,7 @@ struct PlayTest : TableTest {
     }
     // A key pressed on the window, reaching whatever has the keyboard focus.
     void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(Form->windowHandle(), Qt::Key(key), modifiers);
+        QTest::keyClick(Window->windowHandle(), Qt::Key(key), modifiers);
         QCoreApplication::processEvents();
     }
     // The card is picked: lifted, hidden in the row, the drag card on its
@@ -140,7 +137,22 @@ TEST_P(AnswerTest, IsJudgedAsADropAtThatPlace) {
     const Mix_Chunk* expectedSound = EmbeddedSound(c.Right ? "TUI" : "CHU");
     ASSERT_TRUE(expectedSound);
     const int slot = c.Right ? TargetSlot() : WrongSlot();
+    QSignalSpy judged(Table(), &CardTable::AnswerJudged);
+    constexpr int thinking = 40;  // milliseconds between the deal and the answer, at least
+    QTest::qWait(thinking);
     AnswerWith(slot);
+    // What the table tells its listeners about the answer.
+    ASSERT_EQ(judged.size(), 1);
+    const auto answer = judged[0][0].value<JudgedAnswer>();
+    EXPECT_EQ(answer.Mode, c.Game == 1 ? GameMode::Game1 : GameMode::Game2);
+    EXPECT_EQ(answer.TargetName, Card(TargetSlot())->accessibleName());
+    EXPECT_EQ(answer.ChosenName, Card(slot)->accessibleName());
+    EXPECT_NE(answer.ChosenName == answer.TargetName, !c.Right);
+    EXPECT_EQ(answer.Right, c.Right);
+    EXPECT_EQ(answer.How, c.By == Way::Drag ? AnswerWay::Drag : c.By == Way::Click ? AnswerWay::Click : AnswerWay::Key);
+    EXPECT_GE(answer.MillisecondsSinceDeal, thinking);
+    EXPECT_LT(answer.MillisecondsSinceDeal, 30'000);
+    EXPECT_EQ(answer.ScoreAfter, c.Right ? 10 : -5);
     EXPECT_EQ(Game().RightCount, c.Right ? 1 : 0);
     EXPECT_EQ(Game().WrongCount, c.Right ? 0 : 1);
     EXPECT_EQ(Game().RunningScore, c.Right ? 10 : -5);
@@ -149,7 +161,7 @@ TEST_P(AnswerTest, IsJudgedAsADropAtThatPlace) {
     EXPECT_EQ(Table()->PickedSlot(), 0);
     EXPECT_FALSE(OutlineShown()) << "the outline went with the pick";
     if (c.Right) {
-        EXPECT_EQ(DragCard()->pos(), QPoint(280, 16)) << "the card lies in the frame";
+        EXPECT_EQ(DragCard()->pos(), FrameTopLeft()) << "the card lies in the frame";
         EXPECT_TRUE(DragCard()->isVisible());
         EXPECT_FALSE(Card(slot)->isVisible());
     } else {
@@ -172,6 +184,48 @@ const AnswerCase AnswerCases[] = {
     {Way::ArrowsThenSpace, 2, true},
 };
 INSTANTIATE_TEST_SUITE_P(EveryWay, AnswerTest, ::testing::ValuesIn(AnswerCases), CaseName);
+
+// --- What the table tells its listeners -------------------------------------
+
+TEST_F(PlayTest, ADealSaysItsRoundAndEveryPickSaysItsCardAndHow) {
+    const std::vector<QString> items = ContentDir::DefaultItems();
+    Start(0);
+    for (const int game : {1, 2}) {
+        QSignalSpy dealt(Table(), &CardTable::RoundDealt);
+        ChooseGame(*Window, game);  // a game start deals
+        Key(Qt::Key_F2);
+        ASSERT_EQ(dealt.size(), 2) << game;
+        const auto round = dealt[1][0].value<DealtRound>();
+        EXPECT_EQ(round.Mode, game == 1 ? GameMode::Game1 : GameMode::Game2);
+        ASSERT_EQ(round.CardNames.size(), 5);
+        ASSERT_EQ(round.CardItems.size(), 5);
+        for (int k = 1; k <= 5; ++k) {
+            EXPECT_EQ(round.CardNames[k - 1], Card(k)->accessibleName()) << k;
+            EXPECT_EQ(items.at(round.CardItems[k - 1] - 1), round.CardNames[k - 1]) << "its catalogue line, " << k;
+        }
+        EXPECT_EQ(round.TargetName, Table()->TargetNameLabel()->text());
+        EXPECT_TRUE(round.CardItems.contains(round.TargetItem));
+        EXPECT_EQ(items.at(round.TargetItem - 1), round.TargetName);
+
+        QSignalSpy selected(Table(), &CardTable::SelectionChanged);
+        const auto lastSelection = [&] {
+            const QList<QVariant> last = selected.takeLast();
+            return std::tuple{last[0].toInt(), last[1].toString(), last[2].value<AnswerWay>()};
+        };
+        Key(Qt::Key_3);
+        EXPECT_EQ(lastSelection(), std::tuple(3, Card(3)->accessibleName(), AnswerWay::Key));
+        Key(Qt::Key_Left);
+        EXPECT_EQ(lastSelection(), std::tuple(2, Card(2)->accessibleName(), AnswerWay::Key));
+        Click(CardCentre(5));
+        EXPECT_EQ(lastSelection(), std::tuple(5, Card(5)->accessibleName(), AnswerWay::Click));
+        Key(Qt::Key_Escape);
+        selected.clear();
+        Mouse->Move(CardCentre(1));  // the pointer lifts the card it passes over
+        EXPECT_EQ(lastSelection(), std::tuple(1, Card(1)->accessibleName(), AnswerWay::Drag));
+        Mouse->Move(CardCentre(1) + QPoint(5, 0));
+        EXPECT_TRUE(selected.isEmpty()) << "resting on the card lifted says it once";
+    }
+}
 
 // --- Clicks ---------------------------------------------------------------
 
@@ -218,7 +272,7 @@ TEST_F(PlayTest, AnotherCardCanStillBeDraggedWhileOneIsPicked) {
     EXPECT_EQ(DragCard()->pos(), QPoint(300, 30)) << "the pressed card follows the pointer";
     Mouse->Release(QPoint(360, 90));
     EXPECT_EQ(Game().RightCount, 1);
-    EXPECT_EQ(DragCard()->pos(), QPoint(280, 16));
+    EXPECT_EQ(DragCard()->pos(), FrameTopLeft());
     EXPECT_FALSE(Card(right)->isVisible());
 }
 
@@ -319,12 +373,12 @@ TEST_F(PlayTest, ClicksPickNothingAfterARightAnswerOrUnderAPage) {
     EXPECT_TRUE(Card(other)->isVisible());
     Click(FrameCentre());
     EXPECT_EQ(Game().RightCount, 1);
-    EXPECT_EQ(DragCard()->pos(), QPoint(280, 16));
+    EXPECT_EQ(DragCard()->pos(), FrameTopLeft());
     // A new round, a card picked, then a page over the table: the round and
     // the pick stay under the page, and the page takes every click.
     Click(QPoint(76, 76));
     Click(CardCentre(TargetSlot()));
-    ShowTopic(*Form, 3);
+    ShowTopic(*Window, 3);
     ASSERT_TRUE(Game().RoundActive);
     Click(FrameCentre());
     Click(QPoint(600, 180));
@@ -408,7 +462,7 @@ TEST_F(PlayTest, NoTableKeyActsWhenNoRoundIsOpen) {
              t.Key(Qt::Key_0 + t.TargetSlot());
              t.Key(Qt::Key_Return);
          }},
-        {"a topic page over an open round", 2, [](PlayTest& t) { ShowTopic(*t.Form, 5); }},
+        {"a topic page over an open round", 2, [](PlayTest& t) { ShowTopic(*t.Window, 5); }},
     };
     for (const Situation& situation : situations) {
         SCOPED_TRACE(situation.What);
@@ -430,8 +484,8 @@ TEST_F(PlayTest, NoTableKeyActsWhenNoRoundIsOpen) {
             EXPECT_EQ(DragCard()->isVisible(), dragCardShown);
             EXPECT_EQ(DragCard()->pos(), dragCardAt);
         }
-        CloseForm(*Form);
-        Form.reset();
+        CloseWindow(*Window);
+        Window.reset();
     }
 }
 
@@ -458,7 +512,7 @@ TEST_F(PlayTest, F2DealsWhereTheDealButtonCouldBeClicked) {
     Start(0);
     Key(Qt::Key_F2);
     EXPECT_TRUE(Game().DealtNames.empty()) << "the start page covers the deal button";
-    ChooseGame(*Form, 1);
+    ChooseGame(*Window, 1);
     Key(Qt::Key_2);
     SeedRandom(4242);
     Key(Qt::Key_F2);
@@ -478,24 +532,24 @@ TEST_F(PlayTest, F2DealsWhereTheDealButtonCouldBeClicked) {
     const int answered = TargetSlot();
     Key(Qt::Key_0 + answered);
     Key(Qt::Key_Space);
-    ShowTopic(*Form, 1);
+    ShowTopic(*Window, 1);
     const auto underPage = Game().DealtNames;
     Key(Qt::Key_F2);
     EXPECT_EQ(Game().DealtNames, underPage);
     EXPECT_TRUE(DragCard()->isVisible());
-    EXPECT_EQ(DragCard()->pos(), QPoint(280, 16));
+    EXPECT_EQ(DragCard()->pos(), FrameTopLeft());
     EXPECT_FALSE(Card(answered)->isVisible());
 }
 
 TEST_F(PlayTest, F1OpensTheHelpAsTheHelpItemDoesInAndOutOfAGame) {
     Start(0);
-    QAction* helpItem = BarItem(*Form, "使用帮助");
+    QAction* helpItem = BarItem(*Window, "使用帮助");
     EXPECT_EQ(helpItem->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(helpItem->text(), "使用帮助") << "the caption stays as it was";
     helpItem->trigger();
     ASSERT_EQ(HostRecord.OpenedDocuments.size(), 1u);
     Key(Qt::Key_F1);
-    ChooseGame(*Form, 2);
+    ChooseGame(*Window, 2);
     Key(Qt::Key_F1);
     const QString help = QDir::current().absoluteFilePath("使用帮助.chm");
     EXPECT_EQ(HostRecord.OpenedDocuments, (std::vector<QString>{help, help, help}));
@@ -504,13 +558,13 @@ TEST_F(PlayTest, F1OpensTheHelpAsTheHelpItemDoesInAndOutOfAGame) {
 TEST_F(PlayTest, TheMenuBarIsStillReachedWithAltAndF10) {
     Start();
     Key(Qt::Key_F10);
-    EXPECT_EQ(QApplication::activePopupWidget(), Menu(*Form, "硬件学习")) << "F10 opens the first menu";
+    EXPECT_EQ(QApplication::activePopupWidget(), Menu(*Window, "硬件学习")) << "F10 opens the first menu";
     Key(Qt::Key_Escape);
     Key(Qt::Key_Escape);
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
     Key(Qt::Key_Alt);
-    EXPECT_TRUE(Form->menuBar()->hasFocus()) << "Alt gives the menu bar the keys";
-    EXPECT_TRUE(Form->menuBar()->activeAction());
+    EXPECT_TRUE(Window->menuBar()->hasFocus()) << "Alt gives the menu bar the keys";
+    EXPECT_TRUE(Window->menuBar()->activeAction());
     Key(Qt::Key_Escape);
     // Back on the table, the keys play again.
     Table()->setFocus();
@@ -521,14 +575,16 @@ TEST_F(PlayTest, TheMenuBarIsStillReachedWithAltAndF10) {
 // --- Names for assistive technology -----------------------------------------
 
 TEST_F(PlayTest, EveryCardIsNamedByItsItemInBothGamesAfterADealAndAGameSwitch) {
-    Content.WriteCatalogue({"主板", "CPU", "内存条", "硬盘", "显示器", "Mouse ", "键盘"});
+    const std::vector<QString> items{"主板", "CPU", "内存条", "硬盘", "显示器", "Mouse ", "键盘"};
+    Content.WriteCatalogue(items);
     Start();
+    const auto nameOfCard = [&](int k) { return items.at(Game().DealtItems.at(k - 1) - 1); };
     const auto expectNames = [&](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_EQ(Game().DealtNames.size(), 5u);
         ASSERT_TRUE(Boxes.Boxes().empty()) << Boxes.Texts().join(" ").toStdString();
         for (int k = 1; k <= 5; ++k) {
-            EXPECT_EQ(AccessibleName(Card(k)), FromGbk(Game().DealtNames[k - 1])) << k;
+            EXPECT_EQ(AccessibleName(Card(k)), nameOfCard(k)) << k;
             EXPECT_EQ(AccessibleRole(Card(k)), QAccessible::Graphic) << k;
         }
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Table());
@@ -537,16 +593,16 @@ TEST_F(PlayTest, EveryCardIsNamedByItsItemInBothGamesAfterADealAndAGameSwitch) {
         for (int i = 0; i < table->childCount(); ++i)
             if (QAccessibleInterface* child = table->child(i); child->role() == QAccessible::Graphic)
                 shown << child->text(QAccessible::Name);
-        for (int k = 1; k <= 5; ++k) EXPECT_TRUE(shown.contains(FromGbk(Game().DealtNames[k - 1]))) << k;
+        for (int k = 1; k <= 5; ++k) EXPECT_TRUE(shown.contains(nameOfCard(k))) << k;
     };
     expectNames("game 1, first deal");
     Key(Qt::Key_F2);
     expectNames("game 1, dealt again");
-    ChooseGame(*Form, 2);
+    ChooseGame(*Window, 2);
     expectNames("game 2 after the switch");
     Click(QPoint(76, 76));
     expectNames("game 2, dealt again");
-    ChooseGame(*Form, 1);
+    ChooseGame(*Window, 1);
     expectNames("game 1 again");
 }
 
@@ -555,11 +611,11 @@ TEST_F(PlayTest, TheFrameSaysWhatIsAskedForAndTheDealButtonIsNamed) {
     EXPECT_EQ(AccessibleName(Table()->TargetFrame()), "目标框：放答案的地方");
     EXPECT_EQ(AccessibleName(Table()->DealButton()), "发牌");
     EXPECT_EQ(AccessibleRole(Table()->DealButton()), QAccessible::Button);
-    ChooseGame(*Form, 1);
-    const QString target = FromGbk(Game().TargetName);
+    ChooseGame(*Window, 1);
+    const QString target = ContentDir::DefaultItems().at(Game().TargetItem - 1);
     EXPECT_EQ(AccessibleName(Table()->TargetFrame()), QString("目标框：请把“%1”的图片放进来").arg(target));
-    ChooseGame(*Form, 2);
-    const QString pictured = FromGbk(Game().TargetName);
+    ChooseGame(*Window, 2);
+    const QString pictured = ContentDir::DefaultItems().at(Game().TargetItem - 1);
     EXPECT_EQ(AccessibleName(Table()->TargetFrame()), QString("目标框：框里是“%1”的图片，请把它的名称放进来").arg(pictured));
     EXPECT_EQ(AccessibleName(Table()->TargetPicture()), pictured);
     // A lifted card's stand-in carries the card's name.
@@ -586,8 +642,8 @@ TEST_F(PlayTest, TheAnswerClipSaysRightOrWrongAndTheScoreCanBeRead) {
         Key(Qt::Key_Return);
         EXPECT_EQ(AccessibleName(clip), answer.Said);
         EXPECT_TRUE(clip->isVisible());
-        EXPECT_EQ(AccessibleName(Form->ScorePanel()), answer.Score);
-        EXPECT_EQ(AccessibleRole(Form->ScorePanel()->parentWidget()), QAccessible::StatusBar);
+        EXPECT_EQ(AccessibleName(Window->ScorePanel()), answer.Score);
+        EXPECT_EQ(AccessibleRole(Window->ScorePanel()->parentWidget()), QAccessible::StatusBar);
     }
 }
 

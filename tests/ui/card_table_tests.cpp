@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 #include "game/random_source.h"
@@ -19,10 +21,6 @@
 #include "ui_fixture.h"
 
 namespace {
-
-constexpr int CardLefts[5] = {22, 152, 282, 412, 542};
-
-QPoint CardCentre(int slot) { return QPoint(CardLefts[slot - 1] + 60, 224 + 60); }
 
 struct CardTableTest : TableTest {
     // Lifts the card, drags it by its centre so that its top-left corner ends
@@ -50,22 +48,21 @@ struct CardTableTest : TableTest {
 
 TEST_F(CardTableTest, AGameCommandUncoversTheTableAndDealsFiveCards) {
     Start();
-    EXPECT_FALSE(Form->Cover());
-    EXPECT_TRUE(GameItem(*Form, 1)->isChecked());
-    EXPECT_FALSE(GameItem(*Form, 2)->isChecked());
-    EXPECT_TRUE(Menu(*Form, "背景设置")->menuAction()->isEnabled());
+    EXPECT_FALSE(Window->Table()->Page());
+    EXPECT_TRUE(GameItem(*Window, 1)->isChecked());
+    EXPECT_FALSE(GameItem(*Window, 2)->isChecked());
+    EXPECT_TRUE(Menu(*Window, "背景设置")->menuAction()->isEnabled());
     EXPECT_EQ(Table()->TargetFrame()->height(), 120);
     EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
     EXPECT_FALSE(Table()->TargetPicture()->isVisible());
     EXPECT_EQ(Status(), "");
     for (int k = 1; k <= 5; ++k) {
         ASSERT_TRUE(Card(k));
-        EXPECT_EQ(Card(k)->geometry(), QRect(CardLefts[k - 1], 224, 120, 120));
         EXPECT_TRUE(Card(k)->isVisible());
         EXPECT_EQ(Card(k)->Name, Game().DealtNames[k - 1]);
     }
     EXPECT_FALSE(Table()->DragCard()->isVisible());
-    EXPECT_EQ(Table()->TargetNameLabel()->text(), FromGbk(Game().TargetName));
+    EXPECT_EQ(Table()->TargetNameLabel()->text(), ContentDir::DefaultItems().at(Game().TargetItem - 1));
     EXPECT_TRUE(Game().RoundActive);
 }
 
@@ -73,9 +70,9 @@ TEST_F(CardTableTest, GameTwoShowsNameCardsAndTheTargetPictureInTheFrame) {
     Start(2);
     EXPECT_EQ(Table()->TargetFrame()->height(), 145);
     EXPECT_FALSE(Table()->TargetNameLabel()->isVisible());
-    EXPECT_EQ(Table()->TargetNameLabel()->text(), FromGbk(Game().TargetName));
+    EXPECT_EQ(Table()->TargetNameLabel()->text(), ContentDir::DefaultItems().at(Game().TargetItem - 1));
     EXPECT_TRUE(Table()->TargetPicture()->isVisible());
-    EXPECT_EQ(Table()->TargetPicture()->geometry(), QRect(280, 16, 120, 145));
+    EXPECT_EQ(Table()->TargetPicture()->pos(), FrameTopLeft()) << "on the frame's top-left corner";
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(Card(k)->height(), 145);
     // The frame shows the target's picture.
     EXPECT_TRUE(ShowsPictureOf(Table()->TargetPicture(), "image/%1.jpg", ItemOf(Game().TargetName)));
@@ -84,7 +81,7 @@ TEST_F(CardTableTest, GameTwoShowsNameCardsAndTheTargetPictureInTheFrame) {
 TEST_F(CardTableTest, EachCardShowsThePictureOfItsItemInGameOneAndItsNameCardInGameTwo) {
     Start();
     for (const int game : {1, 2}) {
-        ChooseGame(*Form, game);
+        ChooseGame(*Window, game);
         const char* picture = game == 1 ? "image/%1.jpg" : "image/a%1.jpg";
         const char* other = game == 1 ? "image/a%1.jpg" : "image/%1.jpg";
         for (int k = 1; k <= 5; ++k) {
@@ -98,7 +95,7 @@ TEST_F(CardTableTest, EachCardShowsThePictureOfItsItemInGameOneAndItsNameCardInG
 TEST_F(CardTableTest, LeavingGameTwoForGameOneHidesTheTargetPicture) {
     Start(2);
     ASSERT_TRUE(Table()->TargetPicture()->isVisible());
-    ChooseGame(*Form, 1);
+    ChooseGame(*Window, 1);
     EXPECT_FALSE(Table()->TargetPicture()->isVisible());
     EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
     EXPECT_EQ(Table()->TargetFrame()->height(), 120);
@@ -164,7 +161,7 @@ TEST_F(CardTableTest, ModifierKeysOrASecondButtonStopTheCardButNotTheDrop) {
         const QPoint onFrame = Table()->DragCard()->pos();
         const int wrongBefore = Game().WrongCount;
         if (c.SecondButton != Qt::NoButton) Mouse->Press(QPoint(340, 80), c.SecondButton);
-        EXPECT_FALSE(Form->TopicPopup()->isVisible()) << "no menu may take the pointer from the held card";
+        EXPECT_FALSE(Window->TopicPopup()->isVisible()) << "no menu may take the pointer from the held card";
         Mouse->Move(QPoint(500, 300), Mouse->Held(), c.Modifiers);
         EXPECT_EQ(Table()->DragCard()->pos(), onFrame) << "the card must not follow";
         // The release still judges the drop where the card is: on the frame.
@@ -174,7 +171,7 @@ TEST_F(CardTableTest, ModifierKeysOrASecondButtonStopTheCardButNotTheDrop) {
         EXPECT_TRUE(Card(slot)->isVisible());
         if (c.SecondButton != Qt::NoButton) Mouse->Release(QPoint(500, 300), c.SecondButton);
         EXPECT_EQ(Game().WrongCount, wrongBefore + 1);
-        EXPECT_FALSE(Form->TopicPopup()->isVisible());
+        EXPECT_FALSE(Window->TopicPopup()->isVisible());
     }
 }
 
@@ -186,7 +183,7 @@ TEST_F(CardTableTest, ARightReleaseDuringADragDropsTheCardOnceAndTheTableStaysLi
         Mouse->Press(CardCentre(slot));
         Mouse->Move(QPoint(340, 80), Qt::LeftButton);
         Mouse->Press(QPoint(340, 80), Qt::RightButton);
-        EXPECT_FALSE(Form->TopicPopup()->isVisible());
+        EXPECT_FALSE(Window->TopicPopup()->isVisible());
         // The right button's release is the card's, and drops it.
         Mouse->Release(QPoint(340, 80), Qt::RightButton);
         EXPECT_EQ(Game().RightCount, right ? 1 : 0);
@@ -209,7 +206,7 @@ TEST_F(CardTableTest, ARightPressCapturesNothing) {
     Start();
     Mouse->Move(CardCentre(1));
     Mouse->Press(CardCentre(1), Qt::RightButton);
-    Form->TopicPopup()->hide();
+    Window->TopicPopup()->hide();
     // With only the right button held, moving over card 2 lifts card 2, and
     // the release over it is no drop of the drag card.
     Mouse->Move(CardCentre(2), Qt::RightButton);
@@ -228,7 +225,7 @@ TEST_F(CardTableTest, ARightDropLeavesTheCardInTheFrameAndClosesTheRound) {
     EXPECT_EQ(Game().RunningScore, 10);
     EXPECT_FALSE(Game().RoundActive);
     EXPECT_EQ(Status(), "得分：10       ");
-    EXPECT_EQ(Table()->DragCard()->pos(), QPoint(280, 16));
+    EXPECT_EQ(Table()->DragCard()->pos(), FrameTopLeft());
     EXPECT_TRUE(Table()->DragCard()->isVisible());
     EXPECT_FALSE(Card(slot)->isVisible());
     EXPECT_TRUE(Table()->AnswerClip()->isVisible());
@@ -244,7 +241,7 @@ TEST_F(CardTableTest, ARightDropLeavesTheCardInTheFrameAndClosesTheRound) {
     Mouse->Press(QPoint(340, 76));
     Mouse->Move(QPoint(500, 200), Qt::LeftButton);
     Mouse->Release(QPoint(500, 200));
-    EXPECT_EQ(Table()->DragCard()->pos(), QPoint(280, 16));
+    EXPECT_EQ(Table()->DragCard()->pos(), FrameTopLeft());
     EXPECT_EQ(Game().RightCount, 1);
     // The deal brings the card back and opens a new round.
     Mouse->Move(QPoint(76, 76));
@@ -277,7 +274,7 @@ TEST_F(CardTableTest, AWrongDropPutsTheCardBackAndCostsFivePointsEachTime) {
 TEST_F(CardTableTest, AMissChangesNothingButPutsTheCardBack) {
     Start();
     StopSounds();
-    DragCardTo(TargetSlot(), QPoint(280, 16));  // exactly on the frame: no corner inside
+    DragCardTo(TargetSlot(), FrameTopLeft());  // exactly on the frame: no corner inside
     EXPECT_EQ(Game().RightCount + Game().WrongCount, 0);
     EXPECT_EQ(Status(), "");
     EXPECT_FALSE(Table()->AnswerClip()->isVisible());
@@ -333,24 +330,24 @@ TEST_F(CardTableTest, ChoosingTheGameAlreadyPlayedChangesNothing) {
     Start();
     DragCardTo(WrongSlot(), QPoint(300, 30));
     const auto dealt = Game().DealtNames;
-    ChooseGame(*Form, 1);
+    ChooseGame(*Window, 1);
     EXPECT_EQ(Game().RunningScore, -5);
     EXPECT_EQ(Status(), "得分：-5       ");
     EXPECT_EQ(Game().DealtNames, dealt);
     // The other game starts afresh; the totals go on counting.
-    ChooseGame(*Form, 2);
+    ChooseGame(*Window, 2);
     EXPECT_EQ(Game().RunningScore, 0);
     EXPECT_EQ(Status(), "");
     EXPECT_EQ(Game().WrongCount, 1);
     EXPECT_EQ(Card(1)->height(), 145);
-    EXPECT_TRUE(GameItem(*Form, 2)->isChecked());
-    EXPECT_FALSE(GameItem(*Form, 1)->isChecked());
+    EXPECT_TRUE(GameItem(*Window, 2)->isChecked());
+    EXPECT_FALSE(GameItem(*Window, 1)->isChecked());
 }
 
 TEST_F(CardTableTest, ATopicPageDuringAGameBlocksTheTableAndTheNextGameStartsAfresh) {
     Start();
     DragCardTo(WrongSlot(), QPoint(300, 30));
-    ShowTopic(*Form, 2);
+    ShowTopic(*Window, 2);
     EXPECT_EQ(Status(), "得分：-5       ") << "the status bar keeps the score";
     ASSERT_TRUE(Game().RoundActive) << "the round stays open under the page";
     // Even an open round does not react under the page.
@@ -364,9 +361,9 @@ TEST_F(CardTableTest, ATopicPageDuringAGameBlocksTheTableAndTheNextGameStartsAfr
     Mouse->Release(QPoint(76, 76));
     EXPECT_EQ(Game().WrongCount, 1);
     EXPECT_EQ(Game().DealtNames, dealt);
-    ChooseGame(*Form, 1);
+    ChooseGame(*Window, 1);
     EXPECT_EQ(Game().RunningScore, 0);
-    EXPECT_TRUE(GameItem(*Form, 1)->isChecked());
+    EXPECT_TRUE(GameItem(*Window, 1)->isChecked());
     EXPECT_EQ(Game().WrongCount, 1);
 }
 
@@ -385,16 +382,16 @@ TEST_F(CardTableTest, TwoAnswersWithinTheTimerPeriodDoNotRestartIt) {
 }
 
 TEST_F(CardTableTest, AMissingCatalogueStopsTheGameCommandBeforeTheTableChanges) {
-    Form = StartedForm();
-    Mouse = std::make_unique<Pointer>(*Form);
+    Window = StartedWindow();
+    Mouse = std::make_unique<Pointer>(*Window);
     Content.Remove("image/0.txt");
     Boxes.Boxes().clear();
-    GameItem(*Form, 2)->trigger();
+    GameItem(*Window, 2)->trigger();
     ASSERT_EQ(Boxes.Texts(), QStringList{"Cannot open file image\\0.txt."});
-    EXPECT_FALSE(Form->Cover());
-    EXPECT_TRUE(Menu(*Form, "背景设置")->menuAction()->isEnabled());
+    EXPECT_FALSE(Window->Table()->Page());
+    EXPECT_TRUE(Menu(*Window, "背景设置")->menuAction()->isEnabled());
     EXPECT_EQ(Game().Mode, GameMode::None);
-    EXPECT_FALSE(GameItem(*Form, 2)->isChecked());
+    EXPECT_FALSE(GameItem(*Window, 2)->isChecked());
     EXPECT_FALSE(Card(1));
     // The deal button in that state does nothing.
     Mouse->Press(QPoint(76, 76));
@@ -408,11 +405,11 @@ TEST_F(CardTableTest, ARefusedSwitchToTheOtherGameLeavesTheGameBeingPlayedAsItWa
     const auto dealt = Game().DealtNames;
     const QString label = Table()->TargetNameLabel()->text();
     Content.Remove("image/0.txt");
-    GameItem(*Form, 2)->trigger();
+    GameItem(*Window, 2)->trigger();
     ASSERT_EQ(Boxes.Texts(), QStringList{"Cannot open file image\\0.txt."});
     EXPECT_EQ(Game().Mode, GameMode::Game1);
-    EXPECT_TRUE(GameItem(*Form, 1)->isChecked());
-    EXPECT_FALSE(GameItem(*Form, 2)->isChecked());
+    EXPECT_TRUE(GameItem(*Window, 1)->isChecked());
+    EXPECT_FALSE(GameItem(*Window, 2)->isChecked());
     EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
     EXPECT_EQ(Table()->TargetNameLabel()->text(), label);
     EXPECT_EQ(Table()->TargetFrame()->height(), 120);
@@ -434,7 +431,7 @@ bool AnyAnswerTaken(CardTableTest& test) {
 TEST_F(CardTableTest, ADealThatCannotShowEveryCardTakesNoAnswerUntilADealSucceeds) {
     Start();
     for (const int game : {1, 2}) {
-        ChooseGame(*Form, game);
+        ChooseGame(*Window, game);
         const QString cardPicture = game == 1 ? "image/%1.jpg" : "image/a%1.jpg";
         for (int n = 1; n <= 7; ++n) Content.Remove(cardPicture.arg(n));
         Boxes.Boxes().clear();
@@ -467,7 +464,7 @@ TEST_F(CardTableTest, AMissingTargetPictureHidesTheOldOneAndTakesNoAnswer) {
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
     EXPECT_TRUE(Boxes.Texts()[0].startsWith("Cannot open file image\\"));
     EXPECT_FALSE(Table()->TargetPicture()->isVisible());
-    EXPECT_EQ(Table()->TargetNameLabel()->text(), FromGbk(Game().TargetName));
+    EXPECT_EQ(Table()->TargetNameLabel()->text(), ContentDir::DefaultItems().at(Game().TargetItem - 1));
     EXPECT_EQ(Game().DealtNames.size(), 5u);
     EXPECT_FALSE(Game().RoundActive) << "the pupil could only guess";
     EXPECT_FALSE(AnyAnswerTaken(*this));
@@ -483,7 +480,7 @@ TEST_F(CardTableTest, AMissingClipIsReportedAndTheAnswerStillCompletesOnce) {
     EXPECT_EQ(Game().RightCount, 1);
     EXPECT_EQ(Game().RunningScore, 10);
     EXPECT_FALSE(Game().RoundActive);
-    EXPECT_EQ(Table()->DragCard()->pos(), QPoint(280, 16));
+    EXPECT_EQ(Table()->DragCard()->pos(), FrameTopLeft());
     EXPECT_EQ(Status(), "得分：10       ");
     // A second drop of the same card is not judged again.
     Mouse->Press(QPoint(340, 76));
@@ -513,15 +510,74 @@ TEST_F(CardTableTest, ADragRepaintsOnlyWhereTheCardWasAndIs) {
     Mouse->Release(QPoint(560, 100));
 }
 
-TEST_F(CardTableTest, ALongTargetNameStaysOnOneLineCentredAndCut) {
-    Content.WriteCatalogue({"主板主板主板主板主板主板主板主板主板主板", "主板主板主板主板主板主板主板主板主板主板",
-                            "主板主板主板主板主板主板主板主板主板主板", "主板主板主板主板主板主板主板主板主板主板",
-                            "主板主板主板主板主板主板主板主板主板主板"});
+// The target's name under the frame is centred; one too long for the label
+// stays on its one line and shows its middle, cut at both ends: what the
+// label shows is the middle of the whole name drawn on one line.
+TEST_F(CardTableTest, TheTargetNameIsCentredAndALongOneShowsItsMiddle) {
+    for (const QString& name : {QString("CPU"), QString("主板内存条硬盘显示器键盘鼠标光驱优盘打印机软驱")}) {
+        SCOPED_TRACE(name.toStdString());
+        Content.WriteCatalogue({name, name, name, name, name});
+        Start();
+        QLabel* label = Table()->TargetNameLabel();
+        ASSERT_EQ(label->text(), name);
+        const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The whole name on one line, with room to spare on both sides.
+        const int whole = label->fontMetrics().horizontalAdvance(name) + 2 * label->width();
+        QImage line(whole, label->height(), QImage::Format_RGB32);
+        line.fill(label->palette().color(label->backgroundRole()));
+        QPainter painter(&line);
+        painter.setFont(label->font());
+        painter.setPen(label->palette().color(label->foregroundRole()));
+        painter.drawText(line.rect(), Qt::AlignCenter, name);
+        painter.end();
+        const QImage middle = line.copy((whole - label->width()) / 2, 0, label->width(), label->height());
+        // Compared by the ink in each band of three columns, allowing for the
+        // pixel of rounding that placing the text may take either way.
+        const auto inkPerColumn = [](const QImage& image) {
+            std::vector<int> ink(std::size_t(image.width()), 0);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    for (int band = std::max(0, x - 1); band <= std::min(image.width() - 1, x + 1); ++band)
+                        ink[std::size_t(band)] += 255 - qGray(image.pixel(x, y));
+            return ink;
+        };
+        const std::vector<int> shownInk = inkPerColumn(shown), expectedInk = inkPerColumn(middle);
+        long best = -1;
+        for (int shift = -1; shift <= 1; ++shift) {
+            long difference = 0;
+            for (int x = 2; x + 2 < int(shownInk.size()); ++x)
+                difference += std::abs(shownInk[std::size_t(x)] - expectedInk[std::size_t(x + shift)]);
+            if (best < 0 || difference < best) best = difference;
+        }
+        long total = 0;
+        for (int ink : expectedInk) total += ink;
+        EXPECT_LT(best, total / 6) << "ink in the wrong places: " << best << " of " << total;
+        CloseWindow(*Window);
+        Window.reset();
+    }
+}
+
+TEST_F(CardTableTest, TheAnswerClipStaysAboveAPageShownWhileItPlays) {
     Start();
-    EXPECT_FALSE(Table()->TargetNameLabel()->wordWrap());
-    EXPECT_EQ(Table()->TargetNameLabel()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    EXPECT_EQ(Table()->TargetNameLabel()->size(), QSize(103, 14));
-    EXPECT_GT(Table()->TargetNameLabel()->fontMetrics().horizontalAdvance(Table()->TargetNameLabel()->text()), 103);
+    Answer(*Window, false);
+    ASSERT_TRUE(Table()->AnswerClip()->isVisible());
+    ShowTopic(*Window, 3);
+    ASSERT_TRUE(Table()->PageShown());
+    EXPECT_TRUE(Table()->AnswerClip()->isVisible()) << "shown until its tick";
+    EXPECT_EQ(Table()->ControlAt(Table()->AnswerClip()->geometry().center()), Table()->AnswerClip());
+}
+
+TEST_F(CardTableTest, ACatalogueByteThatIsNotGbkIsShownAsTheReplacementCharacter) {
+    QFile catalogue(Content.Path("image/0.txt"));
+    ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
+    ASSERT_EQ(catalogue.write("A\xFF\r\nB\xFF\r\nC\xFF\r\nD\xFF\r\nE\xFF\r\n"), 20);
+    catalogue.close();
+    Start();
+    const QString label = Table()->TargetNameLabel()->text();
+    ASSERT_EQ(label.size(), 2);
+    EXPECT_TRUE(QString("ABCDE").contains(label[0]));
+    EXPECT_EQ(label[1], QChar(0xFFFD)) << "not a question mark, which could be a real name's";
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(Card(k)->accessibleName().right(1), QString(QChar(0xFFFD))) << k;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/picture_widget.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
+#include "support/colour_near.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -30,16 +31,12 @@ const Photo Photos[] = {{"主板", QColor(200, 40, 40)},
                         {"硬盘", QColor(200, 200, 40)},
                         {"显示器及显示卡", QColor(40, 200, 200)}};
 
-bool Near(QColor a, QColor b) {
-    return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 &&
-           std::abs(a.blue() - b.blue()) <= 16;
-}
 
 // The photo a card or target picture shows, judged by its centre colour.
 const Photo* PhotoShownBy(PictureWidget* picture) {
     const QColor centre = picture->Picture().pixelColor(60, 60);
     for (const Photo& photo : Photos)
-        if (Near(centre, photo.Colour)) return &photo;
+        if (Near(centre, photo.Colour, 16)) return &photo;
     return nullptr;
 }
 
@@ -66,12 +63,12 @@ struct MadePackWindowTest : ::testing::Test {
     // Plays both games in the made pack and returns what the table showed:
     // per game, the target label's text and every card's name.
     std::vector<QStringList> PlayBothGames() {
-        auto form = StartedForm();
+        auto window = StartedWindow();
         std::vector<QStringList> shown;
         for (const int game : {1, 2}) {
             SeedRandom(77);
-            ChooseGame(*form, game);
-            CardTable& table = *form->Table();
+            ChooseGame(*window, game);
+            CardTable& table = *window->Table();
             QStringList seen{table.TargetNameLabel()->text()};
             for (int slot = 1; slot <= 5; ++slot) {
                 PictureWidget* card = table.Card(slot);
@@ -89,7 +86,7 @@ struct MadePackWindowTest : ::testing::Test {
             }
             shown.push_back(seen);
         }
-        CloseForm(*form);
+        CloseWindow(*window);
         EXPECT_TRUE(Boxes.Boxes().empty()) << Boxes.Texts().join(" | ").toStdString();
         return shown;
     }

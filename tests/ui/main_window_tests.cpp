@@ -22,6 +22,7 @@
 #include "ui/music_switch.h"
 #include "ui/splash_window.h"
 #include "ui/window_placement.h"
+#include "support/colour_near.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -32,10 +33,6 @@ QColor CentreColour(PictureWidget* picture) {
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
-bool Near(QColor a, QColor b, int tolerance = 12) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
 
 struct MainWindowTest : ::testing::Test {
     ContentDir Content;
@@ -44,27 +41,27 @@ struct MainWindowTest : ::testing::Test {
 };
 
 TEST_F(MainWindowTest, StartUpLeavesTheWindowCoveredWithNoGameChosen) {
-    auto form = StartedForm();
+    auto window = StartedWindow();
     EXPECT_EQ(HostRecord.Pauses, std::vector<int>{3000});
-    EXPECT_EQ(form->Table()->Game().RightCount, 0);
-    EXPECT_EQ(form->Table()->Game().WrongCount, 0);
-    EXPECT_TRUE(BackgroundItem(*form, 1)->isChecked());
-    EXPECT_FALSE(BackgroundItem(*form, 2)->isChecked() || BackgroundItem(*form, 3)->isChecked());
-    EXPECT_FALSE(GameItem(*form, 1)->isChecked() || GameItem(*form, 2)->isChecked());
-    EXPECT_FALSE(Menu(*form, "背景设置")->menuAction()->isEnabled());
-    EXPECT_FALSE(BarItem(*form, "声音设置")->isVisible());
-    EXPECT_EQ(form->Music()->Item()->text(), "关闭音乐");
-    EXPECT_TRUE(form->Music()->Looping());
-    EXPECT_TRUE(form->PageShown());
-    ASSERT_TRUE(form->Cover());
-    EXPECT_EQ(form->Cover()->geometry(), form->Table()->rect());
-    EXPECT_TRUE(Near(CentreColour(form->Cover()), ContentDir::ColourOf("image/b0.jpg")));
-    EXPECT_FALSE(form->Table()->AnswerClipTimer().isActive());
-    EXPECT_EQ(form->Table()->Game().Mode, GameMode::None);
+    EXPECT_EQ(window->Table()->Game().RightCount, 0);
+    EXPECT_EQ(window->Table()->Game().WrongCount, 0);
+    EXPECT_TRUE(BackgroundItem(*window, 1)->isChecked());
+    EXPECT_FALSE(BackgroundItem(*window, 2)->isChecked() || BackgroundItem(*window, 3)->isChecked());
+    EXPECT_FALSE(GameItem(*window, 1)->isChecked() || GameItem(*window, 2)->isChecked());
+    EXPECT_FALSE(Menu(*window, "背景设置")->menuAction()->isEnabled());
+    EXPECT_FALSE(BarItem(*window, "声音设置")->isVisible());
+    EXPECT_EQ(window->Music()->Item()->text(), "关闭音乐");
+    EXPECT_TRUE(window->Music()->Looping());
+    EXPECT_TRUE(window->Table()->PageShown());
+    ASSERT_TRUE(window->Table()->Page());
+    EXPECT_EQ(window->Table()->Page()->geometry(), window->Table()->rect());
+    EXPECT_TRUE(Near(CentreColour(window->Table()->Page()), ContentDir::ColourOf("image/b0.jpg"), 12));
+    EXPECT_FALSE(window->Table()->AnswerClipTimer().isActive());
+    EXPECT_EQ(window->Table()->Game().Mode, GameMode::None);
     // No bg.mid in this folder: the one message of the music device.
     EXPECT_EQ(Boxes.Texts(), QStringList{"音乐设备启用出错！"});
     EXPECT_EQ(Boxes.Boxes()[0].Kind, BoxKind::Plain);
-    CloseForm(*form);
+    CloseWindow(*window);
 }
 
 TEST_F(MainWindowTest, TheMusicMessageComesBeforeThePauseAndTheSplashGoesAfterIt) {
@@ -82,80 +79,91 @@ TEST_F(MainWindowTest, TheMusicMessageComesBeforeThePauseAndTheSplashGoesAfterIt
         boxesAtPause = Boxes.Boxes().size();
         splashUpDuringPause = watched && watched->isVisible();
     };
-    MainWindow form;
-    form.SetSplash(splash);
-    form.StartUp();
+    MainWindow window;
+    window.SetSplash(splash);
+    window.StartUp();
     EXPECT_EQ(boxesAtPause, 1u);
     EXPECT_TRUE(splashUpDuringPause);
     EXPECT_FALSE(watched) << "the splash is destroyed after the pause";
-    CloseForm(form);
+    CloseWindow(window);
 }
 
 TEST_F(MainWindowTest, TheRandomSourceIsSeededFromTheClock) {
     // Two runs with the same clock reading deal the same first round.
     std::vector<std::string> firstDeal;
     for (int run = 0; run < 2; ++run) {
-        auto form = StartedForm();
-        ChooseGame(*form, 1);
+        auto window = StartedWindow();
+        ChooseGame(*window, 1);
         if (run == 0)
-            firstDeal = form->Table()->Game().DealtNames;
+            firstDeal = window->Table()->Game().DealtNames;
         else
-            EXPECT_EQ(form->Table()->Game().DealtNames, firstDeal);
-        CloseForm(*form);
+            EXPECT_EQ(window->Table()->Game().DealtNames, firstDeal);
+        CloseWindow(*window);
     }
     HostRecord.Seed = 999;
-    auto form = StartedForm();
-    ChooseGame(*form, 1);
-    EXPECT_NE(form->Table()->Game().DealtNames, firstDeal);
-    CloseForm(*form);
+    auto window = StartedWindow();
+    ChooseGame(*window, 1);
+    EXPECT_NE(window->Table()->Game().DealtNames, firstDeal);
+    CloseWindow(*window);
 }
 
 TEST_F(MainWindowTest, LayoutMatchesTheTable) {
-    auto form = StartedForm();
-    EXPECT_EQ(form->windowTitle(), "Tesselka　V1.0");
-    EXPECT_EQ(form->centralWidget()->height() + form->statusBar()->height(), 452);
-    EXPECT_EQ(form->centralWidget()->width(), 693);
-    EXPECT_EQ(form->statusBar()->height(), 19);
-    EXPECT_EQ(form->height(), 452 + form->menuBar()->height());
-    EXPECT_EQ(form->Table()->size(), QSize(685, 423));
-    EXPECT_EQ(form->Table()->Background()->geometry(), QRect(0, 0, 685, 423));
-    EXPECT_EQ(form->Table()->TargetFrame()->geometry(), QRect(280, 16, 121, 121));
-    EXPECT_EQ(form->Table()->TargetNameLabel()->geometry(), QRect(290, 145, 103, 14));
-    EXPECT_EQ(form->Table()->DealButton()->geometry(), QRect(16, 16, 120, 120));
-    EXPECT_EQ(form->Table()->TargetPicture()->geometry(), QRect(160, 16, 120, 145));
-    EXPECT_FALSE(form->Table()->TargetPicture()->isVisible());
-    EXPECT_FALSE(form->Table()->AnswerClip()->isVisible());
-    EXPECT_EQ(form->Table()->AnswerClip()->pos(), QPoint(511, 16));
-    EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window must not be resizable";
-    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(form->font().pixelSize(), 14);
+    auto window = StartedWindow();
+    EXPECT_EQ(window->windowTitle(), "Tesselka　V1.0");
+    EXPECT_EQ(window->centralWidget()->height() + window->statusBar()->height(), 452);
+    EXPECT_EQ(window->centralWidget()->width(), 693);
+    EXPECT_EQ(window->statusBar()->height(), 19);
+    EXPECT_EQ(window->height(), 452 + window->menuBar()->height());
+    EXPECT_EQ(window->Table()->size(), QSize(685, 423));
+    EXPECT_EQ(window->Table()->Background()->geometry(), QRect(0, 0, 685, 423));
+    EXPECT_EQ(window->Table()->TargetFrame()->geometry(), QRect(280, 16, 121, 121));
+    EXPECT_EQ(window->Table()->TargetNameLabel()->geometry(), QRect(290, 145, 103, 14));
+    EXPECT_EQ(window->Table()->DealButton()->geometry(), QRect(16, 16, 120, 120));
+    EXPECT_EQ(window->Table()->TargetPicture()->geometry(), QRect(160, 16, 120, 145));
+    EXPECT_FALSE(window->Table()->TargetPicture()->isVisible());
+    EXPECT_FALSE(window->Table()->AnswerClip()->isVisible());
+    EXPECT_EQ(window->Table()->AnswerClip()->pos(), QPoint(511, 16));
+    EXPECT_EQ(window->Table()->geometry(), QRect(4, 6, 685, 423));
+    // The cards and the frame take the game's card height; the second game's
+    // target picture lies on the frame.
+    const int cardLefts[5] = {22, 152, 282, 412, 542};
+    for (const auto& [game, height] : {std::pair{1, 120}, std::pair{2, 145}}) {
+        ChooseGame(*window, game);
+        EXPECT_EQ(window->Table()->TargetFrame()->geometry(), QRect(280, 16, 121, height)) << game;
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(window->Table()->Card(k)->geometry(), QRect(cardLefts[k - 1], 224, 120, height)) << game << k;
+    }
+    EXPECT_EQ(window->Table()->TargetPicture()->geometry(), QRect(280, 16, 120, 145));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window must not be resizable";
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window->font().pixelSize(), 14);
     // The window font is the table's; the bars keep the desktop's fonts.
-    EXPECT_EQ(form->Table()->TargetNameLabel()->font(), form->font());
-    for (QWidget* bar : {static_cast<QWidget*>(form->menuBar()), static_cast<QWidget*>(form->statusBar()),
-                         static_cast<QWidget*>(form->ScorePanel())}) {
+    EXPECT_EQ(window->Table()->TargetNameLabel()->font(), window->font());
+    for (QWidget* bar : {static_cast<QWidget*>(window->menuBar()), static_cast<QWidget*>(window->statusBar()),
+                         static_cast<QWidget*>(window->ScorePanel())}) {
         EXPECT_EQ(bar->font().toString(), QApplication::font(bar).toString()) << bar->metaObject()->className();
-        EXPECT_NE(bar->font().toString(), form->font().toString()) << bar->metaObject()->className();
+        EXPECT_NE(bar->font().toString(), window->font().toString()) << bar->metaObject()->className();
     }
     QStringList bar;
-    for (QAction* item : form->menuBar()->actions())
+    for (QAction* item : window->menuBar()->actions())
         if (item->isVisible()) bar << item->text();
     EXPECT_EQ(bar, (QStringList{"硬件学习", "游戏选择", "背景设置", "关闭音乐", "使用帮助"}));
     QStringList topics, popup;
-    for (QAction* item : Menu(*form, "硬件学习")->actions()) topics << item->text();
-    for (QAction* item : form->TopicPopup()->actions()) popup << item->text();
+    for (QAction* item : Menu(*window, "硬件学习")->actions()) topics << item->text();
+    for (QAction* item : window->TopicPopup()->actions()) popup << item->text();
     const QStringList expected{"主板", "CPU", "内存条", "硬盘", "显示器及显示卡", "打印机",
                                "软驱和软盘", "键盘和鼠标", "光驱及光盘", "优盘"};
     EXPECT_EQ(topics, expected);
     EXPECT_EQ(popup, expected);
-    CloseForm(*form);
+    CloseWindow(*window);
 }
 
 TEST_F(MainWindowTest, TheFrameInvertsItsOutlineAndLeavesItsInsideUnchanged) {
-    auto form = StartedForm();
-    ChooseGame(*form, 1);  // uncover the table
-    const QImage page = form->Table()->grab().toImage();
-    form->Table()->TargetFrame()->hide();
-    const QImage bare = form->Table()->grab().toImage();
+    auto window = StartedWindow();
+    ChooseGame(*window, 1);  // uncover the table
+    const QImage page = window->Table()->grab().toImage();
+    window->Table()->TargetFrame()->hide();
+    const QImage bare = window->Table()->grab().toImage();
     const QRect frame = QRect(280, 16, 121, 120);
     const auto inverted = [](QRgb pixel) { return qRgb(255 - qRed(pixel), 255 - qGreen(pixel), 255 - qBlue(pixel)); };
     for (const QPoint point : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight(),
@@ -163,63 +171,7 @@ TEST_F(MainWindowTest, TheFrameInvertsItsOutlineAndLeavesItsInsideUnchanged) {
         EXPECT_EQ(page.pixel(point), inverted(bare.pixel(point))) << point.x() << "," << point.y();
     for (const QPoint point : {QPoint(281, 17), QPoint(340, 70), QPoint(399, 134)})
         EXPECT_EQ(page.pixel(point), bare.pixel(point)) << point.x() << "," << point.y();
-    CloseForm(*form);
-}
-
-TEST_F(MainWindowTest, MissingStartPictureIsReportedAndNoEmptyCoverIsLeftOverTheTable) {
-    Content.Remove("image/b0.jpg");
-    auto form = StartedForm();
-    ASSERT_EQ(Boxes.Boxes().size(), 2u);
-    EXPECT_EQ(Boxes.Boxes()[1].Kind, BoxKind::Error);
-    EXPECT_EQ(Boxes.Boxes()[1].Text, "Cannot open file image\\b0.jpg.");
-    EXPECT_EQ(Boxes.Boxes()[1].Title, ApplicationTitle());
-    EXPECT_FALSE(form->PageShown());
-    EXPECT_FALSE(form->Cover());
-    EXPECT_TRUE(form->isVisible());
-    // A topic reports the start picture again and still shows its own page.
-    ShowTopic(*form, 2);
-    EXPECT_EQ(Boxes.Texts().last(), "Cannot open file image\\b0.jpg.");
-    ASSERT_TRUE(form->Cover());
-    EXPECT_TRUE(form->PageShown());
-    EXPECT_TRUE(Near(CentreColour(form->Cover()), ContentDir::ColourOf("image/b2.jpg")));
-    // A game command takes away the cover, so the table can be played.
-    ShowTopic(*form, 3);
-    ChooseGame(*form, 1);
-    EXPECT_FALSE(form->Cover());
-    EXPECT_EQ(form->Table()->ControlAt(QPoint(76, 76)), form->Table()->DealButton());
-    CloseForm(*form);
-}
-
-TEST_F(MainWindowTest, EveryTopicDuringAGameShowsItsPageWhenTheStartPictureIsMissing) {
-    Content.Remove("image/b0.jpg");
-    auto form = StartedForm();
-    for (int topic = 1; topic <= 10; ++topic) {
-        ChooseGame(*form, topic % 2 + 1);
-        Boxes.Boxes().clear();
-        ShowTopic(*form, topic);
-        const QString page = QString("image/b%1.jpg").arg(topic);
-        EXPECT_EQ(Boxes.Texts(), QStringList{"Cannot open file image\\b0.jpg."}) << topic;
-        ASSERT_TRUE(form->Cover()) << topic;
-        EXPECT_TRUE(Near(CentreColour(form->Cover()), ContentDir::ColourOf(page))) << topic;
-        EXPECT_TRUE(form->PageShown()) << topic;
-        EXPECT_EQ(form->Table()->Game().Mode, GameMode::None) << topic;
-        EXPECT_FALSE(GameItem(*form, 1)->isChecked() || GameItem(*form, 2)->isChecked()) << topic;
-        EXPECT_EQ(form->Table()->ControlAt(QPoint(76, 76)), form->Cover()) << topic;
-    }
-    CloseForm(*form);
-}
-
-TEST_F(MainWindowTest, NoCoverWithoutAPictureIsLeftWhenStartAndTopicPicturesAreBothMissing) {
-    Content.Remove("image/b0.jpg");
-    Content.Remove("image/b4.jpg");
-    auto form = StartedForm();
-    ChooseGame(*form, 1);
-    Boxes.Boxes().clear();
-    ShowTopic(*form, 4);
-    EXPECT_EQ(Boxes.Texts(), (QStringList{"Cannot open file image\\b0.jpg.", "Cannot open file image\\b4.jpg."}));
-    EXPECT_FALSE(form->Cover());
-    EXPECT_FALSE(form->PageShown());
-    CloseForm(*form);
+    CloseWindow(*window);
 }
 
 struct TopicCase {
@@ -229,117 +181,147 @@ struct TopicCase {
 
 TEST_F(MainWindowTest, TopicsFromEitherMenuShowTheirPageAndLeaveTheGame) {
     const TopicCase cases[] = {{1, "image/b1.jpg"}, {2, "image/b2.jpg"}, {5, "image/b5.jpg"}, {10, "image/b10.jpg"}};
-    auto form = StartedForm();
+    auto window = StartedWindow();
     for (const TopicCase& c : cases) {
-        for (QAction* item : {TopicItem(*form, c.Topic), PopupTopicItem(*form, c.Topic)}) {
-            ChooseGame(*form, 1);
-            ASSERT_TRUE(GameItem(*form, 1)->isChecked());
-            ASSERT_TRUE(Menu(*form, "背景设置")->menuAction()->isEnabled());
+        for (QAction* item : {TopicItem(*window, c.Topic), PopupTopicItem(*window, c.Topic)}) {
+            ChooseGame(*window, 1);
+            ASSERT_TRUE(GameItem(*window, 1)->isChecked());
+            ASSERT_TRUE(Menu(*window, "背景设置")->menuAction()->isEnabled());
             item->trigger();
-            EXPECT_TRUE(form->PageShown());
-            ASSERT_TRUE(form->Cover());
-            EXPECT_TRUE(Near(CentreColour(form->Cover()), ContentDir::ColourOf(c.Picture))) << c.Picture;
-            EXPECT_FALSE(GameItem(*form, 1)->isChecked() || GameItem(*form, 2)->isChecked());
-            EXPECT_FALSE(Menu(*form, "背景设置")->menuAction()->isEnabled());
-            EXPECT_EQ(form->Table()->Game().Mode, GameMode::None);
+            EXPECT_TRUE(window->Table()->PageShown());
+            ASSERT_TRUE(window->Table()->Page());
+            EXPECT_TRUE(Near(CentreColour(window->Table()->Page()), ContentDir::ColourOf(c.Picture), 12)) << c.Picture;
+            EXPECT_FALSE(GameItem(*window, 1)->isChecked() || GameItem(*window, 2)->isChecked());
+            EXPECT_FALSE(Menu(*window, "背景设置")->menuAction()->isEnabled());
+            EXPECT_EQ(window->Table()->Game().Mode, GameMode::None);
             EXPECT_FALSE(item->isChecked());
         }
     }
-    CloseForm(*form);
+    CloseWindow(*window);
 }
 
 TEST_F(MainWindowTest, ATopicWhileCoveredOnlyReplacesThePicture) {
-    auto form = StartedForm();
-    PictureWidget* cover = form->Cover();
+    auto window = StartedWindow();
+    PictureWidget* cover = window->Table()->Page();
     Content.Remove("image/b0.jpg");  // not read again while a cover exists
-    ShowTopic(*form, 4);
-    ShowTopic(*form, 7);
-    EXPECT_EQ(form->Cover(), cover);
-    EXPECT_TRUE(Near(CentreColour(cover), ContentDir::ColourOf("image/b7.jpg")));
+    ShowTopic(*window, 4);
+    ShowTopic(*window, 7);
+    EXPECT_EQ(window->Table()->Page(), cover);
+    EXPECT_TRUE(Near(CentreColour(cover), ContentDir::ColourOf("image/b7.jpg"), 12));
     EXPECT_EQ(Boxes.Boxes().size(), 1u);  // only the music message
-    CloseForm(*form);
+    CloseWindow(*window);
 }
 
-TEST_F(MainWindowTest, AMissingTopicPictureKeepsThePageShownBefore) {
-    Content.Remove("image/b6.jpg");
-    auto form = StartedForm();
-    TopicItem(*form, 6)->trigger();
-    ASSERT_EQ(Boxes.Boxes().size(), 2u);
-    EXPECT_EQ(Boxes.Boxes()[1].Text, "Cannot open file image\\b6.jpg.");
-    EXPECT_TRUE(Near(CentreColour(form->Cover()), ContentDir::ColourOf("image/b0.jpg")));
-    EXPECT_TRUE(form->PageShown());
-    CloseForm(*form);
-}
+// A page whose picture is missing: what the start-up and a topic report, and
+// which page, if any, then lies over the table. 主板 and 优盘 read their page
+// in another order than the other topics, so a missing page of theirs during a
+// game leaves the game in different states. A page never stays without a
+// picture (it would look like the table but take every click), and a game
+// command always takes the page away again.
+struct MissingPageCase {
+    std::string Label;
+    QStringList Missing;
+    int GameBefore;  // 0: none chosen before the topic
+    int Topic;
+    QStringList Reported;
+    QString PageShown;  // empty: no page lies over the table
+    bool GameLeft;
+};
 
-// 主板 and 优盘 load their page in another order than the other topics: what
-// a missing page leaves behind during a game differs accordingly.
-TEST_F(MainWindowTest, AMissingFirstOrLastTopicPageDuringAGameKeepsTheStartPage) {
-    struct Case {
-        int Topic;
-        const char* Missing;
-        bool GameLeft;
+std::vector<MissingPageCase> MissingPageCases() {
+    std::vector<MissingPageCase> cases = {
+        {"start page, topic at once", {"image/b0.jpg"}, 0, 2, {"Cannot open file image\\b0.jpg."}, "image/b2.jpg", true},
+        {"start and topic page", {"image/b0.jpg", "image/b4.jpg"}, 1, 4,
+         {"Cannot open file image\\b0.jpg.", "Cannot open file image\\b4.jpg."}, "", true},
+        {"topic page before any game", {"image/b6.jpg"}, 0, 6, {"Cannot open file image\\b6.jpg."}, "image/b0.jpg", true},
+        {"主板's page during a game", {"image/b1.jpg"}, 1, 1, {"Cannot open file image\\b1.jpg."}, "image/b0.jpg", true},
+        {"优盘's page during a game", {"image/b10.jpg"}, 1, 10, {"Cannot open file image\\b10.jpg."}, "image/b0.jpg", false},
     };
-    for (const Case& c : {Case{1, "image/b1.jpg", true}, Case{10, "image/b10.jpg", false}}) {
-        Content.Remove(c.Missing);
-        auto form = StartedForm();
-        ChooseGame(*form, 1);
+    for (int topic = 1; topic <= 10; ++topic)
+        cases.push_back({"start page, topic " + std::to_string(topic) + " during a game", {"image/b0.jpg"},
+                         topic % 2 + 1, topic, {"Cannot open file image\\b0.jpg."},
+                         QString("image/b%1.jpg").arg(topic), true});
+    return cases;
+}
+
+TEST_F(MainWindowTest, AMissingPageIsReportedAndNoPageWithoutAPictureIsLeft) {
+    for (const MissingPageCase& c : MissingPageCases()) {
+        SCOPED_TRACE(c.Label);
+        for (const QString& missing : c.Missing) Content.Remove(missing);
         Boxes.Boxes().clear();
-        TopicItem(*form, c.Topic)->trigger();
-        EXPECT_EQ(Boxes.Texts(), QStringList{QString("Cannot open file image\\b%1.jpg.").arg(c.Topic)});
-        ASSERT_TRUE(form->Cover());
-        EXPECT_TRUE(Near(CentreColour(form->Cover()), ContentDir::ColourOf("image/b0.jpg"))) << c.Topic;
-        EXPECT_FALSE(form->PageShown()) << c.Topic;
-        EXPECT_EQ(GameItem(*form, 1)->isChecked(), !c.GameLeft) << c.Topic;
-        EXPECT_EQ(Menu(*form, "背景设置")->menuAction()->isEnabled(), !c.GameLeft) << c.Topic;
-        EXPECT_EQ(form->Table()->Game().Mode, c.GameLeft ? GameMode::None : GameMode::Game1) << c.Topic;
-        // A game command takes the start page away again.
-        ChooseGame(*form, 1);
-        EXPECT_FALSE(form->Cover());
-        CloseForm(*form);
-        WriteJpeg(c.Missing, 64, 40, ContentDir::ColourOf(c.Missing));
+        auto window = StartedWindow();
+        const bool startPageMissing = c.Missing.contains("image/b0.jpg");
+        if (startPageMissing) {
+            ASSERT_EQ(Boxes.Boxes().size(), 2u) << "the music message, then the start page";
+            EXPECT_EQ(Boxes.Boxes()[1].Kind, BoxKind::Error);
+            EXPECT_EQ(Boxes.Boxes()[1].Text, "Cannot open file image\\b0.jpg.");
+            EXPECT_EQ(Boxes.Boxes()[1].Title, ApplicationTitle());
+            EXPECT_FALSE(window->Table()->PageShown());
+            EXPECT_TRUE(window->isVisible());
+        }
+        if (c.GameBefore) ChooseGame(*window, c.GameBefore);
+        Boxes.Boxes().clear();
+        TopicItem(*window, c.Topic)->trigger();
+        EXPECT_EQ(Boxes.Texts(), c.Reported);
+        if (c.PageShown.isEmpty()) {
+            EXPECT_FALSE(window->Table()->PageShown());
+        } else {
+            ASSERT_TRUE(window->Table()->PageShown());
+            EXPECT_TRUE(Near(CentreColour(window->Table()->Page()), ContentDir::ColourOf(c.PageShown), 12));
+            EXPECT_EQ(window->Table()->ControlAt(QPoint(76, 76)), window->Table()->Page()) << "the page takes the clicks";
+        }
+        const bool gameLeft = c.GameLeft || !c.GameBefore;
+        EXPECT_EQ(window->Table()->Game().Mode == GameMode::None, gameLeft);
+        EXPECT_EQ(GameItem(*window, 1)->isChecked() || GameItem(*window, 2)->isChecked(), !gameLeft);
+        EXPECT_EQ(Menu(*window, "背景设置")->menuAction()->isEnabled(), !gameLeft);
+        ChooseGame(*window, c.GameBefore == 1 ? 2 : 1);
+        EXPECT_FALSE(window->Table()->PageShown());
+        EXPECT_EQ(window->Table()->ControlAt(QPoint(76, 76)), window->Table()->DealButton());
+        CloseWindow(*window);
+        for (const QString& missing : c.Missing) WriteJpeg(missing, 64, 40, ContentDir::ColourOf(missing));
     }
 }
 
 TEST_F(MainWindowTest, BackgroundCommandsFollowTheirMarks) {
-    auto form = StartedForm();
-    ChooseGame(*form, 1);
+    auto window = StartedWindow();
+    ChooseGame(*window, 1);
     struct Step {
         QAction* Item;
         const char* Shown;
         QAction* CheckedAfter;
     };
     const Step steps[] = {
-        {BackgroundItem(*form, 1), "image/bg.jpg", nullptr},   // the checked item again: default picture
-        {BackgroundItem(*form, 1), "image/bg3.jpg", BackgroundItem(*form, 1)},  // checked again: its own file
-        {BackgroundItem(*form, 2), "image/bg2.jpg", BackgroundItem(*form, 2)},
-        {BackgroundItem(*form, 3), "image/bg1.jpg", BackgroundItem(*form, 3)},
-        {BackgroundItem(*form, 3), "image/bg.jpg", nullptr},
+        {BackgroundItem(*window, 1), "image/bg.jpg", nullptr},   // the checked item again: default picture
+        {BackgroundItem(*window, 1), "image/bg3.jpg", BackgroundItem(*window, 1)},  // checked again: its own file
+        {BackgroundItem(*window, 2), "image/bg2.jpg", BackgroundItem(*window, 2)},
+        {BackgroundItem(*window, 3), "image/bg1.jpg", BackgroundItem(*window, 3)},
+        {BackgroundItem(*window, 3), "image/bg.jpg", nullptr},
     };
     for (const Step& step : steps) {
         step.Item->trigger();
-        EXPECT_TRUE(Near(CentreColour(form->Table()->Background()), ContentDir::ColourOf(step.Shown))) << step.Shown;
-        for (QAction* item : {BackgroundItem(*form, 1), BackgroundItem(*form, 2), BackgroundItem(*form, 3)})
+        EXPECT_TRUE(Near(CentreColour(window->Table()->Background()), ContentDir::ColourOf(step.Shown), 12)) << step.Shown;
+        for (QAction* item : {BackgroundItem(*window, 1), BackgroundItem(*window, 2), BackgroundItem(*window, 3)})
             EXPECT_EQ(item->isChecked(), item == step.CheckedAfter) << item->text().toStdString();
     }
     // The chosen background survives a topic page.
-    BackgroundItem(*form, 2)->trigger();
-    ShowTopic(*form, 3);
-    ChooseGame(*form, 2);
-    EXPECT_TRUE(Near(CentreColour(form->Table()->Background()), ContentDir::ColourOf("image/bg2.jpg")));
-    CloseForm(*form);
+    BackgroundItem(*window, 2)->trigger();
+    ShowTopic(*window, 3);
+    ChooseGame(*window, 2);
+    EXPECT_TRUE(Near(CentreColour(window->Table()->Background()), ContentDir::ColourOf("image/bg2.jpg"), 12));
+    CloseWindow(*window);
 }
 
 TEST_F(MainWindowTest, AMissingBackgroundKeepsThePictureButChangesTheMarks) {
     Content.Remove("image/bg2.jpg");
-    auto form = StartedForm();
-    ChooseGame(*form, 1);
-    const QColor before = CentreColour(form->Table()->Background());
-    BackgroundItem(*form, 2)->trigger();
+    auto window = StartedWindow();
+    ChooseGame(*window, 1);
+    const QColor before = CentreColour(window->Table()->Background());
+    BackgroundItem(*window, 2)->trigger();
     EXPECT_EQ(Boxes.Texts().last(), "Cannot open file image\\bg2.jpg.");
-    EXPECT_TRUE(BackgroundItem(*form, 2)->isChecked());
-    EXPECT_FALSE(BackgroundItem(*form, 1)->isChecked());
-    EXPECT_EQ(CentreColour(form->Table()->Background()), before);
-    CloseForm(*form);
+    EXPECT_TRUE(BackgroundItem(*window, 2)->isChecked());
+    EXPECT_FALSE(BackgroundItem(*window, 1)->isChecked());
+    EXPECT_EQ(CentreColour(window->Table()->Background()), before);
+    CloseWindow(*window);
 }
 
 TEST_F(MainWindowTest, HelpOpensTheHelpFileOrItsPagesOrSaysWhichFileIsMissing) {
@@ -353,7 +335,7 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrItsPagesOrSaysWhichFileIsMissing) {
         {true, true, true, true, chm},      {true, true, false, true, pages}, {false, true, true, true, pages},
         {true, true, false, false, {}},     {true, false, false, true, {}},   {false, false, true, true, {}},
     };
-    auto form = StartedForm();
+    auto window = StartedWindow();
     QDir().mkdir("使用帮助");
     for (const Case& c : cases) {
         QFile::remove(chm);
@@ -365,7 +347,7 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrItsPagesOrSaysWhichFileIsMissing) {
         if (!c.Browser) HostRecord.RefusedDocuments << "index.html";
         HostRecord.OpenedDocuments.clear();
         Boxes.Boxes().clear();
-        BarItem(*form, "使用帮助")->trigger();
+        BarItem(*window, "使用帮助")->trigger();
         const auto& opened = HostRecord.OpenedDocuments;
         if (c.Opened.isEmpty()) {
             EXPECT_EQ(Boxes.Texts(), QStringList{"Cannot open file 使用帮助.chm."});
@@ -376,44 +358,44 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrItsPagesOrSaysWhichFileIsMissing) {
             EXPECT_EQ(opened.back(), c.Opened);
         }
     }
-    CloseForm(*form);
+    CloseWindow(*window);
 }
 
 TEST_F(MainWindowTest, RightClickOpensTheTopicPopupOnTableCoverAndStatusBar) {
-    auto form = StartedForm();
-    Pointer pointer(*form);
-    const QPoint statusBar = form->statusBar()->mapTo(form.get(), QPoint(30, 9));
-    const QPoint onCover = form->Table()->mapTo(form.get(), QPoint(300, 300));
+    auto window = StartedWindow();
+    Pointer pointer(*window);
+    const QPoint statusBar = window->statusBar()->mapTo(window.get(), QPoint(30, 9));
+    const QPoint onCover = window->Table()->mapTo(window.get(), QPoint(300, 300));
     for (const QPoint point : {statusBar, onCover}) {
         pointer.PressAtWindow(point, Qt::RightButton);
         pointer.ReleaseAtWindow(point, Qt::RightButton);
-        EXPECT_TRUE(form->TopicPopup()->isVisible()) << point.x() << "," << point.y();
-        form->TopicPopup()->hide();
+        EXPECT_TRUE(window->TopicPopup()->isVisible()) << point.x() << "," << point.y();
+        window->TopicPopup()->hide();
     }
-    ChooseGame(*form, 1);
-    pointer.PressAtWindow(form->Table()->mapTo(form.get(), QPoint(600, 100)), Qt::RightButton);
-    EXPECT_TRUE(form->TopicPopup()->isVisible());
-    form->TopicPopup()->hide();
-    pointer.ReleaseAtWindow(form->Table()->mapTo(form.get(), QPoint(600, 100)), Qt::RightButton);
-    CloseForm(*form);
+    ChooseGame(*window, 1);
+    pointer.PressAtWindow(window->Table()->mapTo(window.get(), QPoint(600, 100)), Qt::RightButton);
+    EXPECT_TRUE(window->TopicPopup()->isVisible());
+    window->TopicPopup()->hide();
+    pointer.ReleaseAtWindow(window->Table()->mapTo(window.get(), QPoint(600, 100)), Qt::RightButton);
+    CloseWindow(*window);
 }
 
 TEST_F(MainWindowTest, ClosingWithoutAnswersShowsNoSummary) {
-    auto form = StartedForm();
+    auto window = StartedWindow();
     Boxes.Boxes().clear();
-    CloseForm(*form);
+    CloseWindow(*window);
     EXPECT_TRUE(Boxes.Boxes().empty());
-    EXPECT_FALSE(form->Music()->Looping());
+    EXPECT_FALSE(window->Music()->Looping());
 }
 
 TEST_F(MainWindowTest, ClosingAfterAnswersShowsTheSummaryOfTheWholeRun) {
-    auto form = StartedForm();
-    ChooseGame(*form, 1);
-    for (const bool right : {false, true, false, true, false}) Answer(*form, right);
-    ShowTopic(*form, 3);
-    ChooseGame(*form, 2);  // a new game's score starts at 0; the summary counts the whole run
+    auto window = StartedWindow();
+    ChooseGame(*window, 1);
+    for (const bool right : {false, true, false, true, false}) Answer(*window, right);
+    ShowTopic(*window, 3);
+    ChooseGame(*window, 2);  // a new game's score starts at 0; the summary counts the whole run
     Boxes.Boxes().clear();
-    CloseForm(*form);
+    CloseWindow(*window);
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
     EXPECT_EQ(Boxes.Boxes()[0].Kind, BoxKind::Plain);
     EXPECT_EQ(Boxes.Boxes()[0].Text, "你做对了2题，做错了3题  得分：5");

@@ -20,19 +20,19 @@ struct MusicWindowTest : ::testing::Test {
     ContentDir Content;
     RecordedHost HostRecord;
     RecordedBoxes Boxes;
-    std::unique_ptr<MainWindow> Form;
+    std::unique_ptr<MainWindow> Window;
     std::vector<std::string> Commands;
 
     void WritePiece(int notes = 1, int noteMilliseconds = 100) {
         ASSERT_TRUE(midi_test::WriteFile(Content.Path("bg.mid"), midi_test::MidiBytes(notes, noteMilliseconds)));
     }
     void Start() {
-        Form = std::make_unique<MainWindow>();
-        Form->Music()->CommandTrace = [this](const std::string& command, const std::string&, bool) { Commands.push_back(command); };
-        Form->StartUp();
+        Window = std::make_unique<MainWindow>();
+        Window->Music()->CommandTrace = [this](const std::string& command, const std::string&, bool) { Commands.push_back(command); };
+        Window->StartUp();
     }
     void TearDown() override {
-        if (Form) CloseForm(*Form);
+        if (Window) CloseWindow(*Window);
     }
     int Count(const std::string& command) const { return int(std::count(Commands.begin(), Commands.end(), command)); }
     bool WaitForRestarts(int restarts, int milliseconds = 15000) {
@@ -67,9 +67,9 @@ TEST_F(MusicWindowTest, SwitchingOffStopsAndTheInterruptedPlaysNoticeChangesNoth
     WritePiece(20, 300);
     Start();
     QTest::qWait(200);
-    Form->Music()->Item()->trigger();
-    EXPECT_EQ(Form->Music()->Item()->text(), "开启音乐");
-    EXPECT_FALSE(Form->Music()->Looping());
+    Window->Music()->Item()->trigger();
+    EXPECT_EQ(Window->Music()->Item()->text(), "开启音乐");
+    EXPECT_FALSE(Window->Music()->Looping());
     const size_t afterStop = Commands.size();
     EXPECT_EQ(Commands.back(), "stop mid");
     QTest::qWait(500);  // the stopped play's notice arrives and is ignored
@@ -81,10 +81,10 @@ TEST_F(MusicWindowTest, AQuickOffAndOnResumesWithoutRestarting) {
     WritePiece(20, 300);
     Start();
     QTest::qWait(200);
-    Form->Music()->Item()->trigger();
-    Form->Music()->Item()->trigger();
-    EXPECT_EQ(Form->Music()->Item()->text(), "关闭音乐");
-    EXPECT_TRUE(Form->Music()->Looping());
+    Window->Music()->Item()->trigger();
+    Window->Music()->Item()->trigger();
+    EXPECT_EQ(Window->Music()->Item()->text(), "关闭音乐");
+    EXPECT_TRUE(Window->Music()->Looping());
     QTest::qWait(500);  // the interrupted play's notice finds the music playing
     EXPECT_EQ(Count("seek mid to start"), 0) << "switching off and on resumes where it stopped";
     EXPECT_EQ(Mode(), "playing");
@@ -97,10 +97,10 @@ TEST_F(MusicWindowTest, WithoutTheMusicFileEverySwitchingOnReportsAndTheCaptionS
     const QString captions[] = {"开启音乐", "关闭音乐", "开启音乐", "关闭音乐"};
     const int boxes[] = {1, 2, 2, 3};
     for (int click = 0; click < 4; ++click) {
-        Form->Music()->Item()->trigger();
-        EXPECT_EQ(Form->Music()->Item()->text(), captions[click]);
+        Window->Music()->Item()->trigger();
+        EXPECT_EQ(Window->Music()->Item()->text(), captions[click]);
         EXPECT_EQ(int(Boxes.Boxes().size()), boxes[click]);
-        EXPECT_FALSE(Form->Music()->Looping());
+        EXPECT_FALSE(Window->Music()->Looping());
     }
     EXPECT_EQ(Boxes.Boxes().back().Text, "音乐设备启用出错！");
     EXPECT_EQ(Boxes.Boxes().back().Kind, BoxKind::Plain);
@@ -109,30 +109,30 @@ TEST_F(MusicWindowTest, WithoutTheMusicFileEverySwitchingOnReportsAndTheCaptionS
 TEST_F(MusicWindowTest, TheCloseClosesTheDeviceAlsoWhenTheMusicIsOff) {
     WritePiece(20, 300);
     Start();
-    Form->Music()->Item()->trigger();
-    CloseForm(*Form);
+    Window->Music()->Item()->trigger();
+    CloseWindow(*Window);
     EXPECT_EQ(Commands.back(), "close mid");
     std::string reply;
     EXPECT_EQ(TheMciDevice().Send("open bg.mid alias mid", reply, nullptr), 0) << "the alias is free again";
     TheMciDevice().Send("close mid", reply, nullptr);
-    Form.reset();
+    Window.reset();
 }
 
 TEST_F(MusicWindowTest, TheMusicKeepsLoopingWhileTheClosingSummaryIsOpen) {
     WritePiece();
     Start();
-    ChooseGame(*Form, 1);
-    Answer(*Form, true);
+    ChooseGame(*Window, 1);
+    Answer(*Window, true);
     bool restartedDuringSummary = false;
     Boxes.WhileShown([&] {
         const int before = Count("seek mid to start");
         restartedDuringSummary =
             QTest::qWaitFor([&] { return Count("seek mid to start") > before; }, 15000);
     });
-    CloseForm(*Form);
+    CloseWindow(*Window);
     EXPECT_TRUE(restartedDuringSummary);
     EXPECT_EQ(Commands.back(), "close mid");
-    Form.reset();
+    Window.reset();
 }
 
 }  // namespace

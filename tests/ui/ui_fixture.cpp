@@ -17,6 +17,7 @@
 #include "platform/picture_widget.h"
 #include "platform/table_page.h"
 #include "support/jpeg_fixture.h"
+#include "game/table_layout.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
 
@@ -26,21 +27,12 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
 
 namespace {
 
-struct RecordingPresenter : MessagePresenter {
-    std::vector<ShownBox> Boxes;
-    std::function<void()> During;
-    void Show(BoxKind kind, const QString& title, const QString& text) override {
-        Boxes.push_back({kind, title, text});
-        if (During) During();
-    }
-};
-
 RecordingPresenter* ActivePresenter = nullptr;
 
 }  // namespace
 
 RecordedBoxes::RecordedBoxes() {
-    auto presenter = std::make_unique<RecordingPresenter>();
+    auto presenter = std::make_unique<RecordingPresenter>(Shown_);
     ActivePresenter = presenter.get();
     Previous_ = SetMessagePresenter(std::move(presenter));
 }
@@ -50,13 +42,13 @@ RecordedBoxes::~RecordedBoxes() {
     ActivePresenter = nullptr;
 }
 
-std::vector<ShownBox>& RecordedBoxes::Boxes() { return ActivePresenter->Boxes; }
+std::vector<ShownBox>& RecordedBoxes::Boxes() { return Shown_; }
 
 void RecordedBoxes::WhileShown(std::function<void()> action) { ActivePresenter->During = std::move(action); }
 
 QStringList RecordedBoxes::Texts() const {
     QStringList texts;
-    for (const ShownBox& box : ActivePresenter->Boxes) texts << box.Text;
+    for (const ShownBox& box : Shown_) texts << box.Text;
     return texts;
 }
 
@@ -185,12 +177,12 @@ RecordedHost::RecordedHost(std::uint32_t seed) : Seed(seed) {
 
 RecordedHost::~RecordedHost() { ResetHostServices(); }
 
-Pointer::Pointer(MainWindow& form) : Form_(form) {}
+Pointer::Pointer(MainWindow& window) : Window_(window) {}
 
-QPoint Pointer::ToWindow(QPoint tablePoint) const { return Form_.Table()->mapTo(&Form_, tablePoint); }
+QPoint Pointer::ToWindow(QPoint tablePoint) const { return Window_.Table()->mapTo(&Window_, tablePoint); }
 
 void Pointer::Send(QPoint windowPoint, Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers modifiers) {
-    QWindow* window = Form_.windowHandle();
+    QWindow* window = Window_.windowHandle();
     // Far-apart timestamps, so two presses never make a double click unless
     // a test asks for one.
     // The clock is shared by every pointer: Qt compares each press with the
@@ -238,20 +230,20 @@ void Pointer::DoubleClick(QPoint tablePoint) {
     Release(tablePoint);
 }
 
-std::unique_ptr<MainWindow> StartedForm() {
-    auto form = std::make_unique<MainWindow>();
-    form->StartUp();
-    if (!QTest::qWaitForWindowExposed(form.get())) throw std::runtime_error("window not exposed");
-    return form;
+std::unique_ptr<MainWindow> StartedWindow() {
+    auto window = std::make_unique<MainWindow>();
+    window->StartUp();
+    if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("window not exposed");
+    return window;
 }
 
-void CloseForm(MainWindow& form) {
-    form.close();
+void CloseWindow(MainWindow& window) {
+    window.close();
     QCoreApplication::processEvents();
 }
 
-QMenu* Menu(MainWindow& form, const QString& title) {
-    for (QAction* item : form.menuBar()->actions())
+QMenu* Menu(MainWindow& window, const QString& title) {
+    for (QAction* item : window.menuBar()->actions())
         if (item->menu() && item->text() == title) return item->menu();
     throw std::runtime_error("no menu " + title.toStdString());
 }
@@ -266,37 +258,37 @@ QAction* ItemByCaption(const QList<QAction*>& items, const QString& caption) {
 
 }  // namespace
 
-QAction* MenuItem(MainWindow& form, const QString& menu, const QString& item) {
-    return ItemByCaption(Menu(form, menu)->actions(), item);
+QAction* MenuItem(MainWindow& window, const QString& menu, const QString& item) {
+    return ItemByCaption(Menu(window, menu)->actions(), item);
 }
 
-QAction* BarItem(MainWindow& form, const QString& caption) {
-    return ItemByCaption(form.menuBar()->actions(), caption);
+QAction* BarItem(MainWindow& window, const QString& caption) {
+    return ItemByCaption(window.menuBar()->actions(), caption);
 }
 
-QAction* GameItem(MainWindow& form, int game) {
-    return MenuItem(form, "游戏选择", game == 1 ? "游戏１" : "游戏２");
+QAction* GameItem(MainWindow& window, int game) {
+    return MenuItem(window, "游戏选择", game == 1 ? "游戏１" : "游戏２");
 }
 
-QAction* BackgroundItem(MainWindow& form, int number) {
-    return MenuItem(form, "背景设置", QString("背景%1").arg(number));
+QAction* BackgroundItem(MainWindow& window, int number) {
+    return MenuItem(window, "背景设置", QString("背景%1").arg(number));
 }
 
-QAction* TopicItem(MainWindow& form, int topic) { return Menu(form, "硬件学习")->actions().at(topic - 1); }
+QAction* TopicItem(MainWindow& window, int topic) { return Menu(window, "硬件学习")->actions().at(topic - 1); }
 
-QAction* PopupTopicItem(MainWindow& form, int topic) { return form.TopicPopup()->actions().at(topic - 1); }
+QAction* PopupTopicItem(MainWindow& window, int topic) { return window.TopicPopup()->actions().at(topic - 1); }
 
-void ChooseGame(MainWindow& form, int game) { GameItem(form, game)->trigger(); }
+void ChooseGame(MainWindow& window, int game) { GameItem(window, game)->trigger(); }
 
-void ShowTopic(MainWindow& form, int topic) { TopicItem(form, topic)->trigger(); }
+void ShowTopic(MainWindow& window, int topic) { TopicItem(window, topic)->trigger(); }
 
-void Answer(MainWindow& form, bool right) {
-    CardTable& table = *form.Table();
+void Answer(MainWindow& window, bool right) {
+    CardTable& table = *window.Table();
     if (!table.Game().RoundActive) table.Deal();
     int slot = 1;
     while (slot < 5 && (table.Card(slot)->Name == table.Game().TargetName) != right) ++slot;
     const QPoint centre = table.Card(slot)->geometry().center();
-    Pointer pointer(form);
+    Pointer pointer(window);
     pointer.Move(centre);
     pointer.Press(centre);
     pointer.Move(table.TargetFrame()->geometry().center() + QPoint(10, 10), Qt::LeftButton);
@@ -304,23 +296,23 @@ void Answer(MainWindow& form, bool right) {
 }
 
 void TableTest::Start(int game) {
-    Form = StartedForm();
-    Mouse = std::make_unique<Pointer>(*Form);
+    Window = StartedWindow();
+    Mouse = std::make_unique<Pointer>(*Window);
     Boxes.Boxes().clear();
-    if (game) ChooseGame(*Form, game);
+    if (game) ChooseGame(*Window, game);
 }
 
 void TableTest::TearDown() {
-    if (Form) CloseForm(*Form);
+    if (Window) CloseWindow(*Window);
 }
 
-CardTable* TableTest::Table() const { return Form->Table(); }
+CardTable* TableTest::Table() const { return Window->Table(); }
 
-const GameState& TableTest::Game() const { return Form->Table()->Game(); }
+const GameState& TableTest::Game() const { return Window->Table()->Game(); }
 
-PictureWidget* TableTest::Card(int slot) const { return Form->Table()->Card(slot); }
+PictureWidget* TableTest::Card(int slot) const { return Window->Table()->Card(slot); }
 
-QString TableTest::Status() const { return Form->ScorePanel()->text(); }
+QString TableTest::Status() const { return Window->ScorePanel()->text(); }
 
 int TableTest::TargetSlot() const {
     for (int k = 1; k <= 5; ++k)
@@ -333,3 +325,9 @@ int TableTest::WrongSlot() const {
         if (Card(k)->Name != Game().TargetName) return k;
     return 0;
 }
+
+QPoint CardCentre(int slot) {
+    return QPoint(TableLayout::CardLefts[slot - 1] + TableLayout::CardWidth / 2, TableLayout::CardTop + 60);
+}
+
+QPoint FrameTopLeft() { return QPoint(TableLayout::TargetFrame.Left, TableLayout::TargetFrame.Top); }

@@ -19,6 +19,7 @@
 
 #include "game/game_state.h"
 #include "platform/message_box.h"
+#include "support/recording_presenter.h"
 
 class CardTable;
 class MainWindow;
@@ -26,11 +27,6 @@ class PictureWidget;
 class QAction;
 class QMenu;
 
-struct ShownBox {
-    BoxKind Kind;
-    QString Title;
-    QString Text;
-};
 
 // Replaces the message presenter for its lifetime; every box is recorded.
 class RecordedBoxes {
@@ -43,6 +39,7 @@ public:
     QStringList Texts() const;
 
 private:
+    std::vector<ShownBox> Shown_;
     std::unique_ptr<MessagePresenter> Previous_;
 };
 
@@ -83,7 +80,7 @@ struct RecordedHost {
 // Pointer input at the window level, in the table page's coordinates.
 class Pointer {
 public:
-    explicit Pointer(MainWindow& form);
+    explicit Pointer(MainWindow& window);
     void Move(QPoint tablePoint, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers modifiers = {});
     void Press(QPoint tablePoint, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
     void Release(QPoint tablePoint, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
@@ -96,34 +93,34 @@ public:
 private:
     void Send(QPoint windowPoint, Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers modifiers);
     QPoint ToWindow(QPoint tablePoint) const;
-    MainWindow& Form_;
+    MainWindow& Window_;
     Qt::MouseButtons Held_;
     bool QuickNext_ = false;
 };
 
 // A main window that has run its start-up (with no waiting) and is shown.
-std::unique_ptr<MainWindow> StartedForm();
+std::unique_ptr<MainWindow> StartedWindow();
 // Closes the window the way the user does, so the music device is closed.
-void CloseForm(MainWindow& form);
+void CloseWindow(MainWindow& window);
 
 // The window's commands, found by their captions as the user finds them.
-QMenu* Menu(MainWindow& form, const QString& title);
-QAction* MenuItem(MainWindow& form, const QString& menu, const QString& item);
+QMenu* Menu(MainWindow& window, const QString& title);
+QAction* MenuItem(MainWindow& window, const QString& menu, const QString& item);
 // An item of the menu bar itself (also a hidden one).
-QAction* BarItem(MainWindow& form, const QString& caption);
-QAction* GameItem(MainWindow& form, int game);            // 游戏１ or 游戏２
-QAction* BackgroundItem(MainWindow& form, int number);    // 背景1 to 背景3
-QAction* TopicItem(MainWindow& form, int topic);          // 1 to 10 under 硬件学习
-QAction* PopupTopicItem(MainWindow& form, int topic);     // 1 to 10 in the right-click menu
-void ChooseGame(MainWindow& form, int game);
-void ShowTopic(MainWindow& form, int topic);
+QAction* BarItem(MainWindow& window, const QString& caption);
+QAction* GameItem(MainWindow& window, int game);            // 游戏１ or 游戏２
+QAction* BackgroundItem(MainWindow& window, int number);    // 背景1 to 背景3
+QAction* TopicItem(MainWindow& window, int topic);          // 1 to 10 under 硬件学习
+QAction* PopupTopicItem(MainWindow& window, int topic);     // 1 to 10 in the right-click menu
+void ChooseGame(MainWindow& window, int game);
+void ShowTopic(MainWindow& window, int topic);
 // A started window over a fresh content folder, with its pointer, for the
 // tests that play on the card table.
 struct TableTest : ::testing::Test {
     ContentDir Content;
     RecordedHost HostRecord;
     RecordedBoxes Boxes;
-    std::unique_ptr<MainWindow> Form;
+    std::unique_ptr<MainWindow> Window;
     std::unique_ptr<Pointer> Mouse;
 
     // Starts the window and chooses the game (1 or 2; 0 chooses none).
@@ -138,9 +135,14 @@ struct TableTest : ::testing::Test {
     int WrongSlot() const;
 };
 
+// Places on the table, taken from its layout: a point well inside the card
+// in that slot (1 to 5), and the frame's top-left corner.
+QPoint CardCentre(int slot);
+QPoint FrameTopLeft();
+
 // Gives a right or a wrong answer in the game being played by dragging a card
 // into the frame, dealing first if the round is over.
-void Answer(MainWindow& form, bool right);
+void Answer(MainWindow& window, bool right);
 
 // The text a card carries, as the catalogue holds it.
 std::string Gbk(const QString& text);

@@ -8,8 +8,9 @@
 #include <map>
 #include <system_error>
 
-#include "game/catalogue.h"
-#include "game/catalogue_text.h"
+#include "game/catalogue_reader.h"
+#include "game/dealing.h"
+#include "game/table_layout.h"
 #include "platform/file_io.h"
 #include "platform/gbk_text.h"
 #include "platform/text_encoding.h"
@@ -19,7 +20,15 @@ namespace {
 const std::string CatalogueFile = PackFileName(CataloguePath);
 
 // The target name label of Game 1 is this wide; its text is centred.
-constexpr int TargetLabelWidth = 103;
+constexpr int TargetLabelWidth = TableLayout::TargetNameLabel.Width;
+
+// The catalogue's lines as they are in the file, without the mark: UTF-8
+// bytes after the mark, GBK bytes without one, so a fault can be named in
+// the encoding the teacher wrote.
+std::vector<std::string> FileLines(std::string_view bytes) {
+    if (StartsWithUtf8Mark(bytes)) bytes.remove_prefix(Utf8Mark.size());
+    return CatalogueNames::FromText(std::string(bytes)).ToVector();
+}
 
 // The window's font, which the target label uses.
 QFont WindowFont() {
@@ -96,7 +105,7 @@ void CheckGbkLines(FindingList& findings, const std::vector<std::string>& lines)
 
 // Whether the names can be read at all.
 bool CheckEncoding(FindingList& findings, std::string_view bytes) {
-    const std::vector<std::string> lines = CatalogueLines(bytes);
+    const std::vector<std::string> lines = FileLines(bytes);
     if (StartsWithUtf8Mark(bytes)) {
         CheckUtf8Lines(findings, lines);
     } else if (LooksLikeUtf8(bytes)) {
@@ -153,7 +162,7 @@ std::vector<std::string> CheckCatalogue(FindingList& findings) {
     }
     const std::optional<std::string> bytes = BytesToLookAt();
     if (!bytes) return game.Catalogue.ToVector();
-    std::vector<std::string> entries = CatalogueEntries(*bytes);
+    std::vector<std::string> entries = CatalogueNamesOf(*bytes).ToVector();
     if (CheckEncoding(findings, *bytes)) CheckNames(findings, entries);
     return entries;
 }

@@ -7,15 +7,17 @@
 
 #include "media/music_piece.h"
 #include "platform/avi_reader.h"
+#include "game/game_kinds.h"
+#include "game/table_layout.h"
 #include "platform/file_io.h"
 #include "platform/picture.h"
 
 namespace {
 
 // The table page, which pages and backgrounds are stretched over.
-const QSize TableSize(685, 423);
-const QSize CardSize(120, 120);
-const QSize NameCardSize(120, 145);
+const QSize TableSize(TableLayout::Width, TableLayout::Height);
+const QSize CardSize(TableLayout::CardWidth, KindOf(GameMode::Game1).CardHeight);
+const QSize NameCardSize(TableLayout::CardWidth, KindOf(GameMode::Game2).CardHeight);
 
 // Frames are decoded up to this many pixels in all per clip, so a huge
 // hostile clip cannot keep the check busy for hours.

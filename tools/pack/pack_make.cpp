@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "catalogue_file.h"
+#include "game/game_kinds.h"
+#include "game/table_layout.h"
 #include "jpeg_file.h"
 #include "name_cards.h"
 #include "pack_check.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-const QSize CardSize(120, 120);
+const QSize CardSize(TableLayout::CardWidth, KindOf(GameMode::Game1).CardHeight);
 // A photo header claiming more than this is refused before it is decoded.
 constexpr int MostPhotoSide = 16384;
 constexpr qint64 MostPhotoPixels = 64'000'000;

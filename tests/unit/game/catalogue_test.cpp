@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/catalogue.h"
+#include "game/catalogue_reader.h"
+#include "game/dealing.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(SplitCatalogueTest, FollowsTheLineBreakRule) {
         {"case and bytes kept", "cpu\r\nCPU\r\n\xFF\x80", {"cpu", "CPU", "\xFF\x80"}},
     };
     for (const SplitCase& c : cases) {
-        EXPECT_EQ(SplitCatalogue(c.Bytes), c.Expected) << c.Label;
+        EXPECT_EQ(CatalogueNames::FromText(std::string(c.Bytes)).ToVector(), c.Expected) << c.Label;
     }
 }
 
@@ -137,7 +138,7 @@ TEST_F(CatalogueFileTest, FailedStartKeepsTheGameInProgress) {
         {"four items, one empty", "A\r\n\r\nC\r\nD", "image\\0.txt 只有 4 项，至少需要 5 项"},
         {"five items cut by a NUL", "A\nB\nC\0D\nE\n"s, "image\\0.txt 只有 3 项，至少需要 5 项"},
         // Refused unread: a million line breaks would be a million items.
-        {"one byte over 1 MiB", std::string(MaxCatalogueBytes + 1, '\n'),
+        {"one byte over 1 MiB", std::string(1048577, '\n'),
          "image\\0.txt 有 1048577 字节，最多只能有 1048576 字节（1 MiB）"},
     };
     for (const FailureCase& c : cases) {
@@ -161,25 +162,37 @@ TEST_F(CatalogueFileTest, FailedStartKeepsTheGameInProgress) {
     }
 }
 
-TEST_F(CatalogueFileTest, CatalogueOfExactly1MiBIsRead) {
-    std::string bytes;
-    for (int i = 0; bytes.size() < MaxCatalogueBytes; ++i) bytes += std::to_string(i % 10) + "\r\n";
-    bytes.resize(MaxCatalogueBytes);
-    ASSERT_EQ(bytes.size(), 1048576u);
-    WriteCatalogue(bytes);
-    GameState state;
-    StartGame(state, GameMode::Game1);
-    EXPECT_EQ(state.ItemCount, 1048576 / 3 + 1);
-    EXPECT_EQ(state.Catalogue.front(), "0");
-    EXPECT_EQ(state.Catalogue.back(), "5");
-}
-
-TEST_F(CatalogueFileTest, FiveItemsAreEnoughToStart) {
-    WriteCatalogue("A\r\n\r\nC\r\nD\r\n \r\n");
-    GameState state;
-    StartGame(state, GameMode::Game1);
-    EXPECT_EQ(state.ItemCount, 5);
-    EXPECT_EQ(state.Mode, GameMode::Game1);
+// The limits hold exactly: five entries and 1 MiB are enough and allowed,
+// one entry fewer or one byte more are not.
+TEST_F(CatalogueFileTest, TheLimitsOfSizeHoldExactlyOnBothSides) {
+    std::string oneMiB;
+    for (int i = 0; oneMiB.size() < 1048576; ++i) oneMiB += std::to_string(i % 10) + "\r\n";
+    oneMiB.resize(1048576);
+    const struct {
+        const char* Label;
+        std::string File;
+        int Items;  // 0: refused
+        std::string FirstAndLast;
+    } cases[] = {
+        {"four entries, one empty", "A\r\n\r\nC\r\nD", 0, ""},
+        {"five entries, one empty and one blank", "A\r\n\r\nC\r\nD\r\n \r\n", 5, "A "},
+        {"exactly 1 MiB", oneMiB, 1048576 / 3 + 1, "05"},
+        {"one byte over 1 MiB", oneMiB + "7", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteCatalogue(c.File);
+        GameState state;
+        if (c.Items == 0) {
+            EXPECT_THROW(StartGame(state, GameMode::Game1), ProgramError);
+            EXPECT_EQ(state.Mode, GameMode::None);
+            continue;
+        }
+        StartGame(state, GameMode::Game1);
+        EXPECT_EQ(state.ItemCount, c.Items);
+        EXPECT_EQ(state.Mode, GameMode::Game1);
+        EXPECT_EQ(std::string(state.Catalogue.front()) + std::string(state.Catalogue.back()), c.FirstAndLast);
+    }
 }
 
 // After a failed start the game goes on dealing its own items, not empty names.

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/catalogue.h"
+#include "game/catalogue_reader.h"
+#include "game/dealing.h"
 #include "game/random_source.h"
 #include "platform/file_io.h"
 

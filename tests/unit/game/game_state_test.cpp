@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "game/dealing.h"
 #include "game/game_state.h"
+#include "game/judging.h"
 
 namespace {
 
@@ -10,19 +12,17 @@ constexpr DropOutcome Right = DropOutcome::Right;
 constexpr DropOutcome Wrong = DropOutcome::Wrong;
 constexpr DropOutcome Miss = DropOutcome::Miss;
 
-TEST(GameStateTest, StartsEmpty) {
-    const GameState state;
-    EXPECT_EQ(state.Mode, GameMode::None);
-    EXPECT_TRUE(state.Catalogue.empty());
-    EXPECT_EQ(state.ItemCount, 0);
-    EXPECT_TRUE(state.DealtNames.empty());
-    EXPECT_TRUE(state.TargetName.empty());
-    EXPECT_TRUE(state.UsedNumbers.empty());
-    EXPECT_EQ(state.LiftedIndex, 0);
+// Before any game is chosen nothing can be dealt, answered or summed up.
+TEST(GameStateTest, BeforeAnyGameNothingIsDealtAnsweredOrSummedUp) {
+    GameState state;
+    int placed = 0;
+    DealRound(state, [&](int, const std::string&, const std::string&) { ++placed; });
+    EXPECT_EQ(placed, 0);
     EXPECT_FALSE(state.RoundActive);
-    EXPECT_EQ(state.RunningScore, 0);
-    EXPECT_EQ(state.RightCount, 0);
-    EXPECT_EQ(state.WrongCount, 0);
+    EXPECT_FALSE(JudgeCardPutDown(state, true, ""));
+    EXPECT_EQ(state.RightCount + state.WrongCount, 0);
+    EXPECT_FALSE(SummaryText(state));
+    EXPECT_EQ(ScoreText(state), "得分：0       ");
 }
 
 struct ScoreCase {

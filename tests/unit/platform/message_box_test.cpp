@@ -3,6 +3,8 @@
 // shown on the offscreen platform without entering its modal loop.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,27 +16,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/recording_presenter.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 
 namespace {
-
-struct ShownBox {
-    BoxKind kind;
-    QString title;
-    QString text;
-};
-
-class RecordingPresenter : public MessagePresenter {
-public:
-    explicit RecordingPresenter(std::vector<ShownBox>& shown) : shown(shown) {}
-    void Show(BoxKind kind, const QString& title, const QString& text) override {
-        shown.push_back({kind, title, text});
-    }
-
-private:
-    std::vector<ShownBox>& shown;
-};
 
 class Boxes : public ::testing::Test {
 protected:
@@ -47,59 +33,53 @@ protected:
 // This program's executable is message_box_test; its first letter stays small.
 const QString OwnTitle = QStringLiteral("message_box_test");
 
-TEST_F(Boxes, PlainMessageHasNoStopAndTheApplicationTitle) {
-    ShowPlainMessage("音乐设备启用出错！");
-    ShowPlainMessage("你做对了2题，做错了3题  得分：5");
-    ASSERT_EQ(shown.size(), 2u);
-    for (const ShownBox& box : shown) {
-        EXPECT_EQ(box.kind, BoxKind::Plain);
-        EXPECT_EQ(box.title, OwnTitle);
-    }
-    EXPECT_EQ(shown[0].text, QString::fromUtf8("音乐设备启用出错！"));
-    EXPECT_EQ(shown[1].text, QString::fromUtf8("你做对了2题，做错了3题  得分：5"));
-}
-
-TEST_F(Boxes, ErrorBoxAddsTheFullStop) {
-    ShowErrorBox("Cannot open file image\\b0.jpg");
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, BoxKind::Error);
-    EXPECT_EQ(shown[0].title, OwnTitle);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Cannot open file image\\b0.jpg."));
-}
-
-TEST_F(Boxes, GuardedHandlerShowsWhatEscapedAndKeepsItsEarlierEffects) {
+// Every way the program reports something shows exactly one box of its kind
+// under the application title; a guarded handler ends at what escaped it.
+TEST_F(Boxes, EveryWayOfReportingShowsOneBoxOfItsKind) {
+    int stepsDone = 0;
+    const auto guarded = [&](std::function<void()> raise) {
+        return [&stepsDone, raise] {
+            RunGuarded([&] {
+                ++stepsDone;
+                raise();
+                ++stepsDone;
+            });
+        };
+    };
     const struct {
-        const char* name;
-        std::function<void()> raise;
-        QString expected;
+        const char* Label;
+        std::function<void()> Report;
+        std::optional<BoxKind> Kind;  // none: no box at all
+        QString Text;
+        int StepsDone;
     } cases[] = {
-        {"program error", [] { throw ProgramError("Cannot open file image\\b3.jpg"); },
-         QStringLiteral("Cannot open file image\\b3.jpg.")},
-        {"runtime error", [] { throw std::runtime_error("Out of memory!"); }, QStringLiteral("Out of memory!")},
-        {"not an exception class", [] { throw 42; }, QStringLiteral("Unknown error.")},
+        {"plain message", [] { ShowPlainMessage("音乐设备启用出错！"); }, BoxKind::Plain, "音乐设备启用出错！", 0},
+        {"plain summary", [] { ShowPlainMessage("你做对了2题，做错了3题  得分：5"); }, BoxKind::Plain,
+         "你做对了2题，做错了3题  得分：5", 0},
+        {"error box adds the full stop", [] { ShowErrorBox("Cannot open file image\\b0.jpg"); }, BoxKind::Error,
+         "Cannot open file image\\b0.jpg.", 0},
+        {"guarded program error", guarded([] { throw ProgramError("Cannot open file image\\b3.jpg"); }),
+         BoxKind::Error, "Cannot open file image\\b3.jpg.", 1},
+        {"guarded runtime error", guarded([] { throw std::runtime_error("Out of memory!"); }), BoxKind::Error,
+         "Out of memory!", 1},
+        {"guarded, not an exception class", guarded([] { throw 42; }), BoxKind::Error, "Unknown error.", 1},
+        {"guarded, nothing escapes", guarded([] {}), std::nullopt, "", 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Label);
         shown.clear();
-        int stepsDone = 0;
-        RunGuarded([&] {
-            ++stepsDone;
-            c.raise();
-            ++stepsDone;
-        });
-        EXPECT_EQ(stepsDone, 1);
+        stepsDone = 0;
+        c.Report();
+        EXPECT_EQ(stepsDone, c.StepsDone);
+        if (!c.Kind) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].kind, BoxKind::Error);
-        EXPECT_EQ(shown[0].title, OwnTitle);
-        EXPECT_EQ(shown[0].text, c.expected);
+        EXPECT_EQ(shown[0].Kind, *c.Kind);
+        EXPECT_EQ(shown[0].Title, OwnTitle);
+        EXPECT_EQ(shown[0].Text, c.Text);
     }
-}
-
-TEST_F(Boxes, GuardedHandlerThatSucceedsShowsNothing) {
-    bool ran = false;
-    RunGuarded([&] { ran = true; });
-    EXPECT_TRUE(ran);
-    EXPECT_TRUE(shown.empty());
 }
 
 TEST(ErrorBoxText, FullStopOnlyAfterACharacterSortingAboveIt) {

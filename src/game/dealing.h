@@ -1,36 +1,17 @@
-// The catalogue of items, game start and dealing. An item is known by its
-// number (its line in the catalogue file, from 1) and by its name (the raw
-// code page 936 bytes of that line).
+// Game start and dealing. An item is known by its number (its line in the
+// catalogue file, from 1) and by its name (the raw code page 936 bytes of
+// that line).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "game/game_state.h"
 
-inline constexpr const char* CataloguePath = "image\\0.txt";
-
-// A deal needs five distinct items.
-inline constexpr std::int32_t CardsPerDeal = 5;
-
-// A catalogue file larger than this is refused unread: a teacher's list of
-// parts fills a few kilobytes, and a runaway file must not cost the pupil's
-// machine gigabytes at game start.
-inline constexpr std::uintmax_t MaxCatalogueBytes = 1024 * 1024;
-
-// Splits the text into entries by the catalogue's line-break rule
-// (CatalogueLineSpans). Bytes are kept as they are, never trimmed or
-// converted.
-std::vector<std::string> SplitCatalogue(std::string_view bytes);
-
-// Reads CataloguePath into Catalogue, in GBK also when the file is UTF-8
-// with a byte-order mark (catalogue_text.h). A file that cannot be read, is
-// larger than MaxCatalogueBytes or holds fewer than CardsPerDeal entries
-// raises ProgramError and leaves Catalogue as it was, so a game in progress
-// keeps dealing its own items.
+// Reads the catalogue (catalogue_file.h) into state.Catalogue. When it
+// cannot be read the error passes on and Catalogue stays as it was, so a
+// game in progress keeps dealing its own items.
 void LoadCatalogue(GameState& state);
 
 // Starts a game: score 0, catalogue read afresh, round closed, nothing

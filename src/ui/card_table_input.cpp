@@ -1,13 +1,12 @@
-// The card table's other ways to answer: a click picks a card and a click
-// into the frame puts it there; the keys pick a card and put it into the
-// frame; and the names a screen reader gives the table's controls. An answer
-// given either way is judged exactly as a drag would be.
-#include <QAccessible>
+// The card table's pointer and keys: the pointer reaches the controls
+// through the table page's routing (a drag ends at the drag card's release);
+// a click picks a card and a click into the frame puts it there; the keys
+// pick a card and put it into the frame. Every way ends in the one call that
+// puts the lifted card down, so all are judged alike.
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 
-#include "platform/clip_player.h"
+#include "game/judging.h"
 #include "platform/frame_shape.h"
 #include "platform/gbk_text.h"
 #include "platform/message_box.h"
@@ -53,32 +52,21 @@ void CardTable::mouseReleaseEvent(QMouseEvent* event) {
     if (ending.AsClick) RunGuarded([&] { ClickOnTable(*ending.AsClick); });
 }
 
-// A page lying over the table takes every click, and so does any control
-// that is not the table's own.
-bool CardTable::OwnsControl(const QWidget* control) const {
-    if (!control) return false;
-    for (const QWidget* own : std::initializer_list<const QWidget*>{
-             Background_, TargetFrame_, TargetNameLabel_, DealButton_, TargetPicture_, AnswerClip_, DragCard_.data()})
-        if (control == own) return true;
-    for (const QPointer<PictureWidget>& card : Cards_)
-        if (control == card) return true;
-    return false;
-}
-
 void CardTable::ClickOnTable(const ClickTracker::Click& click) {
-    if (!Game_.RoundActive || !DragCard_ || !OwnsControl(click.Control)) return;
+    // A page lying over the table takes every click.
+    if (!Game_.RoundActive || !DragCard_ || !click.Control || click.Control == Page_) return;
     if (click.Control.data() == DragCard_.data()) {
         ClickDragCard();
         return;
     }
     for (int slot = 1; slot <= 5; ++slot)
         if (click.Control.data() == Card(slot)) {
-            PickCard(slot);
+            PickCard(slot, AnswerWay::Click);
             return;
         }
     if (!Pick_.Slot()) return;
     if (TargetFrame_->geometry().contains(click.Point))
-        PutPickedCardIntoFrame();
+        PutDownLiftedCard(std::nullopt, AnswerWay::Click);
     else
         ReturnCard();
 }
@@ -90,14 +78,16 @@ void CardTable::ClickDragCard() {
     if (Pick_.Slot())
         ReturnCard();
     else
-        PickCard(Game_.LiftedIndex);
+        PickCard(Game_.LiftedIndex, AnswerWay::Click);
 }
 
-void CardTable::PickCard(int slot) {
+void CardTable::PickCard(int slot, AnswerWay how) {
     if (slot < 1 || slot > 5 || !Card(slot)) return;
     Pick_.Clear();  // lets the lift below take the new card
     LiftCard(slot);
     Pick_.Set(slot, DragCard_);
+    SelectedSlot_ = slot;
+    emit SelectionChanged(slot, FromGbk(LiftedCardName(Game_)), how);
 }
 
 // From the last card picked this round, round the row either way; with none
@@ -105,20 +95,13 @@ void CardTable::PickCard(int slot) {
 void CardTable::MoveSelection(int step) {
     const int from = Pick_.LastSlot();
     const int slot = from == 0 ? (step > 0 ? 1 : 5) : (from - 1 + step + 5) % 5 + 1;
-    PickCard(slot);
-}
-
-void CardTable::PutPickedCardIntoFrame() {
-    if (!Pick_.Slot()) return;
-    // One pixel inside the frame's corner: a drop there hits the frame.
-    DragCard_->move(TargetFrame_->pos() + QPoint(1, 1));
-    Drop(PointerInput());
+    PickCard(slot, AnswerWay::Key);
 }
 
 // The keys reach the cards only while a round is open, the cards are not
 // covered by a page, and no card is being dragged.
 bool CardTable::CardsTakeKeys() const {
-    return Game_.RoundActive && DragCard_ && !CaptureControl() && OwnsControl(ControlAt(rect().center()));
+    return Game_.RoundActive && DragCard_ && !CaptureControl() && !PageShown();
 }
 
 // As a click on the deal button: only where the pointer could click it.
@@ -136,8 +119,10 @@ void CardTable::PressTableKey(const TableKey& key) {
     switch (key.Does) {
     case TableKey::Action::Next: MoveSelection(1); break;
     case TableKey::Action::Previous: MoveSelection(-1); break;
-    case TableKey::Action::Pick: PickCard(key.Slot); break;
-    case TableKey::Action::PutIntoFrame: PutPickedCardIntoFrame(); break;
+    case TableKey::Action::Pick: PickCard(key.Slot, AnswerWay::Key); break;
+    case TableKey::Action::PutIntoFrame:
+        if (Pick_.Slot()) PutDownLiftedCard(std::nullopt, AnswerWay::Key);
+        break;
     case TableKey::Action::PutBack:
         if (Pick_.Slot()) ReturnCard();
         break;
@@ -152,35 +137,4 @@ void CardTable::keyPressEvent(QKeyEvent* event) {
         return;
     }
     RunGuarded([&] { PressTableKey(*key); });
-}
-
-void CardTable::NameControls() {
-    setAccessibleName(QStringLiteral("牌桌"));
-    setAccessibleDescription(QStringLiteral(
-        "把要找的牌放进目标框：用鼠标拖过去，或先点牌再点目标框；也可以用←→键或数字键1到5选牌，"
-        "按回车或空格放进目标框，按Esc放回。F2发牌，F1打开帮助。"));
-    DealButton_->setAccessibleName(QStringLiteral("发牌"));
-    DealButton_->setAccessibleDescription(QStringLiteral("F2"));
-    TargetFrame_->setAccessibleName(QStringLiteral("目标框：放答案的地方"));
-}
-
-// The frame tells what the round asks for: the name to find a picture for
-// (first game), or the picture shown in it whose name card is wanted (second).
-void CardTable::NameTarget() {
-    const QString name = FromGbk(Game_.TargetName);
-    const QString asked = Game_.Mode == GameMode::Game2
-                              ? QStringLiteral("目标框：框里是“%1”的图片，请把它的名称放进来").arg(name)
-                              : QStringLiteral("目标框：请把“%1”的图片放进来").arg(name);
-    TargetFrame_->setAccessibleName(asked);
-    TargetPicture_->setAccessibleName(name);
-}
-
-// Every judged answer is said, also one of the same kind while the clip of
-// the last one still shows.
-void CardTable::AnnounceAnswer(DropOutcome outcome) {
-    AnswerClip_->setAccessibleName(outcome == DropOutcome::Right ? QStringLiteral("正确") : QStringLiteral("错误"));
-    QAccessibleEvent named(AnswerClip_, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-    QAccessibleEvent alert(AnswerClip_, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
 }

@@ -1,30 +1,12 @@
-#include "game/catalogue.h"
+#include "game/dealing.h"
 
 #include <algorithm>
-#include <utility>
 
-#include "game/catalogue_text.h"
+#include "game/catalogue_reader.h"
 #include "game/random_source.h"
 #include "platform/file_io.h"
 
 namespace {
-
-std::string TooFewItemsMessage(std::int64_t count) {
-    return std::string(CataloguePath) + " 只有 " + std::to_string(count) + " 项，至少需要 " +
-           std::to_string(CardsPerDeal) + " 项";
-}
-
-std::string TooLargeMessage(std::uintmax_t size) {
-    return std::string(CataloguePath) + " 有 " + std::to_string(size) + " 字节，最多只能有 " +
-           std::to_string(MaxCatalogueBytes) + " 字节（1 MiB）";
-}
-
-std::string ReadCatalogueFile() {
-    FileBytes file = ReadFileUpTo(CataloguePath, MaxCatalogueBytes);
-    if (file.Result == FileBytes::Outcome::TooLarge) throw ProgramError(TooLargeMessage(file.Size));
-    if (file.Result != FileBytes::Outcome::Read) throw ProgramError(CannotOpenFileMessage(CataloguePath));
-    return std::move(file.Bytes);
-}
 
 // The item's name; an item beyond the catalogue has an empty name.
 std::string NameOfItem(const GameState& state, std::int32_t itemNumber) {
@@ -43,23 +25,12 @@ std::int32_t DrawFreshItem(GameState& state) {
     return itemNumber;
 }
 
-std::string ItemPicturePath(std::int32_t itemNumber) {
-    return "image\\" + std::to_string(itemNumber) + ".jpg";
-}
+std::string ItemPicturePath(std::int32_t itemNumber) { return "image\\" + std::to_string(itemNumber) + ".jpg"; }
 
 }  // namespace
 
-std::vector<std::string> SplitCatalogue(std::string_view bytes) {
-    std::vector<std::string> entries;
-    for (const LineSpan span : CatalogueLineSpans(bytes)) entries.emplace_back(bytes.substr(span.Start, span.Length));
-    return entries;
-}
-
 void LoadCatalogue(GameState& state) {
-    CatalogueNames entries = CatalogueNamesOf(ReadCatalogueFile());
-    // Fewer entries could never fill a deal with distinct items.
-    const auto count = static_cast<std::int64_t>(entries.size());
-    if (count < CardsPerDeal) throw ProgramError(TooFewItemsMessage(count));
+    CatalogueNames entries = ReadCatalogue();
     state.Catalogue.swap(entries);
 }
 
@@ -80,18 +51,21 @@ void DealRound(GameState& state, const PlaceCardFunction& placeCard) {
     state.RoundActive = true;
     state.UsedNumbers.clear();
     state.DealtNames.clear();
+    state.DealtItems.clear();
     for (int slot = 1; slot <= CardsPerDeal; ++slot) {
         const std::int32_t itemNumber = DrawFreshItem(state);
         const std::string name = NameOfItem(state, itemNumber);
         placeCard(slot, CardPicturePath(state, itemNumber), name);
         state.DealtNames.push_back(name);
+        state.DealtItems.push_back(itemNumber);
     }
-    state.TargetName = state.DealtNames[static_cast<std::size_t>(RandomBelow(CardsPerDeal))];
+    const auto target = static_cast<std::size_t>(RandomBelow(CardsPerDeal));
+    state.TargetName = state.DealtNames[target];
+    state.TargetItem = state.DealtItems[target];
 }
 
 std::string CardPicturePath(const GameState& state, std::int32_t itemNumber) {
-    if (state.Mode == GameMode::Game2) return "image\\a" + std::to_string(itemNumber) + ".jpg";
-    return ItemPicturePath(itemNumber);
+    return KindOf(state.Mode).CardPicturePrefix + std::to_string(itemNumber) + ".jpg";
 }
 
 std::string TargetPicturePath(const GameState& state) {

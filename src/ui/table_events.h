@@ -1,0 +1,40 @@
+// What the card table tells the rest of the program, in the games' own terms:
+// a round dealt, a card selected, an answer judged. Speech, feedback and the
+// results log listen to these; none of them looks inside the table.
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+#include "game/game_kinds.h"
+
+// How the pupil put a card into the frame, or selected it.
+enum class AnswerWay { Drag, Click, Key };
+
+struct DealtRound {
+    GameMode Mode = GameMode::None;
+    QString TargetName;
+    // The target's catalogue line, from 1.
+    int TargetItem = 0;
+    // The five cards, left to right, and their catalogue lines.
+    QStringList CardNames;
+    QList<int> CardItems;
+};
+
+// A card put into the frame and judged. A drop beside the frame is no answer.
+struct JudgedAnswer {
+    GameMode Mode = GameMode::None;
+    QString TargetName;
+    QString ChosenName;
+    bool Right = false;
+    AnswerWay How = AnswerWay::Drag;
+    qint64 MillisecondsSinceDeal = 0;
+    // The game's score after this answer.
+    int ScoreAfter = 0;
+};
+
+Q_DECLARE_METATYPE(AnswerWay)
+Q_DECLARE_METATYPE(DealtRound)
+Q_DECLARE_METATYPE(JudgedAnswer)
