@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox
   desktop-file-utils appstream dpkg-dev file
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  chromium
 )
 
 # clang with its sanitizer and libFuzzer runtimes, for the sanitizer build

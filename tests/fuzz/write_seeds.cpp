@@ -144,6 +144,19 @@ Seeds MciCommandSeeds() {
     };
 }
 
+Seeds ResultsSeeds() {
+    const std::string header = "\xEF\xBB\xBFtime,pupil,machine,game,round,target,chosen,result,how,ms,score\r\n";
+    const std::string right = "2026-12-16T09:05:37+08:00,\xE5\xB0\x8F\xE6\x98\x8E,pc-1,1,1,CPU,CPU,right,drag,900,10\r\n";
+    const std::string wrong = "2026-12-16T09:05:41.250Z,\"O'Brien, \"\"Jr\"\"\nB\",pc-2,2,3,A,B,wrong,key,0,-5\r\n";
+    return {
+        {"two-rows.csv", header + right + wrong},
+        {"torn-last-row.csv", header + right + wrong.substr(0, 30)},
+        {"without-mark-lf-only.csv", header.substr(3, header.size() - 5) + "\n" + right.substr(0, right.size() - 2) + "\n"},
+        {"bad-rows-between.csv", header + right + "x,y\r\n\"open quote,\r\n" + right},
+        {"not-a-log.csv", "name,score\r\n"},
+    };
+}
+
 bool WriteSeeds(const std::filesystem::path& folder, const Seeds& seeds) {
     std::filesystem::create_directories(folder);
     for (const auto& [name, bytes] : seeds) {
@@ -163,7 +176,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     const bool written = WriteSeeds(out / "catalogue", CatalogueSeeds()) && WriteSeeds(out / "avi", AviSeeds()) &&
                          WriteSeeds(out / "picture", PictureSeeds()) && WriteSeeds(out / "midi", MidiSeeds()) &&
-                         WriteSeeds(out / "mci_command", MciCommandSeeds());
+                         WriteSeeds(out / "mci_command", MciCommandSeeds()) &&
+                         WriteSeeds(out / "results", ResultsSeeds());
     if (!written) std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);
     return written ? 0 : 1;
 }

@@ -7,10 +7,12 @@ Installs into a temporary prefix and starts bin/tesselka-launch from an
 unrelated folder: with no choice it runs in the installed sample pack (the
 start picture shows, no error box); TESSELKA_CONTENT and a first argument each
 point it at another pack, here one without the start picture, which the
-program then reports; a folder that does not exist is refused.
+program then reports; the arguments after the pack reach the program; a
+folder that does not exist is refused.
 """
 
 import argparse
+import os
 import shutil
 import subprocess
 import sys
@@ -62,6 +64,15 @@ def main():
                                  capture_output=True, text=True, timeout=30)
         if refused.returncode == 0 or "no content pack" not in refused.stderr:
             print("FAILED: the launcher accepted a pack folder that does not exist", file=sys.stderr)
+            return 1
+
+        # The arguments after the pack reach the program, which refuses an
+        # option it does not know before it opens any window.
+        passed_on = subprocess.run([str(launcher), str(other), "--no-such-option"], cwd=elsewhere,
+                                   capture_output=True, text=True, timeout=60,
+                                   env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        if passed_on.returncode != 2 or "no-such-option" not in passed_on.stderr:
+            print(f"FAILED: the launcher did not pass the program its arguments: {passed_on.stderr}", file=sys.stderr)
             return 1
 
         cases = [

@@ -9,6 +9,7 @@
 
 #include "pack_check.h"
 #include "pack_make.h"
+#include "results_command.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct Arguments {
     QStringList Positional;
     bool Force = false;
     QString Sample;
+    QString Out;
 };
 
 std::optional<Arguments> ParseArguments(QStringList args) {
@@ -40,6 +42,8 @@ std::optional<Arguments> ParseArguments(QStringList args) {
         if (arg == "--force") parsed.Force = true;
         else if (arg == "--sample" && !args.isEmpty()) parsed.Sample = args.takeFirst();
         else if (arg.startsWith("--sample=")) parsed.Sample = arg.mid(9);
+        else if (arg == "--out" && !args.isEmpty()) parsed.Out = args.takeFirst();
+        else if (arg.startsWith("--out=")) parsed.Out = arg.mid(6);
         else if (arg.startsWith("-")) return std::nullopt;
         else parsed.Positional << arg;
     }
@@ -70,9 +74,12 @@ int RunCheck(const QString& folder) {
 }
 
 int Run(const Arguments& args) {
-    if (args.Command == "check" && args.Positional.size() <= 1 && !args.Force && args.Sample.isEmpty())
+    const bool onlyOut = !args.Force && args.Sample.isEmpty();
+    if (args.Command == "check" && args.Positional.size() <= 1 && onlyOut && args.Out.isEmpty())
         return RunCheck(args.Positional.value(0, "."));
-    if (args.Command == "make" && args.Positional.size() == 2)
+    if (args.Command == "results" && args.Positional.size() == 1 && onlyOut)
+        return RunResultsCommand(args.Positional[0], args.Out, std::cout, std::cerr);
+    if (args.Command == "make" && args.Positional.size() == 2 && args.Out.isEmpty())
         return MakePack({args.Positional[0], args.Positional[1], FindSamplePack(args.Sample), args.Force}, std::cout,
                         std::cerr);
     std::cerr << Usage;

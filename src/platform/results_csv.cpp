@@ -1,0 +1,236 @@
+#include "platform/results_csv.h"
+
+#include <QStringDecoder>
+#include <optional>
+#include <utility>
+
+const char* const ResultsHeader = "time,pupil,machine,game,round,target,chosen,result,how,ms,score";
+
+namespace {
+
+constexpr int FieldCount = 11;
+constexpr int MaxRound = 10'000'000;
+constexpr qint64 MaxMilliseconds = 100LL * 24 * 3600 * 1000;  // a hundred days
+
+QByteArray QuotedField(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n')) return bytes;
+    bytes.replace("\"", "\"\"");
+    return '"' + bytes + '"';
+}
+
+// ISO 8601 to the second, with the offset always written out ("+08:00", and
+// "Z" for a machine on UTC), as a spreadsheet and Qt both read it.
+QString IsoTimeWithOffset(const QDateTime& time) {
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+// One record of the file, read from pos on: its fields, or why it cannot
+// be read. A record not ended by a line break was cut while it was written.
+struct Record {
+    QList<QByteArray> Fields;
+    QString Fault;
+    bool Whole = false;
+};
+
+class RecordReader {
+public:
+    explicit RecordReader(QByteArrayView bytes) : Bytes_(bytes) {}
+    bool AtEnd() const { return Pos_ >= Bytes_.size(); }
+    int Line() const { return Line_; }
+
+    Record Read() {
+        Record record;
+        const qsizetype start = Pos_;
+        QByteArray field;
+        bool quoted = false, fieldStarted = false;
+        while (Pos_ < Bytes_.size()) {
+            if (Pos_ - start > MaxResultsRowBytes) return Fail(record, QStringLiteral("这一行太长"));
+            const char c = Bytes_[Pos_];
+            if (quoted) {
+                if (!TakeQuoted(field, quoted)) return Fail(record, QStringLiteral("引号用得不对"));
+            } else if (c == '"' && !fieldStarted) {
+                quoted = fieldStarted = true;
+                ++Pos_;
+            } else if (c == ',') {
+                record.Fields << std::exchange(field, {});
+                fieldStarted = false;
+                ++Pos_;
+            } else if (c == '\n' || (c == '\r' && Pos_ + 1 < Bytes_.size() && Bytes_[Pos_ + 1] == '\n')) {
+                Pos_ += c == '\r' ? 2 : 1;
+                ++Line_;
+                record.Fields << field;
+                record.Whole = true;
+                return record;
+            } else if (c == '"' || c == '\r') {
+                return Fail(record, QStringLiteral("引号或换行用得不对"));
+            } else {
+                field += c;
+                fieldStarted = true;
+                ++Pos_;
+            }
+            if (field.size() > MaxResultsFieldBytes) return Fail(record, QStringLiteral("有一项太长"));
+        }
+        record.Fields << field;
+        return record;  // no line break: cut short
+    }
+
+private:
+    static bool IsFieldEnd(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+    // One character inside quotes: a doubled quote is one quote, a single
+    // one closes the field, which must end right there.
+    bool TakeQuoted(QByteArray& field, bool& quoted) {
+        const char c = Bytes_[Pos_++];
+        if (c == '\n') ++Line_;
+        if (c != '"') {
+            field += c;
+        } else if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '"') {
+            field += '"';
+            ++Pos_;
+        } else {
+            quoted = false;
+            return Pos_ >= Bytes_.size() || IsFieldEnd(Bytes_[Pos_]);
+        }
+        return true;
+    }
+
+    // A broken record is left at the next line break, where the next row
+    // most likely starts.
+    Record Fail(Record& record, const QString& fault) {
+        while (Pos_ < Bytes_.size() && Bytes_[Pos_] != '\n') ++Pos_;
+        if (Pos_ < Bytes_.size()) {
+            ++Pos_;
+            ++Line_;
+            record.Whole = true;
+        }
+        record.Fault = fault;
+        return record;
+    }
+
+    QByteArrayView Bytes_;
+    qsizetype Pos_ = 0;
+    int Line_ = 1;
+};
+
+std::optional<QString> Utf8Text(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+std::optional<qint64> WholeNumber(const QByteArray& text, qint64 low, qint64 high) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    // Only plain decimal digits with an optional minus: no spaces, no "+".
+    if (!ok || text.isEmpty() || text.front() == '+' || text.front() == ' ' || text.back() == ' ') return std::nullopt;
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::optional<QDateTime> TimeWithOffset(const QByteArray& text) {
+    // The offset is what makes times of machines in different zones
+    // comparable; a time without one is not ours.
+    if (!(text.endsWith('Z') || (text.size() > 6 && (text[text.size() - 6] == '+' || text[text.size() - 6] == '-'))))
+        return std::nullopt;
+    const QDateTime time = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
+    if (!time.isValid()) return std::nullopt;
+    return time;
+}
+
+// The row's fields checked one by one; the first wrong one is named.
+std::optional<ResultRow> RowFrom(const QList<QByteArray>& fields, QString& fault) {
+    if (fields.size() != FieldCount) {
+        fault = QStringLiteral("应该有 %1 项，这一行有 %2 项").arg(FieldCount).arg(fields.size());
+        return std::nullopt;
+    }
+    ResultRow row;
+    std::optional<QString> texts[4];
+    const int textColumns[4] = {1, 2, 5, 6};
+    for (int i = 0; i < 4; ++i)
+        if (!(texts[i] = Utf8Text(fields[textColumns[i]]))) {
+            fault = QStringLiteral("第 %1 项不是 UTF-8 文字").arg(textColumns[i] + 1);
+            return std::nullopt;
+        }
+    const auto time = TimeWithOffset(fields[0]);
+    const auto game = WholeNumber(fields[3], 1, 2);
+    const auto round = WholeNumber(fields[4], 1, MaxRound);
+    const auto ms = WholeNumber(fields[9], 0, MaxMilliseconds);
+    const auto score = WholeNumber(fields[10], -MaxRound * 10LL, MaxRound * 10LL);
+    const bool resultKnown = fields[7] == "right" || fields[7] == "wrong";
+    const bool howKnown = fields[8] == "drag" || fields[8] == "click" || fields[8] == "key";
+    const std::pair<bool, const char*> checks[] = {
+        {bool(time), "时间"}, {bool(game), "游戏"}, {bool(round), "轮次"}, {resultKnown, "结果"},
+        {howKnown, "方式"},   {bool(ms), "用时"},   {bool(score), "得分"}};
+    for (const auto& [good, what] : checks)
+        if (!good) {
+            fault = QStringLiteral("“%1”一项不对").arg(QString::fromUtf8(what));
+            return std::nullopt;
+        }
+    row = {*time, *texts[0], *texts[1], int(*game), int(*round), *texts[2], *texts[3], fields[7] == "right",
+           QString::fromLatin1(fields[8]), *ms, int(*score)};
+    return row;
+}
+
+}  // namespace
+
+QByteArray ResultsFileStart() { return QByteArray("\xEF\xBB\xBF") + ResultsHeader + "\r\n"; }
+
+QByteArray EncodeResultRow(const ResultRow& row) {
+    const QList<QByteArray> fields = {
+        IsoTimeWithOffset(row.Time).toLatin1(),
+        QuotedField(row.Pupil),
+        QuotedField(row.Machine),
+        QByteArray::number(row.Game),
+        QByteArray::number(row.Round),
+        QuotedField(row.Target),
+        QuotedField(row.Chosen),
+        row.Right ? "right" : "wrong",
+        row.How.toLatin1(),
+        QByteArray::number(row.Milliseconds),
+        QByteArray::number(row.Score)};
+    return fields.join(',') + "\r\n";
+}
+
+QByteArray EncodeCsvRow(const QStringList& fields) {
+    QList<QByteArray> quoted;
+    for (const QString& field : fields) quoted << QuotedField(field);
+    return quoted.join(',') + "\r\n";
+}
+
+ParsedResults ParseResults(QByteArrayView bytes) {
+    ParsedResults parsed;
+    // A spreadsheet saving the file again may drop the mark: both are read.
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    RecordReader reader(marked ? bytes.sliced(3) : bytes);
+    const Record header = reader.Read();
+    if (!header.Whole || !header.Fault.isEmpty() || header.Fields.join(',') != ResultsHeader) return parsed;
+    parsed.IsResultsLog = true;
+    while (!reader.AtEnd()) {
+        const int line = reader.Line();
+        const Record record = reader.Read();
+        QString fault = record.Fault;
+        if (!record.Whole) fault = QStringLiteral("最后一行不完整（写的时候被打断了）");
+        if (fault.isEmpty() && record.Fields.size() == 1 && record.Fields.front().isEmpty()) continue;  // blank line
+        std::optional<ResultRow> row;
+        if (fault.isEmpty()) row = RowFrom(record.Fields, fault);
+        if (row)
+            parsed.Rows.push_back(std::move(*row));
+        else
+            parsed.Skipped.push_back({line, fault});
+    }
+    return parsed;
+}
+
+QString SafeFileNamePart(const QString& text) {
+    QString safe;
+    int kept = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if (kept == 32) break;
+        const bool keep = QChar::isLetterOrNumber(c);
+        safe += keep ? QString::fromUcs4(&c, 1) : QStringLiteral("_");
+        ++kept;
+    }
+    return safe.isEmpty() ? QStringLiteral("_") : safe;
+}

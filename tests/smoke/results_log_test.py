@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""The results log of the real program under Xvfb.
+
+    results_log_test.py <case> --program P --content DIR --out DIR --close-window H
+
+six-answers: with --results DIR --pupil 小明, a drag, a click and a key
+answer in each game give six rows whose every field is what was played (the
+names read from the program's accessible tree, the way a screen reader
+hears them).
+killed-after-four: without --pupil the name box asks for one; the program is
+killed (SIGKILL) after the fourth answer, and the log holds four whole rows.
+read-only-folder: a folder the program cannot write to gives one box, and
+the game plays on without another.
+
+Runs in a D-Bus session of its own, as every_pupil_test.py does.
+"""
+
+import argparse
+import csv
+import io
+import os
+import re
+import shutil
+import signal
+import socket
+import sys
+from datetime import datetime, timezone
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from accessible_tree import AccessibleTree, _name as accessible_name  # noqa: E402
+from every_pupil_test import PRIVATE_SESSION, ByClicks, ByKeys, Round, run_in_private_session  # noqa: E402
+from smoke_test import check_main_window_size, wait_for_main_window  # noqa: E402
+from xsession import BOX_TITLE, check, run_in_content_copy  # noqa: E402
+
+HEADER = "time,pupil,machine,game,round,target,chosen,result,how,ms,score"
+NAME_BOX_TITLE = "^成绩记录$"
+
+# (game, round, right?, way, score after): the answers played, in order. A
+# right answer ends its round; F2 deals the next one. Choosing a game deals
+# its first round.
+PLAN = [
+    (1, 1, False, "drag", -5),
+    (1, 1, True, "click", 5),
+    (1, 2, False, "key", 0),
+    (2, 3, True, "drag", 10),
+    (2, 4, False, "click", 5),
+    (2, 4, True, "key", 15),
+]
+
+
+def give_answer(round_, way, slot, cards):
+    session = round_.session
+    if way == "drag":
+        x, y, w, h = cards[slot][1]
+        # A pointer coming into the window enters it without a move: it is
+        # moved once on the card first, which lifts the card to be dragged.
+        session.xdotool("mousemove", x + w // 2 - 10, y + h // 2 - 10)
+        # Dropped with its corner inside the frame: a card exactly over the
+        # frame has its corners on the frame's edge, which is no hit.
+        frame_x, frame_y = round_.frame_area[0] - 2, round_.frame_area[1] - 2
+        session.drag((x + w // 2, y + h // 2), (frame_x + 10 + w // 2, frame_y + 14 + h // 2))
+    elif way == "click":
+        ByClicks.pick(round_, slot, cards)
+        ByClicks.put_into_frame(round_)
+    else:
+        ByKeys.key(session, str(slot), "Return")
+
+
+def wait_for_full_row(round_):
+    """Five cards lie in the row: a round is open (after a right answer the
+    card stays in the frame and only four show)."""
+    round_.tree.wait_for(lambda: len(round_.tree.cards()) == 5, 20, "five cards in the row")
+    return round_.tree.cards()
+
+
+def play(session, content, tree, main, menu_height, answers):
+    """Plays the first `answers` answers of PLAN; returns what each one put
+    into the frame: (target, chosen)."""
+    played, current = [], None
+    for game, round_number, right, way, score in PLAN[:answers]:
+        if current is None or current.game != game:
+            ByClicks.choose_game(session, main, menu_height, game)
+            current = Round(session, main, menu_height, tree, content, game)
+            current.wait_for_deal()
+            current.rounds_seen = round_number
+        elif round_number != current.rounds_seen:
+            ByKeys.key(session, "F2")
+            current.rounds_seen = round_number
+        cards = wait_for_full_row(current)
+        target = tree.asked_name()
+        right_slot, wrong_slot = current.slots(cards)
+        slot = right_slot if right else wrong_slot
+        give_answer(current, way, slot, cards)
+        tree.wait_for(lambda: tree.score_text() == f"得分：{score}", 15, f"the score {score} after a {way} answer")
+        session.screenshot(f"answer-{len(played) + 1}-{way}")
+        played.append((target, cards[slot][0]))
+        # A wrong card goes back; the clip of the answer is left to hide.
+        tree.wait_for(lambda: not tree.clip_showing(), 10, "the answer clip to hide")
+    return played
+
+
+def start_program(session, content, args):
+    listening = AccessibleTree.listen()
+    session.start([session.program_path, *args], content, extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    tree = AccessibleTree.attach("tesselka", listening)
+    main = wait_for_main_window(session)
+    return tree, main, check_main_window_size(session, main)
+
+
+def the_log(folder, pupil):
+    logs = list(folder.iterdir())
+    check(len(logs) == 1, f"expected one log in the results folder, found {[p.name for p in logs]}")
+    pattern = rf"^.+-{re.escape(pupil)}-\d{{8}}-\d{{6}}\.csv$"
+    check(re.match(pattern, logs[0].name), f"the log is named {logs[0].name!r}")
+    data = logs[0].read_bytes()
+    check(data.startswith(b"\xef\xbb\xbf" + HEADER.encode() + b"\r\n"), f"the log starts {data[:80]!r}")
+    check(data.endswith(b"\r\n"), f"the log ends in half a row: {data[-80:]!r}")
+    rows = list(csv.reader(io.StringIO(data[3:].decode("utf-8"), newline="")))
+    check(rows[0] == HEADER.split(","), f"the header reads {rows[0]}")
+    return rows[1:]
+
+
+def check_rows(rows, played, pupil, started, ended):
+    check(len(rows) == len(played), f"{len(played)} answers gave {len(rows)} rows: {rows}")
+    for row, (game, round_number, right, way, score), (target, chosen) in zip(rows, PLAN, played):
+        check(len(row) == 11, f"a row of {len(row)} fields: {row}")
+        when = datetime.fromisoformat(row[0])
+        check(when.tzinfo is not None and started <= when <= ended, f"the time {row[0]} (run {started} to {ended})")
+        expected = [pupil, socket.gethostname(), str(game), str(round_number), target, chosen,
+                    "right" if right else "wrong", way]
+        check(row[1:9] == expected, f"the row {row} does not say {expected}")
+        check(0 < int(row[9]) < 120_000, f"{row[9]} ms from the deal to the answer")
+        check(row[10] == str(score), f"the score {row[10]} after a {way} answer (expected {score})")
+
+
+def now():
+    return datetime.now(timezone.utc).replace(microsecond=0)
+
+
+def case_six_answers(session, content):
+    results = content.parent / "results"
+    results.mkdir()
+    started = now()
+    tree, main, menu_height = start_program(session, content, ["--results", str(results), "--pupil", "小明"])
+    check(not session.visible(NAME_BOX_TITLE), "the name box came although --pupil was given")
+    played = play(session, content, tree, main, menu_height, len(PLAN))
+    check(not session.visible(BOX_TITLE), "a box came up while the answers were logged")
+    check_rows(the_log(results, "小明"), played, "小明", started, now())
+    session.request_close(main)
+    box = session.wait_for_window(BOX_TITLE, 30, "the closing summary")
+    session.press_enter_on(box)
+    check(session.wait_exit() == 0, "the program did not end normally")
+    check(len(the_log(results, "小明")) == len(PLAN), "closing the program changed the log")
+
+
+def case_killed_after_four(session, content):
+    results = content.parent / "results"
+    results.mkdir()
+    started = now()
+    tree, main, menu_height = start_program(session, content, ["--results", str(results)])
+    box = session.wait_for_window(NAME_BOX_TITLE, 30, "the box asking for the pupil's name")
+    session.xdotool("windowfocus", "--sync", box)
+    session.xdotool("type", "--delay", "50", "Lily Ann")
+    session.xdotool("key", "Return")
+    session.wait_gone(NAME_BOX_TITLE, 10, "the name box")
+    played = play(session, content, tree, main, menu_height, 4)
+    session.program.send_signal(signal.SIGKILL)
+    session.program.wait(timeout=10)
+    # The name is kept as typed in the rows; the file name has its safe form.
+    check_rows(the_log(results, "Lily_Ann"), played, "Lily Ann", started, now())
+
+
+def read_only_folder(folder):
+    """The command prefix that starts the program with `folder` read-only: a
+    read-only mount in a namespace of its own for root (who may write
+    anywhere else), the folder's mode for anyone else."""
+    if os.geteuid() != 0:
+        folder.chmod(0o555)
+        return []
+    return ["unshare", "--mount", "sh", "-c", 'mount -t tmpfs -o ro,size=64k tmpfs "$0" && exec "$@"', str(folder)]
+
+
+def case_read_only_folder(session, content):
+    results = content.parent / "results"
+    results.mkdir()
+    prefix = read_only_folder(results)
+    listening = AccessibleTree.listen()
+    session.start([*prefix, session.program_path, "--results", str(results), "--pupil", "小明"], content,
+                  extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    tree = AccessibleTree.attach("tesselka", listening)
+    box = session.wait_for_window(BOX_TITLE, 60, "the box about the results folder")
+    session.screenshot("read-only-box", box)
+    said = tree.wait_for(lambda: [name for name in map(accessible_name, tree.all("label")) if str(results) in name],
+                         10, "the box's text naming the folder")
+    # A read-only mount says so; a folder without write permission is named for that.
+    check(("只能读" in said[0] or "权限" in said[0]) and "游戏照常进行" in said[0], f"the box says {said[0]!r}")
+    session.press_enter_on(box)
+    session.wait_gone(BOX_TITLE, 10, "the box about the results folder")
+    main = wait_for_main_window(session)
+    menu_height = check_main_window_size(session, main)
+    play(session, content, tree, main, menu_height, 3)
+    check(not session.visible(BOX_TITLE), "a second box came up while playing without a log")
+    session.request_close(main)
+    summary = session.wait_for_window(BOX_TITLE, 30, "the closing summary")
+    session.press_enter_on(summary)
+    check(session.wait_exit() == 0, "the program did not end normally")
+
+
+CASES = {
+    "six-answers": case_six_answers,
+    "killed-after-four": case_killed_after_four,
+    "read-only-folder": case_read_only_folder,
+}
+
+
+def main():
+    if os.environ.get(PRIVATE_SESSION) != "1":
+        return run_in_private_session()
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--content", required=True, type=Path)
+    parser.add_argument("--out", required=True, type=Path)
+    parser.add_argument("--close-window", required=True)
+    args = parser.parse_args()
+    out = args.out / args.case
+    shutil.rmtree(out, ignore_errors=True)
+    return run_in_content_copy(args.content, out, args.close_window, args.program, CASES[args.case],
+                               prefix="tesselka-results-")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,214 @@
+// The results log's file: its exact bytes, reading it back, the rows a
+// reader must skip, and a folder or a disk that refuses to take it.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "platform/file_io.h"
+#include "platform/results_csv.h"
+#include "platform/results_log_file.h"
+
+namespace {
+
+const QDateTime Start(QDate(2026, 12, 16), QTime(9, 5, 7), Qt::OffsetFromUTC, 8 * 3600);
+
+ResultRow Answer(QString pupil, QString target, QString chosen, bool right = false) {
+    return {Start.addSecs(30), pupil, "pc-1", 2, 3, target, chosen, right, "click", 1520, right ? 10 : -5};
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+const QByteArray Header = "\xEF\xBB\xBFtime,pupil,machine,game,round,target,chosen,result,how,ms,score\r\n";
+
+TEST(ResultsCsv, ARowIsWrittenWithItsOffsetAndQuotedWhereNeeded) {
+    EXPECT_EQ(ResultsFileStart(), Header);
+    EXPECT_EQ(EncodeResultRow(Answer("小明", "主板", "CPU, 中央")),
+              "2026-12-16T09:05:37+08:00,小明,pc-1,2,3,主板,\"CPU, 中央\",wrong,click,1520,-5\r\n");
+    EXPECT_EQ(EncodeResultRow(Answer("say \"hi\"\nthere", "硬盘", "硬盘", true)),
+              "2026-12-16T09:05:37+08:00,\"say \"\"hi\"\"\nthere\",pc-1,2,3,硬盘,硬盘,right,click,1520,10\r\n");
+}
+
+TEST(ResultsCsv, NamesOfAnyKindComeBackAsTheyWereWritten) {
+    const QString names[] = {"小明", "O'Brien, Jr.", "\"quoted\"", "two\r\nlines", " spaced ", "😀 emoji",
+                             "=1+1", ""};
+    QByteArray file = ResultsFileStart();
+    for (const QString& name : names) file += EncodeResultRow(Answer(name, name, "内存条"));
+    const ParsedResults parsed = ParseResults(file);
+    ASSERT_TRUE(parsed.IsResultsLog);
+    EXPECT_TRUE(parsed.Skipped.empty());
+    ASSERT_EQ(parsed.Rows.size(), std::size(names));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(parsed.Rows[i].Pupil, names[i]);
+        EXPECT_EQ(parsed.Rows[i].Target, names[i]);
+        EXPECT_EQ(parsed.Rows[i].Chosen, "内存条");
+        EXPECT_EQ(parsed.Rows[i].Time, Start.addSecs(30));
+        EXPECT_EQ(parsed.Rows[i].Time.offsetFromUtc(), 8 * 3600);
+        EXPECT_EQ(parsed.Rows[i].Score, -5);
+        EXPECT_EQ(parsed.Rows[i].Milliseconds, 1520);
+        EXPECT_EQ(parsed.Rows[i].How, "click");
+    }
+}
+
+struct BadRow {
+    const char* What;
+    QByteArray Line;
+};
+
+// Each bad row sits between two good ones: it is skipped with its line
+// number, and the row after it is still read.
+TEST(ResultsCsv, ABadRowIsSkippedWithItsLineAndTheRestIsRead) {
+    const QByteArray good = "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,drag,900,10\r\n";
+    const BadRow cases[] = {
+        {"too few fields", "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,drag,900\r\n"},
+        {"too many fields", "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,drag,900,10,x\r\n"},
+        {"no offset", "2026-12-16T09:05:37,小明,pc-1,1,1,主板,主板,right,drag,900,10\r\n"},
+        {"no time", "yesterday+08:00,小明,pc-1,1,1,主板,主板,right,drag,900,10\r\n"},
+        {"game 3", "2026-12-16T09:05:37+08:00,小明,pc-1,3,1,主板,主板,right,drag,900,10\r\n"},
+        {"round 0", "2026-12-16T09:05:37+08:00,小明,pc-1,1,0,主板,主板,right,drag,900,10\r\n"},
+        {"result", "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,RIGHT,drag,900,10\r\n"},
+        {"how", "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,voice,900,10\r\n"},
+        {"negative ms", "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,drag,-1,10\r\n"},
+        {"score with space", "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,drag,900, 10\r\n"},
+        {"score too big", "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,drag,900,99999999999\r\n"},
+        {"not UTF-8", "2026-12-16T09:05:37+08:00,\xD0\xA1\xC3\xF7\xFF,pc-1,1,1,主板,主板,right,drag,900,10\r\n"},
+        {"quote inside a field", "2026-12-16T09:05:37+08:00,小\"明,pc-1,1,1,主板,主板,right,drag,900,10\r\n"},
+        {"text after a closing quote", "2026-12-16T09:05:37+08:00,\"小\"明,pc-1,1,1,主板,主板,right,drag,900,10\r\n"},
+        {"field too long",
+         "2026-12-16T09:05:37+08:00," + QByteArray(MaxResultsFieldBytes + 1, 'a') + ",pc-1,1,1,主板,主板,right,drag,900,10\r\n"},
+        {"row too long", QByteArray(MaxResultsRowBytes + 10, ',') + "\r\n"},
+        {"bare CR", "2026-12-16T09:05:37+08:00,小明\rx,pc-1,1,1,主板,主板,right,drag,900,10\r\n"},
+    };
+    for (const BadRow& bad : cases) {
+        SCOPED_TRACE(bad.What);
+        const ParsedResults parsed = ParseResults(Header + good + bad.Line + good);
+        ASSERT_TRUE(parsed.IsResultsLog);
+        EXPECT_EQ(parsed.Rows.size(), 2u);
+        ASSERT_EQ(parsed.Skipped.size(), 1u);
+        EXPECT_EQ(parsed.Skipped[0].Line, 3);
+        EXPECT_FALSE(parsed.Skipped[0].Reason.isEmpty());
+    }
+}
+
+TEST(ResultsCsv, ALastRowCutWhileWrittenIsSkippedAndNamedByItsLine) {
+    const QByteArray good = EncodeResultRow(Answer("two\nlines", "主板", "CPU"));  // a name over two lines
+    const QByteArray whole = Header + good + good;
+    // Cut anywhere inside the last row, also inside its quoted name and
+    // between its CR and LF.
+    for (qsizetype cut = 1; cut < good.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const ParsedResults parsed = ParseResults(whole.left(whole.size() - cut));
+        EXPECT_EQ(parsed.Rows.size(), 1u);
+        ASSERT_EQ(parsed.Skipped.size(), 1u);
+        EXPECT_EQ(parsed.Skipped[0].Line, 4);  // the first row took lines 2 and 3
+    }
+}
+
+TEST(ResultsCsv, AFileWithoutTheHeaderIsNoLog) {
+    const QByteArray files[] = {"", "\xEF\xBB\xBF", "name,score\r\n小明,10\r\n",
+                                "time,pupil,machine,game,round,target,chosen,result,how,ms",
+                                "time,pupil,machine,game,round,target,chosen,result,how,ms,score"};
+    for (const QByteArray& file : files) EXPECT_FALSE(ParseResults(file).IsResultsLog) << file.constData();
+    // A spreadsheet that saved the file again may have dropped the mark.
+    EXPECT_TRUE(ParseResults(Header.mid(3)).IsResultsLog);
+}
+
+TEST(ResultsCsv, FileNamesKeepLettersOfAnyScriptAndNothingElse) {
+    const std::pair<QString, QString> cases[] = {
+        {"小明", "小明"},         {"Anna-Lena M.", "Anna_Lena_M_"}, {"../../etc/passwd", "______etc_passwd"},
+        {"a\\b:c*?<>|", "a_b_c_____"}, {"", "_"},                      {QString(40, u'字'), QString(32, u'字')},
+    };
+    for (const auto& [name, safe] : cases) EXPECT_EQ(SafeFileNamePart(name), safe) << name.toStdString();
+}
+
+class ResultsLogFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir Folder;
+    QStringList Files() const { return QDir(Folder.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(ResultsLogFileTest, EachStartWritesAFileOfItsOwnWithEveryRowOnDisk) {
+    ResultsLogFile first(Folder.path(), "小明 A", "pc-1.school", Start);
+    const QByteArray row = EncodeResultRow(Answer("小明 A", "主板", "CPU"));
+    EXPECT_EQ(FileBytes(first.Path()), Header);
+    first.Append(Answer("小明 A", "主板", "CPU"));
+    EXPECT_EQ(FileBytes(first.Path()), Header + row);
+    ResultsLogFile second(Folder.path(), "小明 A", "pc-1.school", Start);
+    EXPECT_EQ(Files(), QStringList({"pc_1_school-小明_A-20261216-090507-2.csv", "pc_1_school-小明_A-20261216-090507.csv"}));
+    EXPECT_EQ(FileBytes(first.Path()), Header + row) << "the second start touched the first one's file";
+}
+
+TEST_F(ResultsLogFileTest, AFolderThatIsMissingOrAFileIsNamedInTheMessage) {
+    QFile(Folder.filePath("plain")).open(QIODevice::WriteOnly);
+    const std::pair<QString, const char*> cases[] = {{Folder.filePath("gone"), "文件夹不存在"},
+                                                     {Folder.filePath("plain"), "那不是文件夹"}};
+    for (const auto& [folder, cause] : cases) {
+        try {
+            ResultsLogFile log(folder, "小明", "pc-1", Start);
+            ADD_FAILURE() << "no error for " << folder.toStdString();
+        } catch (const ProgramError& error) {
+            const QString text = QString::fromUtf8(error.what());
+            EXPECT_TRUE(text.contains(folder)) << error.what();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(cause))) << error.what();
+            EXPECT_TRUE(text.contains("游戏照常进行")) << error.what();
+        }
+    }
+}
+
+// The process may write no more than `bytes` into any file while alive: the
+// kernel refuses the rest as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &Saved_);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Saved_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Saved_); }
+
+private:
+    rlimit Saved_{};
+};
+
+TEST_F(ResultsLogFileTest, AFailedWriteLeavesTheEarlierRowsWholeAndStopsTheLog) {
+    ResultsLogFile log(Folder.path(), "小明", "pc-1", Start);
+    log.Append(Answer("小明", "主板", "CPU"));
+    const QByteArray before = FileBytes(log.Path());
+    {
+        // Room for part of the next row only.
+        FileSizeLimit limit(rlim_t(before.size() + 20));
+        try {
+            log.Append(Answer("小明", "硬盘", "内存条"));
+            ADD_FAILURE() << "the write past the limit was not reported";
+        } catch (const ProgramError& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QDir::toNativeSeparators(log.Path()))) << error.what();
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains("前面的成绩都已保存")) << error.what();
+        }
+    }
+    EXPECT_EQ(FileBytes(log.Path()), before) << "half a row was left behind";
+    EXPECT_FALSE(log.IsOpen());
+    log.Append(Answer("小明", "光驱", "软驱"));  // after the error, nothing is written and nothing raised
+    EXPECT_EQ(FileBytes(log.Path()), before);
+    EXPECT_EQ(ParseResults(before).Rows.size(), 1u);
+}
+
+TEST_F(ResultsLogFileTest, AFolderWithNoRoomForTheHeaderGetsNoFile) {
+    FileSizeLimit limit(10);
+    try {
+        ResultsLogFile log(Folder.path(), "小明", "pc-1", Start);
+        ADD_FAILURE() << "a log without its header was kept";
+    } catch (const ProgramError& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(Folder.path())) << error.what();
+    }
+    EXPECT_EQ(Files(), QStringList());
+}
+
+}  // namespace
