@@ -32,14 +32,9 @@ std::unique_ptr<ResultsRecorder> StartResults(const StartOptions& options, MainW
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QCommandLineParser parser;
-    StartOptions options;
-    try {
-        options = ReadStartOptions(parser, QApplication::arguments());
-    } catch (const ProgramError& error) {
-        std::cerr << error.what() << "\n\n" << parser.helpText().toStdString();
-        return 2;
-    }
+    const StartOptions options = ReadStartOptions(parser, QApplication::arguments());
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+    for (const QString& ignored : options.Ignored) std::cerr << "tesselka: " << ignored.toStdString() << '\n';
     StartLoadingAudioLibrary();  // meanwhile the splash and the window are built
     auto* splash = new SplashWindow;
     splash->ShowPainted();

@@ -17,18 +17,21 @@ StartOptions ReadStartOptions(QCommandLineParser& parser, const QStringList& arg
                                    QStringLiteral("名字"));
     parser.addOption(results);
     parser.addOption(pupil);
-    if (!parser.parse(arguments)) throw ProgramError(parser.errorText().toStdString());
-    if (!parser.positionalArguments().isEmpty())
-        throw ProgramError(QStringLiteral("不认识的参数：%1").arg(parser.positionalArguments().join(' ')).toStdString());
     StartOptions options;
+    if (!parser.parse(arguments)) options.Ignored << QStringLiteral("没有用上的参数：%1").arg(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        options.Ignored << QStringLiteral("不认识的参数，没有用上：%1").arg(parser.positionalArguments().join(' '));
     if (parser.isSet(results)) {
-        if (parser.value(results).isEmpty()) throw ProgramError("--results 后面要写一个文件夹");
-        // Relative to where the program was started, as a shell user means it.
-        options.ResultsFolder = QDir::current().absoluteFilePath(parser.value(results));
+        if (parser.value(results).isEmpty())
+            options.Ignored << QStringLiteral("--results 后面要写一个文件夹；这次不记成绩");
+        else  // relative to where the program was started, as a shell user means it
+            options.ResultsFolder = QDir::current().absoluteFilePath(parser.value(results));
     }
     if (parser.isSet(pupil)) {
-        if (options.ResultsFolder.isEmpty()) throw ProgramError("--pupil 只能和 --results 一起用");
-        options.Pupil = PupilNameOrAnonymous(parser.value(pupil));
+        if (options.ResultsFolder.isEmpty())
+            options.Ignored << QStringLiteral("--pupil 只能和 --results 一起用；这次不记成绩");
+        else
+            options.Pupil = PupilNameOrAnonymous(parser.value(pupil));
     }
     return options;
 }

@@ -11,9 +11,12 @@ class QCommandLineParser;
 struct StartOptions {
     QString ResultsFolder;  // absolute; empty: no results log, nothing written
     std::optional<QString> Pupil;
+    // What could not be taken, one line each, in Chinese, for the terminal.
+    QStringList Ignored;
 };
 
 // Declares the options on the parser and reads them from the arguments
-// (the program's own name first). Raises a ProgramError with the reason,
-// in Chinese, for options it does not know or that make no sense together.
+// (the program's own name first). An argument it does not know, or options
+// that make no sense together, are named in Ignored and left out: the
+// program then starts as it always has, as it did before it took options.
 StartOptions ReadStartOptions(QCommandLineParser& parser, const QStringList& arguments);

@@ -36,17 +36,26 @@ TEST(StartOptions, ResultsAndPupilAreReadAsGiven) {
     }
 }
 
-TEST(StartOptions, WhatCannotBeMeantIsRefused) {
-    const QStringList cases[] = {
-        {"tesselka", "--result", "/r"},           // a typing error must not silently log nothing
-        {"tesselka", "--results"},                // no folder
-        {"tesselka", "--results", ""},
-        {"tesselka", "--pupil", "小明"},           // a name without a log to put it in
-        {"tesselka", "/r"},
+// What cannot be meant is named and left out: the program starts without a
+// log, as it did before it took any options.
+TEST(StartOptions, WhatCannotBeMeantIsNamedAndLeftOut) {
+    const struct {
+        QStringList Arguments;
+        QString Named;
+    } cases[] = {
+        {{"tesselka", "--result", "/r"}, "result"},  // a typing error is not silent
+        {{"tesselka", "--results"}, "--results"},
+        {{"tesselka", "--results", ""}, "--results"},
+        {{"tesselka", "--pupil", "小明"}, "--pupil"},  // a name without a log to put it in
+        {{"tesselka", "/r"}, "/r"},
     };
-    for (const QStringList& arguments : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
         QCommandLineParser parser;
-        EXPECT_THROW(ReadStartOptions(parser, arguments), ProgramError) << arguments.join(' ').toStdString();
+        const StartOptions options = ReadStartOptions(parser, c.Arguments);
+        EXPECT_TRUE(options.ResultsFolder.isEmpty());
+        EXPECT_FALSE(options.Pupil);
+        EXPECT_TRUE(options.Ignored.join('|').contains(c.Named)) << options.Ignored.join('|').toStdString();
     }
 }
 
