@@ -46,7 +46,10 @@ AviTestClip RgbClip(int bitCount, int height) {
     clip.BitCount = bitCount;
     const std::string row(std::size_t(3 * bitCount / 8), '\x5a');
     clip.Frames = {PaddedRows({row, row}), PaddedRows({row, std::string(row.size(), '\x11')})};
-    if (bitCount == 8) clip.Palette = {qRgb(1, 2, 3), qRgb(200, 100, 50)};
+    if (bitCount == 8) {
+        clip.Palette = {qRgb(1, 2, 3), qRgb(200, 100, 50)};
+        clip.ColoursUsed = 2;
+    }
     return clip;
 }
 
@@ -65,6 +68,16 @@ AviTestClip RleClip(int bitCount, std::vector<std::string> frames) {
 AviTestClip Changed(AviTestClip clip, void (*change)(AviTestClip&)) {
     change(clip);
     return clip;
+}
+
+std::string PipedClip() {
+    AviTestClip clip = RgbClip(8, 2);
+    clip.TotalFrames = 0;
+    clip.PaletteChangeBefore[1] = Bytes({1, 1, 0, 0, 9, 8, 7, 0});
+    std::string avi = BuildAvi(clip);
+    SetChunkSize(avi, "RIFF", 0xffffffff);
+    SetListSize(avi, "movi", 0xffffffff);
+    return avi;
 }
 
 Seeds AviSeeds() {
@@ -86,6 +99,22 @@ Seeds AviSeeds() {
              c.AudioStreamFirst = true;
              c.FrameChunkId = "01dc";
          }))},
+        // RLE rows coded up to their padded width (5 pixels stored as 8).
+        {"rle4-padded-rows.avi", BuildAvi(Changed(RleClip(4, {Bytes({8, 0x6e, 0, 0, 0, 2, 8, 0, 0, 1})}),
+                                                  [](AviTestClip& c) { c.Width = 5; c.Height = 2; }))},
+        {"rle8-padded-rows.avi", BuildAvi(Changed(RleClip(8, {Bytes({4, 1, 0, 0, 0, 4, 2, 3, 4, 5, 0, 1})}),
+                                                  [](AviTestClip& c) { c.Width = 3; c.Height = 2; }))},
+        // What FFmpeg writes to a pipe: no frame count, no index, unsized
+        // lists (patched below), the colours in a palette change.
+        {"piped-palette-change.avi", PipedClip()},
+        // Once 154 MB for a clip of 1,328 bytes.
+        {"4096x4096-in-1328-bytes.avi", BuildAvi(Changed(RleClip(8, std::vector<std::string>(8, Bytes({0, 1}))),
+                                                         [](AviTestClip& c) {
+                                                             c.Width = 4096;
+                                                             c.Height = 4096;
+                                                             c.Palette.resize(256);
+                                                             c.ColoursUsed = 256;
+                                                         }))},
         // Once a stack overflow at the first right answer.
         {"frame-in-100000-nested-rec-lists.avi",
          BuildAvi(Changed(RgbClip(24, 2), [](AviTestClip& c) { c.RecListDepth = 100000; }))},
