@@ -301,7 +301,7 @@ void MainWindow::ChooseBackground(int item) {
 
 void MainWindow::OpenHelp() {
     for (const char* help : {HelpFile, HelpPages}) {
-        const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(help));
+        const QString path = QDir::current().absoluteFilePath(QString::fromStdString(HostPath(help)));
         if (QFileInfo::exists(path) && Host().OpenDocument(path)) return;
     }
     throw ProgramError(CannotOpenFileMessage(HelpFile));

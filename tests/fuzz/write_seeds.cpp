@@ -150,6 +150,24 @@ Seeds PictureSeeds() {
 
 std::string Text(const QByteArray& bytes) { return bytes.toStdString(); }
 
+QByteArray RiffWrapped(const QByteArray& midi) {
+    QByteArray body = "RMIDdata";
+    const quint32 size = quint32(midi.size());
+    body += QByteArray(1, char(size & 255)) + char((size >> 8) & 255) + char((size >> 16) & 255) + char(size >> 24);
+    body += midi;
+    const quint32 riffSize = quint32(body.size());
+    return "RIFF" + QByteArray(1, char(riffSize & 255)) + char((riffSize >> 8) & 255) + char((riffSize >> 16) & 255) +
+           char(riffSize >> 24) + body;
+}
+
+QByteArray ManyTracks(int count) {
+    QByteArray file = midi_test::MidiHeader(count);
+    file += midi_test::MidiChunk("MTrk", QByteArray("\x00\x90\x3C\x64\x10\x3E\x64\x00\xF0\x02\x01\xF7"
+                                                    "\x20\x80\x3C\x40\x00\xFF\x2F\x00", 20));
+    for (int i = 1; i < count; ++i) file += midi_test::MidiChunk("MTrk", QByteArray("\x05\xC1\x07\x00\xFF\x2F\x00", 7));
+    return file;
+}
+
 Seeds MidiSeeds() {
     const QByteArray piece = midi_test::MidiBytes(3, 150);
     const QByteArray track = piece.mid(14);
@@ -160,6 +178,12 @@ Seeds MidiSeeds() {
         // Once loaded, ended at once and reloaded two or three times a second.
         {"cut-inside-its-track.mid", Text(piece.chopped(5))},
         {"fails-when-played.mid", Text(midi_test::MidiThatFailsWhenPlayed())},
+        // What other writers save: a RIFF wrapper, SMPTE time, more tracks
+        // than the player takes (one with running status and a system
+        // exclusive message): the last two are merged into one track.
+        {"riff-wrapped.mid", Text(RiffWrapped(piece))},
+        {"smpte-division.mid", Text(QByteArray(piece).replace(12, 2, "\xE7\x28"))},
+        {"129-tracks.mid", Text(ManyTracks(129))},
     };
 }
 

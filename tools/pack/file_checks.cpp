@@ -52,6 +52,7 @@ void CheckCardSize(FindingList& findings, const PictureSpot& spot, QSize actual)
 }
 
 void CheckPicture(FindingList& findings, const PictureSpot& spot) {
+    WarnAboutCase(findings, spot.Path);
     try {
         const bool stretched = spot.Place.isEmpty();
         const QImage picture = LoadPicture(spot.Path, stretched ? TableSize : QSize());
@@ -80,6 +81,7 @@ void DecodeEveryFrame(FindingList& findings, const std::string& path, AviClip& c
 }
 
 void CheckClip(FindingList& findings, const std::string& path, const std::string& whenShown) {
+    WarnAboutCase(findings, path);
     std::unique_ptr<AviClip> clip;
     try {
         clip = AviClip::Open(HostPath(path));
@@ -120,7 +122,8 @@ void CheckClips(FindingList& findings) {
 
 void CheckMusic(FindingList& findings) {
     const std::string effect = "：启动时会弹出“音乐设备启用出错！”，也听不到背景音乐";
-    QFile music("bg.mid");
+    WarnAboutCase(findings, "bg.mid");
+    QFile music(QString::fromStdString(HostPath("bg.mid")));
     if (!music.exists()) return findings.Error("bg.mid", "没有这个文件" + effect);
     if (!music.open(QIODevice::ReadOnly)) return findings.Error("bg.mid", "读不出这个文件" + effect);
     // The program reads no larger file, and checks every announced track.
@@ -130,10 +133,12 @@ void CheckMusic(FindingList& findings) {
 
 void CheckHelpFile(FindingList& findings) {
     const std::string name = "使用帮助.chm";
-    QFile help(QString::fromStdString(name));
+    WarnAboutCase(findings, name);
+    QFile help(QString::fromStdString(HostPath(name)));
     if (!help.exists()) {
         // Without the compiled file the program opens the same help as web pages.
-        if (!QFile::exists("使用帮助/index.html"))
+        WarnAboutCase(findings, "使用帮助/index.html");
+        if (!QFile::exists(QString::fromStdString(HostPath("使用帮助/index.html"))))
             findings.Error(name, "没有这个文件，也没有网页版的 使用帮助/index.html：点“使用帮助”时会弹出错误框" +
                                      QuotedErrorBox(CannotOpenFileMessage(name)));
         return;
