@@ -302,7 +302,9 @@ void MainWindow::ChooseBackground(int item) {
 void MainWindow::OpenHelp() {
     for (const char* help : {HelpFile, HelpPages}) {
         const QString path = QDir::current().absoluteFilePath(QString::fromStdString(HostPath(help)));
-        if (QFileInfo::exists(path) && Host().OpenDocument(path)) return;
+        // The opener may find out only later that it cannot open the file.
+        const auto openFailed = [] { ShowErrorBox(CannotOpenFileMessage(HelpFile)); };
+        if (QFileInfo::exists(path) && Host().OpenDocument(path, openFailed)) return;
     }
     throw ProgramError(CannotOpenFileMessage(HelpFile));
 }
