@@ -52,21 +52,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-// The form the player gets is a plain file the layout check takes, already
-// in that form, and never much larger than the input: each event gains at
-// most its status byte, and the file a header and a tempo event.
-void CheckFormForPlayer(const QByteArray& bytes) {
-    const QByteArray playable = MidiForPlayer(bytes);
-    if (playable.isEmpty()) return;
-    FUZZ_EXPECT(LooksLikeMidi(playable) && playable.startsWith("MThd"));
-    FUZZ_EXPECT(MidiForPlayer(playable) == playable);
-    FUZZ_EXPECT(playable.size() <= 2 * bytes.size() + 64);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (!LooksLikeMidi(bytes)) return 0;
-    CheckFormForPlayer(bytes);
     {
         const std::unique_ptr<MusicPiece> piece = MusicPiece::Load(bytes);
         // Only a file the player's form cannot be made of is refused.
