@@ -7,7 +7,7 @@
 
 namespace {
 
-[[noreturn]] void Refuse() { throw ProgramError("Cannot open AVI"); }
+[[noreturn]] void Refuse() { throw AviRefusal(""); }
 
 constexpr std::uint32_t FourCc(const char (&code)[5]) {
     return std::uint32_t(std::uint8_t(code[0])) | std::uint32_t(std::uint8_t(code[1])) << 8 |
@@ -283,7 +283,9 @@ struct AviParser {
         if (width == 0 || height == 0 || width > AviClip::MaxSide || height > AviClip::MaxSide) Refuse();
         // A clip keeps its frame decoded, so its cost follows its area: an
         // area out of proportion to the bytes that are to paint it is a lie.
-        if (std::uint64_t(width) * height > AviClip::MaxPixelsPerFileByte * std::uint64_t(fileBytes)) Refuse();
+        if (std::uint64_t(width) * height > AviClip::MaxPixelsPerFileByte * std::uint64_t(fileBytes))
+            throw AviRefusal("画面有 " + std::to_string(width) + " × " + std::to_string(height) + " 像素，文件却只有 " +
+                             std::to_string(fileBytes) + " 字节：这么小的文件画不满这么大的画面，多半是坏文件或恶意文件");
         Clip.Width_ = int(width);
         Clip.Height_ = int(height);
     }

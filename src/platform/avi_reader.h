@@ -20,11 +20,25 @@
 
 #include <QImage>
 #include <QSize>
+
+#include "platform/file_io.h"  // ProgramError
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Every refusal: its message is the one the program shows; Reason() says in
+// plain words (Chinese, for the pack check) why, where that is more than
+// "not a clip this reader can read", else it is empty.
+class AviRefusal : public ProgramError {
+public:
+    explicit AviRefusal(std::string reason) : ProgramError("Cannot open AVI"), Reason_(std::move(reason)) {}
+    const std::string& Reason() const { return Reason_; }
+
+private:
+    std::string Reason_;
+};
 
 class AviClip {
 public:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pack/pack_fixture.h"
+#include "unit/platform/avi_test_writer.h"
 #include "pack_check.h"
 
 namespace {
@@ -40,6 +41,19 @@ std::string AllLines(const PackReport& report) {
     std::string lines;
     for (const Finding& finding : report.Findings) lines += FindingLine(finding) + "\n";
     return lines;
+}
+
+// A clip of a few hundred bytes whose headers claim 4096 x 4096 pixels.
+QByteArray HugeFrameInATinyClip() {
+    AviTestClip clip;
+    clip.Width = 4096;
+    clip.Height = 4096;
+    clip.BitCount = 8;
+    clip.Compression = 1;
+    clip.Palette = {qRgb(0, 0, 0)};
+    clip.ColoursUsed = 1;
+    clip.Frames = {Bytes({0, 1})};
+    return QByteArray::fromStdString(BuildAvi(clip));
 }
 
 struct BrokenPack {
@@ -109,6 +123,8 @@ std::vector<BrokenPack> BrokenPacks() {
          "image/tui.avi", 0, {"答对时", "“Cannot open AVI.”"}},
         {"the wrong-answer clip broken", [](auto& p) { p.Write("image/chu.avi", SmallClip().left(100)); },
          Severity::Error, "image/chu.avi", 0, {"片段打不开", "答错时", "“Cannot open AVI.”"}},
+        {"a clip claiming a frame far larger than its file", [](auto& p) { p.Write("image/tui.avi", HugeFrameInATinyClip()); },
+         Severity::Error, "image/tui.avi", 0, {"片段打不开", "4096 × 4096 像素", "字节", "“Cannot open AVI.”"}},
         {"the music missing", [](auto& p) { p.Remove("bg.mid"); }, Severity::Error, "bg.mid", 0,
          {"没有这个文件", "“音乐设备启用出错！”"}},
         {"the music not MIDI", [](auto& p) { p.Write("bg.mid", "RIFF....WAVEfmt "); }, Severity::Error, "bg.mid", 0,

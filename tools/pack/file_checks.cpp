@@ -86,7 +86,9 @@ void CheckClip(FindingList& findings, const std::string& path, const std::string
     try {
         clip = AviClip::Open(HostPath(path));
     } catch (const std::exception& error) {
-        const std::string problem = PackFileExists(path) ? "片段打不开" : "没有这个文件";
+        std::string problem = PackFileExists(path) ? "片段打不开" : "没有这个文件";
+        if (const auto* refusal = dynamic_cast<const AviRefusal*>(&error); refusal && !refusal->Reason().empty())
+            problem += "（" + refusal->Reason() + "）";
         findings.Error(PackFileName(path), problem + "：" + whenShown + "会弹出错误框" + QuotedErrorBox(error.what()));
         return;
     }
