@@ -7,6 +7,8 @@ PACKAGES=(
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox
+  # other people's writers of clips and music, for the tests' fixtures
+  ffmpeg python3-mido
   desktop-file-utils appstream dpkg-dev file
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   chromium

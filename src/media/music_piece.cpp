@@ -2,7 +2,6 @@
 #include "media/music_preparer.h"
 #include "platform/audio_output.h"
 
-#include <QtEndian>
 #include <SDL_mixer.h>
 
 #include <atomic>
@@ -46,41 +45,15 @@ void WaitForRunningHook() {
     Mix_HookMusicFinished(MusicFinishedHook);
 }
 
-// MIDI files store their numbers big-endian; the caller checks the bounds.
-template <typename Number>
-Number BigEndianAt(const QByteArray& bytes, qsizetype at) {
-    return qFromBigEndian<Number>(bytes.constData() + at);
-}
-
 }  // namespace
 
 // SDL_mixer takes any bytes as MIDI when told the type and only fails once
-// the piece plays, so the file's layout is checked here: "MThd" with its six
-// bytes of format (0, 1 or 2), track count and division, then chunks each
-// lying whole inside the file, until as many "MTrk" chunks as the header
-// announces. Chunks of other types between the tracks are skipped, as
-// readers must.
-bool LooksLikeMidi(const QByteArray& bytes) {
-    constexpr qsizetype HeaderSize = 14;
-    if (bytes.size() < HeaderSize || !bytes.startsWith("MThd")) return false;
-    const quint16 format = BigEndianAt<quint16>(bytes, 8);
-    if (BigEndianAt<quint32>(bytes, 4) != 6 || format > 2) return false;
-    int tracksLeft = BigEndianAt<quint16>(bytes, 10);
-    if (tracksLeft == 0) return false;
-    qsizetype at = HeaderSize;
-    while (tracksLeft > 0) {
-        if (bytes.size() - at < 8) return false;
-        const quint32 length = BigEndianAt<quint32>(bytes, at + 4);
-        if (length > quint64(bytes.size() - at - 8)) return false;
-        if (bytes.mid(at, 4) == "MTrk") --tracksLeft;
-        at += 8 + qsizetype(length);
-    }
-    return true;
-}
-
+// the piece plays, so the file's layout is checked first, and the file is
+// given to it in the one form its MIDI player reads.
 std::unique_ptr<MusicPiece> MusicPiece::Load(QByteArray midiBytes) {
-    if (!LooksLikeMidi(midiBytes) || !EnsureAudioOutput() || LoadedPiece.load() != nullptr) return nullptr;
-    std::unique_ptr<MusicPiece> piece(new MusicPiece(std::move(midiBytes)));
+    QByteArray playable = MidiForPlayer(midiBytes);
+    if (playable.isEmpty() || !EnsureAudioOutput() || LoadedPiece.load() != nullptr) return nullptr;
+    std::unique_ptr<MusicPiece> piece(new MusicPiece(std::move(playable)));
     if (!piece->Reload()) return nullptr;
     LoadedPiece.store(piece.get());
     Mix_HookMusicFinished(MusicFinishedHook);

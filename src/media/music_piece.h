@@ -11,12 +11,15 @@
 #include <functional>
 #include <memory>
 
+#include "media/midi_file.h"  // LooksLikeMidi, MaxMidiBytes
+
 class MusicPass;
 
 class MusicPiece {
 public:
-    // Loads a Standard MIDI File from its bytes; nullptr when the bytes are
-    // not one or the audio output cannot take it.
+    // Loads a Standard MIDI File from its bytes (plain or RIFF-wrapped, any
+    // number of tracks, either kind of time division: MidiForPlayer); nullptr
+    // when the bytes are not one or the audio output cannot take it.
     static std::unique_ptr<MusicPiece> Load(QByteArray midiBytes);
     ~MusicPiece();
     MusicPiece(const MusicPiece&) = delete;
@@ -66,11 +69,3 @@ private:
     // Receives the end of a run, queued from the audio thread.
     QObject Relay;
 };
-
-// Whether bytes are laid out as a Standard MIDI File: its "MThd" header, and
-// every track it announces lying whole inside the bytes.
-bool LooksLikeMidi(const QByteArray& bytes);
-
-// A music file larger than this is not read: background music as MIDI takes
-// a few hundred kilobytes at most, and the whole file is held in memory.
-inline constexpr qint64 MaxMidiBytes = 4 * 1024 * 1024;

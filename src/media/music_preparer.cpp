@@ -106,14 +106,26 @@ void FreeOnOutputThread(_Mix_Music* music) {
 
 }  // namespace
 
+std::atomic<int> MusicPass::PassesLoaded_{0};
+
+// A pass let go before the worker reaches it is never loaded: a program (or
+// a fuzzer) that asks for passes faster than they load costs nothing for
+// those it gave up.
 std::shared_ptr<MusicPass> MusicPass::Prepare(QByteArray midiBytes) {
     FreeUnwantedMusic();
     std::shared_ptr<MusicPass> pass(new MusicPass);
     MusicWorker::Instance().Post([pass, bytes = std::move(midiBytes)] {
+        if (!pass->StillWanted()) return pass->Prepared(nullptr);
+        ++PassesLoaded_;
         pass->Prepared(LoadMidi(bytes));
         GiveBackFreedMemory();
     });
     return pass;
+}
+
+bool MusicPass::StillWanted() const {
+    std::lock_guard<std::mutex> hold(Lock);
+    return !Abandoned;
 }
 
 MusicPass::~MusicPass() = default;

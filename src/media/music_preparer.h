@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -40,10 +41,17 @@ public:
     // audio output closes, and at exit).
     static void WaitForWorker();
 
+    // How many passes the worker has loaded since start. Tests read it to
+    // see that a pass let go before its turn is not loaded.
+    static int PassesLoaded() { return PassesLoaded_.load(); }
+
 private:
     MusicPass() = default;
     void Prepared(_Mix_Music* music);
     bool StartLocked();
+    bool StillWanted() const;
+
+    static std::atomic<int> PassesLoaded_;
 
     mutable std::mutex Lock;
     _Mix_Music* Music = nullptr;

@@ -7,7 +7,7 @@
 
 namespace {
 
-[[noreturn]] void Refuse() { throw ProgramError("Cannot open AVI"); }
+[[noreturn]] void Refuse() { throw AviRefusal(""); }
 
 constexpr std::uint32_t FourCc(const char (&code)[5]) {
     return std::uint32_t(std::uint8_t(code[0])) | std::uint32_t(std::uint8_t(code[1])) << 8 |
@@ -17,6 +17,10 @@ constexpr std::uint32_t FourCc(const char (&code)[5]) {
 constexpr std::uint32_t BiRgb = 0;
 constexpr std::uint32_t BiRle8 = 1;
 constexpr std::uint32_t BiRle4 = 2;
+
+// The size a writer that cannot seek back (FFmpeg writing to a pipe) leaves
+// in the RIFF header and the movie list: they run to the end of the file.
+constexpr std::uint32_t UnsizedChunk = 0xffffffff;
 
 // Little-endian fields, each read only after checking that it lies inside.
 std::uint32_t U32(std::string_view bytes, std::size_t offset) {
@@ -50,29 +54,34 @@ struct Chunk {
 // list of millions of tiny chunks costs no memory. Every chunk must fit in
 // what is left of the body; a pad byte after an odd-sized chunk may be
 // missing at the very end. Leftover bytes too few for a chunk header mean a
-// cut file.
+// cut file. At the top of the file a list may be unsized: it takes the rest.
 class ChunkWalker {
 public:
-    explicit ChunkWalker(std::string_view body) : Body_(body) {}
+    enum class Sizes { Exact, UnsizedListTakesTheRest };
+    explicit ChunkWalker(std::string_view body, Sizes sizes = Sizes::Exact) : Body_(body), Sizes_(sizes) {}
 
     bool Next(Chunk& chunk) {
         if (Pos_ >= Body_.size()) return false;
         if (Body_.size() - Pos_ < 8) Refuse();
-        const std::uint32_t size = U32(Body_, Pos_ + 4);
+        const std::uint32_t id = U32(Body_, Pos_);
+        std::size_t size = U32(Body_, Pos_ + 4);
+        if (size == UnsizedChunk && id == FourCc("LIST") && Sizes_ == Sizes::UnsizedListTakesTheRest)
+            size = Body_.size() - Pos_ - 8;
         if (size > Body_.size() - Pos_ - 8) Refuse();
-        chunk = {U32(Body_, Pos_), Body_.substr(Pos_ + 8, size)};
+        chunk = {id, Body_.substr(Pos_ + 8, size)};
         Pos_ = std::min(Body_.size(), Pos_ + 8 + size + (size & 1));
         return true;
     }
 
 private:
     std::string_view Body_;
+    Sizes Sizes_;
     std::size_t Pos_ = 0;
 };
 
 // Checks every chunk of the body, whatever it finds.
-void CheckChunks(std::string_view body) {
-    ChunkWalker walker(body);
+void CheckChunks(std::string_view body, ChunkWalker::Sizes sizes = ChunkWalker::Sizes::Exact) {
+    ChunkWalker walker(body, sizes);
     for (Chunk c; walker.Next(c);) {}
 }
 
@@ -83,8 +92,9 @@ std::optional<Chunk> FindChunk(std::string_view body, std::uint32_t id) {
     return std::nullopt;
 }
 
-std::optional<Chunk> FindList(std::string_view body, std::uint32_t type) {
-    ChunkWalker walker(body);
+std::optional<Chunk> FindList(std::string_view body, std::uint32_t type,
+                              ChunkWalker::Sizes sizes = ChunkWalker::Sizes::Exact) {
+    ChunkWalker walker(body, sizes);
     for (Chunk c; walker.Next(c);)
         if (c.IsList(type)) return c;
     return std::nullopt;
@@ -133,12 +143,17 @@ RowDecoder RowDecoderFor(int bitCount) {
 
 // Paints one RLE8 or RLE4 frame over the palette indices of the frame before
 // (top row first). The codes count rows from the bottom. Pixels the codes skip
-// keep what they had. Any code that would reach outside the frame, or data cut
-// inside a code, refuses the clip.
+// keep what they had. A row may be coded up to its stored width, padded to
+// whole 32-bit words as an uncompressed row is (encoders such as
+// ImageMagick's code the padding too); pixels past the frame's width are
+// dropped. Any code that would reach past that, or data cut inside a code,
+// refuses the clip.
 class RleFrameDecoder {
 public:
     RleFrameDecoder(std::string_view data, int width, int height, bool fourBit, std::uint8_t* pixels)
-        : Data_(data), Width_(width), Height_(height), FourBit_(fourBit), Pixels_(pixels) {}
+        : Data_(data), Width_(width),
+          PaddedWidth_(int(RowStride(width, fourBit ? 4 : 8) * (fourBit ? 2 : 1))),
+          Height_(height), FourBit_(fourBit), Pixels_(pixels) {}
 
     void Run() {
         while (Pos_ < Data_.size()) {
@@ -158,8 +173,8 @@ private:
     }
 
     void Put(std::uint8_t index) {
-        if (X_ >= Width_ || Y_ >= Height_) Refuse();
-        Pixels_[std::size_t(Height_ - 1 - Y_) * Width_ + X_] = index;
+        if (X_ >= PaddedWidth_ || Y_ >= Height_) Refuse();
+        if (X_ < Width_) Pixels_[std::size_t(Height_ - 1 - Y_) * Width_ + X_] = index;
         ++X_;
     }
 
@@ -194,7 +209,7 @@ private:
             const int dy = Next();
             X_ += dx;
             Y_ += dy;
-            if (X_ > Width_ || Y_ > Height_) Refuse();
+            if (X_ > PaddedWidth_ || Y_ > Height_) Refuse();
             return true;
         }
         default: Absolute(code); return true;
@@ -203,6 +218,7 @@ private:
 
     std::string_view Data_;
     int Width_;
+    int PaddedWidth_;
     int Height_;
     bool FourBit_;
     std::uint8_t* Pixels_;
@@ -217,30 +233,32 @@ private:
 
 struct AviParser {
     AviClip& Clip;
-    std::uint32_t TotalFrames = 0;
+    std::uint32_t TotalFrames = 0;  // 0 when the header leaves the count to the movie list
     int VideoStream = -1;
     std::uint32_t StreamScale = 0;
     std::uint32_t StreamRate = 0;
 
     void Parse(std::string_view file) {
         if (U32(file, 0) != FourCc("RIFF") || U32(file, 8) != FourCc("AVI ")) Refuse();
-        const std::uint32_t riffSize = U32(file, 4);
+        std::size_t riffSize = U32(file, 4);
+        if (riffSize == UnsizedChunk) riffSize = file.size() - 8;
         if (riffSize < 4 || riffSize > file.size() - 8) Refuse();
         const std::string_view top = file.substr(12, riffSize - 4);
-        CheckChunks(top);
-        const std::optional<Chunk> hdrl = FindList(top, FourCc("hdrl"));
-        const std::optional<Chunk> movi = FindList(top, FourCc("movi"));
+        const auto sizes = ChunkWalker::Sizes::UnsizedListTakesTheRest;
+        CheckChunks(top, sizes);
+        const std::optional<Chunk> hdrl = FindList(top, FourCc("hdrl"), sizes);
+        const std::optional<Chunk> movi = FindList(top, FourCc("movi"), sizes);
         if (!hdrl || !movi) Refuse();
-        ReadHeaders(hdrl->ListBody());
+        ReadHeaders(hdrl->ListBody(), file.size());
         ReadFrames(movi->ListBody());
         CheckFrames();
     }
 
-    void ReadHeaders(std::string_view hdrl) {
+    void ReadHeaders(std::string_view hdrl, std::size_t fileBytes) {
         CheckChunks(hdrl);
         const std::optional<Chunk> avih = FindChunk(hdrl, FourCc("avih"));
         if (!avih) Refuse();
-        ReadMainHeader(avih->Data);
+        ReadMainHeader(avih->Data, fileBytes);
         int streamIndex = 0;
         ChunkWalker walker(hdrl);
         for (Chunk c; walker.Next(c);) {
@@ -255,15 +273,19 @@ struct AviParser {
         ChooseFrameTime(U32(avih->Data, 0));
     }
 
-    void ReadMainHeader(std::string_view avih) {
+    // A frame count of 0 is what a writer that could not seek back leaves:
+    // the frames are then counted in the movie list.
+    void ReadMainHeader(std::string_view avih, std::size_t fileBytes) {
         TotalFrames = U32(avih, 16);
         const std::uint32_t width = U32(avih, 32);
         const std::uint32_t height = U32(avih, 36);
-        if (TotalFrames == 0 || TotalFrames > AviClip::MaxFrames) Refuse();
+        if (TotalFrames > AviClip::MaxFrames) Refuse();
         if (width == 0 || height == 0 || width > AviClip::MaxSide || height > AviClip::MaxSide) Refuse();
-        // An RLE frame paints up to its whole area whatever its few bytes,
-        // and the open decodes every frame once through.
-        if (std::uint64_t(width) * height * TotalFrames > AviClip::MaxTotalPixels) Refuse();
+        // A clip keeps its frame decoded, so its cost follows its area: an
+        // area out of proportion to the bytes that are to paint it is a lie.
+        if (std::uint64_t(width) * height > AviClip::MaxPixelsPerFileByte * std::uint64_t(fileBytes))
+            throw AviRefusal("画面有 " + std::to_string(width) + " × " + std::to_string(height) + " 像素，文件却只有 " +
+                             std::to_string(fileBytes) + " 字节：这么小的文件画不满这么大的画面，多半是坏文件或恶意文件");
         Clip.Width_ = int(width);
         Clip.Height_ = int(height);
     }
@@ -314,11 +336,12 @@ struct AviParser {
         const std::uint32_t maxColours = 1u << bitCount;
         const std::uint32_t colours = used == 0 ? maxColours : used;
         if (colours > maxColours || (strf.size() - offset) / 4 < colours) Refuse();
-        Clip.Palette_.assign(256, qRgb(0, 0, 0));
+        Clip.HeaderPalette_.assign(256, qRgb(0, 0, 0));
         for (std::uint32_t i = 0; i < colours; ++i) {
             const std::uint32_t bgrx = U32(strf, offset + 4 * i);
-            Clip.Palette_[i] = qRgb((bgrx >> 16) & 255, (bgrx >> 8) & 255, bgrx & 255);
+            Clip.HeaderPalette_[i] = qRgb((bgrx >> 16) & 255, (bgrx >> 8) & 255, bgrx & 255);
         }
+        Clip.Palette_ = Clip.HeaderPalette_;
     }
 
     // The main header's frame time; a header leaving it 0 falls back on the
@@ -330,13 +353,13 @@ struct AviParser {
         Clip.MicrosecondsPerFrame_ = us;
     }
 
-    bool IsFrameChunk(std::uint32_t id) const {
-        const char tens = char('0' + VideoStream / 10);
-        const char ones = char('0' + VideoStream % 10);
-        const char db[5] = {tens, ones, 'd', 'b', 0};
-        const char dc[5] = {tens, ones, 'd', 'c', 0};
-        return id == FourCc(db) || id == FourCc(dc);
+    // The video stream's chunk of this two-letter kind ("dc", "db", "pc").
+    bool IsStreamChunk(std::uint32_t id, const char (&kind)[3]) const {
+        const char code[5] = {char('0' + VideoStream / 10), char('0' + VideoStream % 10), kind[0], kind[1], 0};
+        return id == FourCc(code);
     }
+
+    bool IsFrameChunk(std::uint32_t id) const { return IsStreamChunk(id, "db") || IsStreamChunk(id, "dc"); }
 
     // The movie list holds the frame chunks either directly or inside 'rec '
     // lists, which hold chunks only: no writer nests deeper, so anything
@@ -356,18 +379,41 @@ struct AviParser {
         }
     }
 
-    // Chunks past the frames the main header counts are left alone.
+    // Chunks past the frames the main header counts are left alone. Without
+    // a count, every frame chunk counts, up to the bound on frames.
     void TakeFrame(const Chunk& c) {
-        if (IsFrameChunk(c.Id) && Clip.Frames_.size() < TotalFrames) Clip.Frames_.push_back(c.Data);
+        if (IsStreamChunk(c.Id, "pc")) return TakePaletteChange(c.Data);
+        if (!IsFrameChunk(c.Id)) return;
+        if (TotalFrames == 0 && Clip.Frames_.size() == AviClip::MaxFrames) Refuse();
+        if (TotalFrames != 0 && Clip.Frames_.size() == TotalFrames) return;
+        Clip.Frames_.push_back(c.Data);
+        Clip.ChangesBefore_.push_back(Clip.PaletteChanges_.size());
+    }
+
+    // A palette change (what FFmpeg writes to a pipe, where it cannot fill
+    // in the header's colour table): first entry, entry count (0 for 256),
+    // two flag bytes, then red, green, blue and a flag byte per entry. It
+    // holds for the frames after it. No more changes are kept than frames.
+    void TakePaletteChange(std::string_view change) {
+        if (Clip.Palette_.empty()) return;  // a clip without a palette has nothing to change
+        if (change.size() < 4) Refuse();
+        const std::size_t first = std::uint8_t(change[0]);
+        const std::size_t count = std::uint8_t(change[1]) == 0 ? 256 : std::uint8_t(change[1]);
+        if (first + count > 256 || (change.size() - 4) / 4 < count) Refuse();
+        if (Clip.PaletteChanges_.size() == AviClip::MaxFrames) Refuse();
+        Clip.PaletteChanges_.push_back(change);
     }
 
     // Every frame must be readable before the clip is taken: uncompressed
     // frames hold all their rows (an empty one repeats the frame before),
-    // RLE frames are decoded once through.
+    // RLE frames are decoded once through. An RLE frame paints up to its
+    // whole area whatever its few bytes, so the pixels over all frames are
+    // bounded.
     void CheckFrames() {
-        if (Clip.Frames_.size() != TotalFrames) Refuse();
+        if (Clip.Frames_.empty() || (TotalFrames != 0 && Clip.Frames_.size() != TotalFrames)) Refuse();
+        if (std::uint64_t(Clip.Width_) * Clip.Height_ * Clip.Frames_.size() > AviClip::MaxTotalPixels) Refuse();
         if (Clip.Coding_ != AviClip::Coding::Rgb) {
-            Clip.DecodeRleUpTo(int(TotalFrames) - 1);
+            Clip.DecodeRleUpTo(Clip.FrameCount() - 1);
             return;
         }
         const std::size_t frameBytes = RowStride(Clip.Width_, Clip.BitCount_) * Clip.Height_;
@@ -396,6 +442,7 @@ AviClip::~AviClip() = default;
 QImage AviClip::Frame(int index) {
     const int count = FrameCount();
     index = ((index % count) + count) % count;
+    if (!Palette_.empty()) UsePaletteOf(index);
     QImage image(Width_, Height_, QImage::Format_RGB32);
     if (Coding_ == Coding::Rgb) {
         const RowDecoder decodeRow = RowDecoderFor(BitCount_);
@@ -412,6 +459,22 @@ QImage AviClip::Frame(int index) {
         DecodeRow8(Indices_.data() + std::size_t(y) * Width_, reinterpret_cast<QRgb*>(image.scanLine(y)),
                    Width_, Palette_);
     return image;
+}
+
+void AviClip::UsePaletteOf(int index) {
+    const std::size_t wanted = ChangesBefore_[index];
+    if (ChangesApplied_ > wanted) {
+        Palette_ = HeaderPalette_;
+        ChangesApplied_ = 0;
+    }
+    for (; ChangesApplied_ < wanted; ++ChangesApplied_) {
+        const std::string_view change = PaletteChanges_[ChangesApplied_];
+        const auto* entries = reinterpret_cast<const std::uint8_t*>(change.data()) + 4;
+        const int first = std::uint8_t(change[0]);
+        const int count = std::uint8_t(change[1]) == 0 ? 256 : std::uint8_t(change[1]);
+        for (int i = 0; i < count; ++i)
+            Palette_[first + i] = qRgb(entries[4 * i], entries[4 * i + 1], entries[4 * i + 2]);
+    }
 }
 
 void AviClip::DecodeRleUpTo(int index) {

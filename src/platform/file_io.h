@@ -14,7 +14,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "image\b0.jpg" -> "image/b0.jpg": the form the host's file system takes.
+// "image\b0.jpg" -> "image/b0.jpg": the program's name in the host's form.
+std::string SlashPath(std::string_view programPath);
+
+// The file the program means by programPath: SlashPath(programPath) when that
+// is there (the exact name always wins), else the same path found without
+// regard to the case of ASCII letters, one part at a time, the way a pack
+// copied from a case-blind file system needs ("image\3.jpg" finds
+// "Image/3.JPG"); else SlashPath(programPath), which then cannot be opened.
 std::string HostPath(std::string_view programPath);
 
 // "Cannot open file image\0.txt"

@@ -1,10 +1,9 @@
 #include "platform/host_services.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QUrl>
 #include <chrono>
 #include <thread>
 
@@ -21,14 +20,32 @@ bool DesktopHasViewerFor(const QString& path) {
     return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
+// Runs the desktop's opener on the file and watches it: xdg-open exits with
+// an error when it finds no program for what the file really holds, and
+// with the viewer's own status when the viewer fails; while the viewer runs
+// it waits. Nothing is read from its output; it goes where ours goes.
+bool StartOpener(const QString& absolutePath, std::function<void()> openFailed) {
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, openFailed](int exitCode, QProcess::ExitStatus status) {
+                         if ((status != QProcess::NormalExit || exitCode != 0) && openFailed) openFailed();
+                         opener->deleteLater();
+                     });
+    opener->start(QStringLiteral("xdg-open"), {absolutePath});
+    if (opener->waitForStarted(3000)) return true;
+    delete opener;
+    return false;
+}
+
 HostServices RealServices() {
     HostServices services;
     services.Pause = [](int milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     };
     services.ClockSeed = [] { return UtcMillisecondsSinceMidnight(); };
-    services.OpenDocument = [](const QString& absolutePath) {
-        return DesktopHasViewerFor(absolutePath) && QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
+    services.OpenDocument = [](const QString& absolutePath, std::function<void()> openFailed) {
+        return DesktopHasViewerFor(absolutePath) && StartOpener(absolutePath, std::move(openFailed));
     };
     return services;
 }

@@ -14,8 +14,11 @@ struct HostServices {
     // The time of day in UTC, in milliseconds since midnight.
     std::function<std::uint32_t()> ClockSeed;
     // Asks the desktop to open a file (absolute path), not waiting for the
-    // viewer. False when the desktop has no program for that kind of file.
-    std::function<bool(const QString& absolutePath)> OpenDocument;
+    // viewer. False when the desktop has no program for that kind of file or
+    // its opener cannot be started. The opener decides by the file's contents
+    // and may still fail after this returned true (a ".chm" that is really a
+    // script has no program); openFailed is then called on the UI thread.
+    std::function<bool(const QString& absolutePath, std::function<void()> openFailed)> OpenDocument;
 };
 
 // The services in use; tests assign their own functions to the members.

@@ -268,8 +268,10 @@ void MainWindow::ChooseBackground(int item) {
 
 void MainWindow::OpenHelp() {
     for (const char* help : {HelpFile, HelpPages}) {
-        const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(help));
-        if (QFileInfo::exists(path) && Host().OpenDocument(path)) return;
+        const QString path = QDir::current().absoluteFilePath(QString::fromStdString(HostPath(help)));
+        // The opener may find out only later that it cannot open the file.
+        const auto openFailed = [] { ShowErrorBox(CannotOpenFileMessage(HelpFile)); };
+        if (QFileInfo::exists(path) && Host().OpenDocument(path, openFailed)) return;
     }
     throw ProgramError(CannotOpenFileMessage(HelpFile));
 }

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include "fuzz/fuzz_check.h"
+#include "media/midi_file.h"
 #include "media/music_piece.h"
+#include "media/music_preparer.h"
 #include "platform/audio_output.h"
 
 namespace {
@@ -53,9 +55,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (!LooksLikeMidi(bytes)) return 0;
-    const std::unique_ptr<MusicPiece> piece = MusicPiece::Load(bytes);
-    FUZZ_EXPECT(piece != nullptr);
-    if (piece->Play()) piece->Pause();
-    FUZZ_EXPECT(!piece->IsPlaying());
+    {
+        const std::unique_ptr<MusicPiece> piece = MusicPiece::Load(bytes);
+        // Only a file the player's form cannot be made of is refused.
+        FUZZ_EXPECT(piece != nullptr || MidiForPlayer(bytes).isEmpty());
+        if (piece == nullptr) return 0;
+        // Each input's pass is loaded before the next is asked for: the
+        // worker's queue never grows, and FluidSynth reads every input.
+        MusicPass::WaitForWorker();
+        if (piece->Play()) piece->Pause();
+        FUZZ_EXPECT(!piece->IsPlaying());
+    }
+    // What letting the piece go left behind: the worker's clean-up and the
+    // music freed through the event queue.
+    MusicPass::WaitForWorker();
+    QCoreApplication::processEvents();
     return 0;
 }

@@ -47,7 +47,10 @@ AviTestClip RgbClip(int bitCount, int height) {
     clip.BitCount = bitCount;
     const std::string row(std::size_t(3 * bitCount / 8), '\x5a');
     clip.Frames = {PaddedRows({row, row}), PaddedRows({row, std::string(row.size(), '\x11')})};
-    if (bitCount == 8) clip.Palette = {qRgb(1, 2, 3), qRgb(200, 100, 50)};
+    if (bitCount == 8) {
+        clip.Palette = {qRgb(1, 2, 3), qRgb(200, 100, 50)};
+        clip.ColoursUsed = 2;
+    }
     return clip;
 }
 
@@ -66,6 +69,16 @@ AviTestClip RleClip(int bitCount, std::vector<std::string> frames) {
 AviTestClip Changed(AviTestClip clip, void (*change)(AviTestClip&)) {
     change(clip);
     return clip;
+}
+
+std::string PipedClip() {
+    AviTestClip clip = RgbClip(8, 2);
+    clip.TotalFrames = 0;
+    clip.PaletteChangeBefore[1] = Bytes({1, 1, 0, 0, 9, 8, 7, 0});
+    std::string avi = BuildAvi(clip);
+    SetChunkSize(avi, "RIFF", 0xffffffff);
+    SetListSize(avi, "movi", 0xffffffff);
+    return avi;
 }
 
 Seeds AviSeeds() {
@@ -87,6 +100,22 @@ Seeds AviSeeds() {
              c.AudioStreamFirst = true;
              c.FrameChunkId = "01dc";
          }))},
+        // RLE rows coded up to their padded width (5 pixels stored as 8).
+        {"rle4-padded-rows.avi", BuildAvi(Changed(RleClip(4, {Bytes({8, 0x6e, 0, 0, 0, 2, 8, 0, 0, 1})}),
+                                                  [](AviTestClip& c) { c.Width = 5; c.Height = 2; }))},
+        {"rle8-padded-rows.avi", BuildAvi(Changed(RleClip(8, {Bytes({4, 1, 0, 0, 0, 4, 2, 3, 4, 5, 0, 1})}),
+                                                  [](AviTestClip& c) { c.Width = 3; c.Height = 2; }))},
+        // What FFmpeg writes to a pipe: no frame count, no index, unsized
+        // lists (patched below), the colours in a palette change.
+        {"piped-palette-change.avi", PipedClip()},
+        // Once 154 MB for a clip of 1,328 bytes.
+        {"4096x4096-in-1328-bytes.avi", BuildAvi(Changed(RleClip(8, std::vector<std::string>(8, Bytes({0, 1}))),
+                                                         [](AviTestClip& c) {
+                                                             c.Width = 4096;
+                                                             c.Height = 4096;
+                                                             c.Palette.resize(256);
+                                                             c.ColoursUsed = 256;
+                                                         }))},
         // Once a stack overflow at the first right answer.
         {"frame-in-100000-nested-rec-lists.avi",
          BuildAvi(Changed(RgbClip(24, 2), [](AviTestClip& c) { c.RecListDepth = 100000; }))},
@@ -122,6 +151,24 @@ Seeds PictureSeeds() {
 
 std::string Text(const QByteArray& bytes) { return bytes.toStdString(); }
 
+QByteArray RiffWrapped(const QByteArray& midi) {
+    QByteArray body = "RMIDdata";
+    const quint32 size = quint32(midi.size());
+    body += QByteArray(1, char(size & 255)) + char((size >> 8) & 255) + char((size >> 16) & 255) + char(size >> 24);
+    body += midi;
+    const quint32 riffSize = quint32(body.size());
+    return "RIFF" + QByteArray(1, char(riffSize & 255)) + char((riffSize >> 8) & 255) + char((riffSize >> 16) & 255) +
+           char(riffSize >> 24) + body;
+}
+
+QByteArray ManyTracks(int count) {
+    QByteArray file = midi_test::MidiHeader(count);
+    file += midi_test::MidiChunk("MTrk", QByteArray("\x00\x90\x3C\x64\x10\x3E\x64\x00\xF0\x02\x01\xF7"
+                                                    "\x20\x80\x3C\x40\x00\xFF\x2F\x00", 20));
+    for (int i = 1; i < count; ++i) file += midi_test::MidiChunk("MTrk", QByteArray("\x05\xC1\x07\x00\xFF\x2F\x00", 7));
+    return file;
+}
+
 Seeds MidiSeeds() {
     const QByteArray piece = midi_test::MidiBytes(3, 150);
     const QByteArray track = piece.mid(14);
@@ -132,6 +179,12 @@ Seeds MidiSeeds() {
         // Once loaded, ended at once and reloaded two or three times a second.
         {"cut-inside-its-track.mid", Text(piece.chopped(5))},
         {"fails-when-played.mid", Text(midi_test::MidiThatFailsWhenPlayed())},
+        // What other writers save: a RIFF wrapper, SMPTE time, more tracks
+        // than the player takes (one with running status and a system
+        // exclusive message): the last two are merged into one track.
+        {"riff-wrapped.mid", Text(RiffWrapped(piece))},
+        {"smpte-division.mid", Text(QByteArray(piece).replace(12, 2, "\xE7\x28"))},
+        {"129-tracks.mid", Text(ManyTracks(129))},
     };
 }
 
@@ -176,6 +229,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     const bool written = WriteSeeds(out / "catalogue", CatalogueSeeds()) && WriteSeeds(out / "avi", AviSeeds()) &&
                          WriteSeeds(out / "picture", PictureSeeds()) && WriteSeeds(out / "midi", MidiSeeds()) &&
+                         WriteSeeds(out / "midi_form", MidiSeeds()) &&
                          WriteSeeds(out / "mci_command", MciCommandSeeds()) &&
                          WriteSeeds(out / "results", ResultsSeeds());
     if (!written) std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pack/pack_fixture.h"
+#include "unit/platform/avi_test_writer.h"
 #include "pack_check.h"
 
 namespace {
@@ -40,6 +41,19 @@ std::string AllLines(const PackReport& report) {
     std::string lines;
     for (const Finding& finding : report.Findings) lines += FindingLine(finding) + "\n";
     return lines;
+}
+
+// A clip of a few hundred bytes whose headers claim 4096 x 4096 pixels.
+QByteArray HugeFrameInATinyClip() {
+    AviTestClip clip;
+    clip.Width = 4096;
+    clip.Height = 4096;
+    clip.BitCount = 8;
+    clip.Compression = 1;
+    clip.Palette = {qRgb(0, 0, 0)};
+    clip.ColoursUsed = 1;
+    clip.Frames = {Bytes({0, 1})};
+    return QByteArray::fromStdString(BuildAvi(clip));
 }
 
 struct BrokenPack {
@@ -109,12 +123,18 @@ std::vector<BrokenPack> BrokenPacks() {
          "image/tui.avi", 0, {"答对时", "“Cannot open AVI.”"}},
         {"the wrong-answer clip broken", [](auto& p) { p.Write("image/chu.avi", SmallClip().left(100)); },
          Severity::Error, "image/chu.avi", 0, {"片段打不开", "答错时", "“Cannot open AVI.”"}},
+        {"a clip claiming a frame far larger than its file", [](auto& p) { p.Write("image/tui.avi", HugeFrameInATinyClip()); },
+         Severity::Error, "image/tui.avi", 0, {"片段打不开", "4096 × 4096 像素", "字节", "“Cannot open AVI.”"}},
         {"the music missing", [](auto& p) { p.Remove("bg.mid"); }, Severity::Error, "bg.mid", 0,
          {"没有这个文件", "“音乐设备启用出错！”"}},
         {"the music not MIDI", [](auto& p) { p.Write("bg.mid", "RIFF....WAVEfmt "); }, Severity::Error, "bg.mid", 0,
          {"不是 MIDI", "“音乐设备启用出错！”"}},
         {"the music cut inside a track", [](auto& p) { p.Write("bg.mid", SmallMidi().left(SmallMidi().size() - 4)); },
          Severity::Error, "bg.mid", 0, {"截断", "“音乐设备启用出错！”"}},
+        {"a card picture named in capitals", [](auto& p) { QFile::rename(p.PathOf("image/3.jpg"), p.PathOf("image/3.JPG")); },
+         Severity::Warning, "image/3.jpg", 0, {"image/3.JPG", "大小写", "改名为 image/3.jpg"}},
+        {"the music named in capitals", [](auto& p) { QFile::rename(p.PathOf("bg.mid"), p.PathOf("BG.MID")); },
+         Severity::Warning, "bg.mid", 0, {"BG.MID", "大小写"}},
         {"the help file missing", [](auto& p) { p.Remove("使用帮助.chm"); }, Severity::Error, "使用帮助.chm", 0,
          {"使用帮助/index.html", "“Cannot open file 使用帮助.chm.”"}},
         {"the help file not compiled help", [](auto& p) { p.Write("使用帮助.chm", "<html></html>"); },
@@ -158,6 +178,24 @@ TEST(PackCheck, ACompletePackHasNoFindings) {
         EXPECT_EQ(SummaryLine(report), "检查结果：5 项，0 个错误，0 个警告。");
         EXPECT_EQ(ExitStatus(report), 0);
     }
+}
+
+// A pack copied from Windows: the folder and every picture named in capitals.
+// Everything is found; each file gets its warning, nothing is an error.
+TEST(PackCheck, APackNamedInAnotherCaseIsFoundAndEveryFileWarned) {
+    const FixturePack pack;
+    QDir image(pack.PathOf("image"));
+    for (const QString& name : image.entryList({"*.jpg"}, QDir::Files))
+        ASSERT_TRUE(image.rename(name, name.chopped(4) + ".JPG"));
+    ASSERT_TRUE(QDir(pack.Root()).rename("image", "Image"));
+    const PackReport report = CheckPack(pack.Root());
+    EXPECT_EQ(report.ItemCount, 5);
+    EXPECT_EQ(report.Count(Severity::Error), 0) << AllLines(report);
+    EXPECT_EQ(ExitStatus(report), 0);
+    // the catalogue, 2 x 5 item pictures, 11 pages, 4 backgrounds and 2 clips
+    EXPECT_EQ(report.Count(Severity::Warning), 1 + 10 + 11 + 4 + 2) << AllLines(report);
+    for (const Finding& finding : report.Findings)
+        EXPECT_NE(finding.Text.find("大小写"), std::string::npos) << FindingLine(finding);
 }
 
 TEST(PackCheck, TheSamplePackHasNoErrors) {

@@ -361,6 +361,23 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrItsPagesOrSaysWhichFileIsMissing) {
     CloseWindow(*window);
 }
 
+// The desktop's opener took the help file, then found it could not open it
+// (a ".chm" that is really a script): the box says so then.
+TEST_F(MainWindowTest, HelpWhoseOpenerFailsLaterShowsTheBoxThen) {
+    auto form = StartedForm();
+    QFile(QDir::current().absoluteFilePath("使用帮助.chm")).open(QIODevice::WriteOnly);
+    Boxes.Boxes().clear();
+    BarItem(*form, "使用帮助")->trigger();
+    EXPECT_TRUE(Boxes.Boxes().empty());
+    ASSERT_EQ(HostRecord.LaterFailures.size(), 1u);
+    ASSERT_TRUE(HostRecord.LaterFailures[0]);
+    HostRecord.LaterFailures[0]();
+    EXPECT_EQ(Boxes.Texts(), QStringList{"Cannot open file 使用帮助.chm."});
+    ASSERT_FALSE(Boxes.Boxes().empty());
+    EXPECT_EQ(Boxes.Boxes()[0].Kind, BoxKind::Error);
+    CloseForm(*form);
+}
+
 TEST_F(MainWindowTest, RightClickOpensTheTopicPopupOnTableCoverAndStatusBar) {
     auto window = StartedWindow();
     Pointer pointer(*window);

@@ -169,8 +169,9 @@ void ContentDir::WriteCatalogue(const std::vector<QString>& names) const {
 RecordedHost::RecordedHost(std::uint32_t seed) : Seed(seed) {
     Host().Pause = [this](int milliseconds) { Pauses.push_back(milliseconds); };
     Host().ClockSeed = [this] { return Seed; };
-    Host().OpenDocument = [this](const QString& path) {
+    Host().OpenDocument = [this](const QString& path, std::function<void()> openFailed) {
         OpenedDocuments.push_back(path);
+        LaterFailures.push_back(std::move(openFailed));
         return !RefusedDocuments.contains(QFileInfo(path).fileName());
     };
 }

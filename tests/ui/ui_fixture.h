@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,8 @@ struct RecordedHost {
     ~RecordedHost();
     std::vector<int> Pauses;
     std::vector<QString> OpenedDocuments;
+    // For each opened document, what the opener calls when it fails later.
+    std::vector<std::function<void()>> LaterFailures;
     // File names the desktop has no viewer for.
     QStringList RefusedDocuments;
     std::uint32_t Seed;

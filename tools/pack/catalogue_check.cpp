@@ -153,6 +153,7 @@ int NameWidthOnTable(const std::string& gbkName) {
 }
 
 std::vector<std::string> CheckCatalogue(FindingList& findings) {
+    WarnAboutCase(findings, CataloguePath);
     GameState game;
     try {
         LoadCatalogue(game);

@@ -25,5 +25,10 @@ std::string PackFileName(std::string_view programPath);
 // "“Cannot open file image\7.jpg.”".
 std::string QuotedErrorBox(std::string_view message);
 
+// Warns when the pack holds the file only under a name in another letter
+// case ("image/3.JPG" for "image\3.jpg", as packs copied from Windows have
+// them): the program finds it, but the teacher should know.
+void WarnAboutCase(FindingList& findings, std::string_view programPath);
+
 // Whether the pack holds an entry of that name (a file, a folder, a link).
 bool PackFileExists(std::string_view programPath);

@@ -54,6 +54,7 @@ void CheckCardSize(FindingList& findings, const PictureSpot& spot, QSize actual)
 }
 
 void CheckPicture(FindingList& findings, const PictureSpot& spot) {
+    WarnAboutCase(findings, spot.Path);
     try {
         const bool stretched = spot.Place.isEmpty();
         const QImage picture = LoadPicture(spot.Path, stretched ? TableSize : QSize());
@@ -82,11 +83,14 @@ void DecodeEveryFrame(FindingList& findings, const std::string& path, AviClip& c
 }
 
 void CheckClip(FindingList& findings, const std::string& path, const std::string& whenShown) {
+    WarnAboutCase(findings, path);
     std::unique_ptr<AviClip> clip;
     try {
         clip = AviClip::Open(HostPath(path));
     } catch (const std::exception& error) {
-        const std::string problem = PackFileExists(path) ? "片段打不开" : "没有这个文件";
+        std::string problem = PackFileExists(path) ? "片段打不开" : "没有这个文件";
+        if (const auto* refusal = dynamic_cast<const AviRefusal*>(&error); refusal && !refusal->Reason().empty())
+            problem += "（" + refusal->Reason() + "）";
         findings.Error(PackFileName(path), problem + "：" + whenShown + "会弹出错误框" + QuotedErrorBox(error.what()));
         return;
     }
@@ -122,7 +126,8 @@ void CheckClips(FindingList& findings) {
 
 void CheckMusic(FindingList& findings) {
     const std::string effect = "：启动时会弹出“音乐设备启用出错！”，也听不到背景音乐";
-    QFile music("bg.mid");
+    WarnAboutCase(findings, "bg.mid");
+    QFile music(QString::fromStdString(HostPath("bg.mid")));
     if (!music.exists()) return findings.Error("bg.mid", "没有这个文件" + effect);
     if (!music.open(QIODevice::ReadOnly)) return findings.Error("bg.mid", "读不出这个文件" + effect);
     // The program reads no larger file, and checks every announced track.
@@ -132,10 +137,12 @@ void CheckMusic(FindingList& findings) {
 
 void CheckHelpFile(FindingList& findings) {
     const std::string name = "使用帮助.chm";
-    QFile help(QString::fromStdString(name));
+    WarnAboutCase(findings, name);
+    QFile help(QString::fromStdString(HostPath(name)));
     if (!help.exists()) {
         // Without the compiled file the program opens the same help as web pages.
-        if (!QFile::exists("使用帮助/index.html"))
+        WarnAboutCase(findings, "使用帮助/index.html");
+        if (!QFile::exists(QString::fromStdString(HostPath("使用帮助/index.html"))))
             findings.Error(name, "没有这个文件，也没有网页版的 使用帮助/index.html：点“使用帮助”时会弹出错误框" +
                                      QuotedErrorBox(CannotOpenFileMessage(name)));
         return;

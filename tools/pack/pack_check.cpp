@@ -46,7 +46,14 @@ void FindingList::Warning(std::string file, std::string text, int line) {
 }
 
 std::string PackFileName(std::string_view programPath) {
-    return HostPath(programPath);
+    return SlashPath(programPath);
+}
+
+void WarnAboutCase(FindingList& findings, std::string_view programPath) {
+    const std::string found = HostPath(programPath);
+    if (found == SlashPath(programPath)) return;
+    findings.Warning(PackFileName(programPath), "这里只有 " + found + "，名字的大小写不同：程序仍会找到它，但最好改名为 " +
+                                                    PackFileName(programPath));
 }
 
 std::string QuotedErrorBox(std::string_view message) {

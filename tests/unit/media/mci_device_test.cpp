@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -121,6 +123,59 @@ TEST_F(MusicDeviceTest, FilesLaidOutAsMidiOpen) {
         ASSERT_TRUE(midi_test::WriteFile(WorkDir.filePath("bg.mid"), c.Content));
         EXPECT_EQ(Send("open bg.mid alias mid"), MciSuccess);
         EXPECT_EQ(Send("close mid"), MciSuccess);
+    }
+}
+
+// Music as another MIDI writer (python3-mido) saves it: the same 1.8 s of
+// notes as a plain file of ticks per quarter note, wrapped in a RIFF "RMID"
+// file, timed in SMPTE frames (25 frames of 40 ticks: 1 ms a tick, with a
+// tempo event that SMPTE time ignores), and spread over 256 tracks (the
+// longest note in the last one). Each plays as long as the plain file.
+const char* const OtherWritersScript = R"(
+import struct, mido
+def notes(track, start, lengths):
+    time = start
+    for i, length in enumerate(lengths):
+        track.append(mido.Message('note_on', note=60 + i, velocity=100, time=time))
+        track.append(mido.Message('note_off', note=60 + i, velocity=64, time=length))
+        time = 0
+def save(name, division, tracks):
+    f = mido.MidiFile(type=1, ticks_per_beat=division)
+    f.tracks.extend(tracks)
+    f.save(name)
+plain = mido.MidiTrack([mido.MetaMessage('set_tempo', tempo=1000000)])
+notes(plain, 0, [300] * 6)
+save('plain.mid', 1000, [plain])
+smpte = mido.MidiTrack([mido.MetaMessage('set_tempo', tempo=250000)])
+notes(smpte, 0, [300] * 6)
+save('smpte.mid', (0xE7 << 8 | 40) - 0x10000, [smpte])
+many = [mido.MidiTrack() for _ in range(256)]
+many[0].append(mido.MetaMessage('set_tempo', tempo=1000000))
+notes(many[0], 0, [300])
+notes(many[100], 300, [200])
+notes(many[255], 500, [1300])
+save('256-tracks.mid', 1000, many)
+data = open('plain.mid', 'rb').read()
+body = b'RMID' + b'data' + struct.pack('<I', len(data)) + data
+open('rmid.mid', 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
+)";
+
+TEST_F(MusicDeviceTest, MusicFromOtherWritersPlaysItsWholeLength) {
+    ASSERT_EQ(QProcess::execute("/usr/bin/python3", {"-c", OtherWritersScript}), 0) << "python3-mido could not write";
+    const auto playToEnd = [&](const char* name) {
+        SCOPED_TRACE(name);
+        QFile::remove("bg.mid");
+        EXPECT_TRUE(QFile::copy(name, "bg.mid"));
+        EXPECT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+        const qint64 ms = PlayToEndMs();
+        EXPECT_EQ(Send("close mid"), MciSuccess);
+        return ms;
+    };
+    const qint64 plain = playToEnd("plain.mid");
+    EXPECT_GT(plain, 1800);
+    for (const char* name : {"rmid.mid", "smpte.mid", "256-tracks.mid"}) {
+        const qint64 ms = playToEnd(name);
+        EXPECT_NEAR(double(ms), double(plain), 600) << name;
     }
 }
 

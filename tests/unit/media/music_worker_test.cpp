@@ -3,6 +3,7 @@
 // while the UI thread sleeps. A stop or a close before that leaves nothing
 // sounding; a seek prepares the next pass the same way.
 #include "media/mci_device.h"
+#include "media/music_preparer.h"
 #include "unit/media/midi_test_writer.h"
 #include "unit/media/notify_counter.h"
 
@@ -113,6 +114,23 @@ TEST_F(MusicWorkerTest, ASeekPreparesTheNextPassOffTheUiThread) {
     const int ends = Receiver.Count;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Receiver.Count > ends; }, 15000)) << "the pass plays to its end";
     EXPECT_EQ(Mode(), "stopped");
+}
+
+// Passes let go before the worker reaches them are never loaded: asking for
+// many and giving them up at once costs one load, not one for each.
+TEST_F(MusicWorkerTest, APassLetGoBeforeItsTurnIsNotLoaded) {
+    ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);  // opens the audio output
+    MusicPass::WaitForWorker();
+    const int before = MusicPass::PassesLoaded();
+    const QByteArray bytes = midi_test::MidiBytes(6, 300);
+    const std::shared_ptr<MusicPass> kept = MusicPass::Prepare(bytes);
+    for (int i = 0; i < 10; ++i) MusicPass::Prepare(bytes)->LetGo();
+    MusicPass::WaitForWorker();
+    // The kept one, and at most one that the worker reached before it was let go.
+    EXPECT_GE(MusicPass::PassesLoaded() - before, 1);
+    EXPECT_LE(MusicPass::PassesLoaded() - before, 2);
+    EXPECT_FALSE(kept->Failed());
+    kept->LetGo();
 }
 
 }  // namespace

@@ -271,6 +271,75 @@ TEST(AviReaderTest, Rle4CodesPaintAlternatingAndLiteralNibbles) {
     ExpectIndexedFrame(avi->Frame(1), {"3EFE7", "9ABCD"});
 }
 
+// Encoders may code a row up to its stored width, padded to 32 bits as an
+// uncompressed row is: the padding pixels are dropped, the next row starts
+// where it should.
+TEST(AviReaderTest, RleRowsMayCodeTheirPaddingAtAnyWidth) {
+    struct PaddedCase {
+        const char* Name;
+        AviTestClip Clip;
+        std::vector<std::string> Rows;
+    };
+    const std::vector<PaddedCase> cases = {
+        // width 3, stored 4: a run of four, then a literal run of four, each ending the row
+        {"RLE8, odd width", RleClip(3, 2, 8, {Bytes({4, 1, 0, 0, 0, 4, 2, 3, 4, 5, 0, 1})}), {"234", "111"}},
+        // width 5, stored 8: a run of eight alternating nibbles, then a skip to the padded end
+        {"RLE4, odd width", RleClip(5, 2, 4, {Bytes({8, 0x6e, 0, 0, 0, 2, 8, 0, 0, 1})}), {"00000", "6E6E6"}},
+        // width 6, stored 8: literal nibbles past the width, then an end of bitmap
+        {"RLE4, even width", RleClip(6, 1, 4, {Bytes({0, 8, 0x12, 0x34, 0x56, 0x78, 0, 1})}), {"123456"}},
+    };
+    for (const PaddedCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExpectIndexedFrame(AviClip::FromBytes(BuildAvi(c.Clip))->Frame(0), c.Rows);
+    }
+}
+
+// FFmpeg writing to a pipe cannot seek back: the RIFF and movie list sizes
+// stay unsized, the main header counts no frames and there is no index.
+TEST(AviReaderTest, ClipWithoutSizesCountOrIndexIsReadByWalkingItsFrames) {
+    AviTestClip clip;
+    clip.Width = 1;
+    clip.Height = 1;
+    clip.Frames = {PaddedRows({Bytes({0, 0, 255})}), PaddedRows({Bytes({255, 0, 0})}),
+                   PaddedRows({Bytes({0, 255, 0})})};
+    clip.TotalFrames = 0;
+    std::string avi = BuildAvi(clip);
+    SetChunkSize(avi, "RIFF", 0xffffffff);
+    SetListSize(avi, "movi", 0xffffffff);
+    auto read = AviClip::FromBytes(avi);
+    ASSERT_EQ(read->FrameCount(), 3);
+    EXPECT_EQ(read->Frame(0).pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(read->Frame(2).pixel(0, 0), qRgb(0, 255, 0));
+    // An index with no count in the header changes nothing.
+    clip.WithIndex = true;
+    EXPECT_EQ(AviClip::FromBytes(BuildAvi(clip))->FrameCount(), 3);
+}
+
+// A palette change in the movie list (FFmpeg's way of giving the colours when
+// it cannot fill in the header's table) holds for the frames after it, also
+// when the loop comes round again.
+TEST(AviReaderTest, PaletteChangesHoldForTheFramesAfterThem) {
+    AviTestClip clip;
+    clip.Width = 2;
+    clip.Height = 1;
+    clip.BitCount = 8;
+    clip.Palette = {qRgb(1, 1, 1), qRgb(2, 2, 2)};
+    clip.ColoursUsed = 2;
+    clip.Frames.assign(3, PaddedRows({Bytes({0, 1})}));
+    // entry 1 becomes red before frame 1; entries 0 and 1 become green and blue before frame 2
+    clip.PaletteChangeBefore[1] = Bytes({1, 1, 0, 0, 255, 0, 0, 0});
+    clip.PaletteChangeBefore[2] = Bytes({0, 2, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0});
+    auto avi = AviClip::FromBytes(BuildAvi(clip));
+    const std::vector<std::pair<QRgb, QRgb>> expected = {
+        {qRgb(1, 1, 1), qRgb(2, 2, 2)}, {qRgb(1, 1, 1), qRgb(255, 0, 0)}, {qRgb(0, 255, 0), qRgb(0, 0, 255)}};
+    for (int frame : {0, 1, 2, 0, 2, 1}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const QImage image = avi->Frame(frame);
+        EXPECT_EQ(image.pixel(0, 0), expected[frame].first);
+        EXPECT_EQ(image.pixel(1, 0), expected[frame].second);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Files the reader must refuse.
 
@@ -292,6 +361,17 @@ AviTestClip EightBitClip(int width, int height, int frames) {
     clip.ColoursUsed = 1;
     clip.Frames.assign(frames, std::string((width + 3) / 4 * 4 * height, '\0'));
     return clip;
+}
+
+// The RLE8 codes that paint every pixel of a frame with one index: full
+// runs, the rest of each row, a line end, and the end of the bitmap.
+std::string WholeFrameRle8(int width, int height, int index) {
+    std::string frame;
+    for (int y = 0; y < height; ++y) {
+        for (int left = width; left > 0; left -= 255) frame += Bytes({std::min(left, 255), index});
+        frame += Bytes({0, y + 1 < height ? 0 : 1});
+    }
+    return frame;
 }
 
 struct RefusalCase {
@@ -329,7 +409,14 @@ std::vector<RefusalCase> RefusalCases() {
         {"no main header", [] { return WithBytes([](std::string& a) { a.replace(a.find("avih"), 4, "junk"); }); }},
         {"no video stream", [] { return WithBytes([](std::string& a) { a.replace(a.find("vids"), 4, "txts"); }); }},
         {"no movie list", [] { return WithBytes([](std::string& a) { a.replace(a.find("movi"), 4, "mova"); }); }},
-        {"no frames claimed", [] { return WithClip([](AviTestClip& c) { c.TotalFrames = 0; }); }},
+        {"no frames claimed and none stored", [] {
+             return WithClip([](AviTestClip& c) { c.TotalFrames = 0; c.Frames.clear(); });
+         }},
+        {"no frames claimed and 10,001 stored", [] {
+             AviTestClip c = EightBitClip(1, 1, 10001);
+             c.TotalFrames = 0;
+             return BuildAvi(c);
+         }},
         {"more frames claimed than stored", [] { return WithClip([](AviTestClip& c) { c.TotalFrames = 3; }); }},
         {"10,001 frames", [] { return BuildAvi(EightBitClip(1, 1, 10001)); }},
         {"4097 pixels wide", [] { return BuildAvi(EightBitClip(4097, 1, 1)); }},
@@ -367,7 +454,14 @@ std::vector<RefusalCase> RefusalCases() {
              return BuildAvi(c);
          }},
         {"RLE8 run past the line end", [] { return RleFrames(8, {Bytes({5, 1, 0, 1})}); }},
-        {"RLE4 run past the line end", [] { return RleFrames(4, {Bytes({5, 0x12, 0, 1})}); }},
+        // Four pixels of four bits fill one 32-bit word: eight fit the stored row.
+        {"RLE4 run past the padded line end", [] { return RleFrames(4, {Bytes({9, 0x12, 0, 1})}); }},
+        {"RLE8 run past the padded line end of an odd width", [] {
+             return BuildAvi(RleClip(3, 1, 8, {Bytes({5, 1, 0, 1})}));
+         }},
+        {"RLE skip past the padded right edge", [] {
+             return BuildAvi(RleClip(3, 1, 8, {Bytes({0, 2, 5, 0, 0, 1})}));
+         }},
         {"RLE8 literal run past the line end", [] { return RleFrames(8, {Bytes({0, 5, 1, 2, 3, 4, 5, 0, 0, 1})}); }},
         {"RLE rows past the top", [] { return RleFrames(8, {Bytes({0, 0, 0, 0, 1, 3, 0, 1})}); }},
         {"RLE skip past the right edge", [] { return RleFrames(8, {Bytes({0, 2, 5, 0, 0, 1})}); }},
@@ -376,9 +470,36 @@ std::vector<RefusalCase> RefusalCases() {
         {"RLE cut inside a skip", [] { return RleFrames(8, {Bytes({0, 2, 1})}); }},
         {"RLE literal run cut short", [] { return RleFrames(8, {Bytes({0, 4, 1, 2})}); }},
         {"RLE fault in a later frame", [] { return RleFrames(8, {Bytes({4, 1, 0, 1}), Bytes({0, 1}), Bytes({9, 1})}); }},
+        {"palette change past the 256th entry", [] {
+             AviTestClip c = EightBitClip(4, 1, 2);
+             c.PaletteChangeBefore[1] = Bytes({255, 2, 0, 0, 1, 1, 1, 0, 2, 2, 2, 0});
+             return BuildAvi(c);
+         }},
+        {"palette change shorter than its entries", [] {
+             AviTestClip c = EightBitClip(4, 1, 2);
+             c.PaletteChangeBefore[1] = Bytes({0, 2, 0, 0, 1, 1, 1, 0});
+             return BuildAvi(c);
+         }},
         {"rec list inside a rec list", [] { return WithClip([](AviTestClip& c) { c.RecListDepth = 2; }); }},
         {"more than 2^27 pixels over all frames", [] {
-             return BuildAvi(RleClip(4096, 4096, 8, std::vector<std::string>(9, Bytes({0, 1}))));
+             std::vector<std::string> frames(9, Bytes({0, 1}));
+             frames[0] = WholeFrameRle8(4096, 4096, 1);  // enough bytes for the area
+             return BuildAvi(RleClip(4096, 4096, 8, frames));
+         }},
+        // 1,328 bytes claiming eight frames of 4096 x 4096: each decoded
+        // frame would cost 80 MB.
+        {"frame area out of proportion to the file", [] {
+             AviTestClip c = RleClip(4096, 4096, 8, std::vector<std::string>(8, Bytes({0, 1})));
+             c.Palette.assign(256, qRgb(0, 0, 0));
+             c.ColoursUsed = 256;
+             return BuildAvi(c);
+         }},
+        {"RLE frame area just over 256 pixels a byte of the file", [] {
+             AviTestClip c = RleClip(1, 1, 8, {Bytes({0, 1})});
+             const std::size_t fileBytes = BuildAvi(c).size();
+             c.Width = int(fileBytes);
+             c.Height = 257;
+             return BuildAvi(c);
          }},
     };
 }
@@ -390,17 +511,6 @@ TEST(AviReaderTest, DamagedOrLyingFilesAreRefused) {
     }
 }
 
-// The RLE8 codes that paint every pixel of a frame with one index: full
-// runs, the rest of each row, a line end, and the end of the bitmap.
-std::string WholeFrameRle8(int width, int height, int index) {
-    std::string frame;
-    for (int y = 0; y < height; ++y) {
-        for (int left = width; left > 0; left -= 255) frame += Bytes({std::min(left, 255), index});
-        frame += Bytes({0, y + 1 < height ? 0 : 1});
-    }
-    return frame;
-}
-
 TEST(AviReaderTest, LargestClipsAllowedOpen) {
     EXPECT_EQ(AviClip::FromBytes(BuildAvi(EightBitClip(1, 1, 10000)))->FrameCount(), 10000);
     EXPECT_EQ(AviClip::FromBytes(BuildAvi(EightBitClip(4096, 1, 1)))->FrameSize(), QSize(4096, 1));
@@ -410,6 +520,11 @@ TEST(AviReaderTest, LargestClipsAllowedOpen) {
     for (int i = 0; i < 8; ++i) frames.push_back(WholeFrameRle8(4096, 4096, i));
     auto big = AviClip::FromBytes(BuildAvi(RleClip(4096, 4096, 8, frames)));
     EXPECT_EQ(big->Frame(7).pixel(4095, 0), IndexColour(7));
+    // An area of exactly 256 pixels a byte of the file.
+    AviTestClip dense = RleClip(1, 1, 8, {Bytes({0, 1})});
+    dense.Width = int(BuildAvi(dense).size());
+    dense.Height = 256;
+    EXPECT_EQ(AviClip::FromBytes(BuildAvi(dense))->FrameSize(), QSize(dense.Width, 256));
 }
 
 // Lists nested as deep as the file's bytes allow must not be followed

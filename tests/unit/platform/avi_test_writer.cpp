@@ -100,7 +100,11 @@ std::string NestedRecListHeaders(int depth, std::size_t bodySize) {
 
 std::string Movie(const AviTestClip& clip) {
     std::string frames;
-    for (const std::string& f : clip.Frames) frames += Chunk(clip.FrameChunkId, f);
+    for (std::size_t i = 0; i < clip.Frames.size(); ++i) {
+        if (auto change = clip.PaletteChangeBefore.find(i); change != clip.PaletteChangeBefore.end())
+            frames += Chunk(clip.FrameChunkId.substr(0, 2) + "pc", change->second);
+        frames += Chunk(clip.FrameChunkId, clip.Frames[i]);
+    }
     if (clip.AudioStreamFirst) frames += Chunk("00wb", std::string(10, '\x80'));
     return List("movi", NestedRecListHeaders(clip.RecListDepth, frames.size()) + frames);
 }

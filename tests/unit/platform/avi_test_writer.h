@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct AviTestClip {
     std::uint32_t MicrosecondsPerFrame = 100000;
     std::vector<std::string> Frames;  // each frame's stored bytes
     std::string FrameChunkId = "00dc";
+    // Palette change chunks' data, each put just before the frame of that index.
+    std::map<std::size_t, std::string> PaletteChangeBefore;
     int RecListDepth = 0;          // frames inside this many nested 'rec ' lists of the movie list
     bool WithIndex = false;        // an 'idx1' chunk after the movie list
     std::optional<std::size_t> IndexedFrames;  // the index lists only this many frames

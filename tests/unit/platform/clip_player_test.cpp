@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <fstream>
 
 #include "platform/clip_player.h"
@@ -149,6 +150,54 @@ TEST_F(ClipPlayerTest, AFailedOpenLeavesNoClip) {
         EXPECT_TRUE(Player->HasClip());
         Player->SetFileName("image\\chu.avi");
     }
+}
+
+// Resident memory of this process in kB: now, or the peak since the last reset.
+long MemoryKb(const char* field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ')[0].toLong();
+    return -1;
+}
+
+// A clip of a few bytes claiming eight frames of 4096 x 4096 pixels, given to
+// the player at two answers, costs next to nothing: it is refused before any
+// frame is decoded.
+TEST_F(ClipPlayerTest, AClipClaimingFarMoreThanItsFileHoldsCostsLittle) {
+    AviTestClip claim;
+    claim.Width = 4096;
+    claim.Height = 4096;
+    claim.BitCount = 8;
+    claim.Compression = 1;
+    claim.Palette.assign(256, qRgb(9, 9, 9));
+    claim.ColoursUsed = 256;
+    claim.Frames.assign(8, Bytes({0, 1}));  // each frame: end of bitmap
+    const std::string avi = BuildAvi(claim);
+    ASSERT_LT(avi.size(), 1400u);
+    Write("image/huge.avi", avi);
+    Parent.show();
+    Player->show();
+    const long idleKb = MemoryKb("VmRSS:");
+    {
+        // Resets the peak to what the process holds now.
+        QFile clearRefs("/proc/self/clear_refs");
+        ASSERT_TRUE(clearRefs.open(QIODevice::WriteOnly));
+        ASSERT_EQ(clearRefs.write("5"), 1);
+    }
+    for (int answer = 0; answer < 2; ++answer) {
+        try {
+            Player->SetFileName("image\\huge.avi");
+            Player->Start();
+            QTest::qWait(30);
+        } catch (const ProgramError& e) {
+            EXPECT_STREQ(e.what(), "Cannot open AVI");
+        }
+    }
+    const long peakKb = MemoryKb("VmHWM:");
+    ASSERT_GT(idleKb, 0);
+    EXPECT_LT(peakKb - idleKb, 20 * 1024) << "idle " << idleKb << " kB, peak " << peakKb << " kB";
+    EXPECT_FALSE(Player->HasClip());
 }
 
 TEST_F(ClipPlayerTest, ControlHeightHoldsOnlyWithoutAClip) {

@@ -38,7 +38,7 @@ struct Recorder {
 
 struct RecordingOpener {
     Recorder* recorder;
-    bool operator()(const QString& path) const {
+    bool operator()(const QString& path, const std::function<void()>&) const {
         recorder->documents.push_back(path);
         return true;
     }
@@ -55,7 +55,7 @@ TEST(HostServices, ReplacedServicesAreCalledAndResetBringsBackTheRealOnes) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << "the real pause ran";
     EXPECT_EQ(recorder.pauses, std::vector<int>{3000});
     EXPECT_EQ(Host().ClockSeed(), 12345u);
-    Host().OpenDocument(QStringLiteral("/tmp/使用帮助.chm"));
+    Host().OpenDocument(QStringLiteral("/tmp/使用帮助.chm"), {});
     EXPECT_EQ(recorder.documents, std::vector<QString>{QStringLiteral("/tmp/使用帮助.chm")});
 
     ResetHostServices();

@@ -1,0 +1,4 @@
+tesselka_add_gtest(file_io_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_io_test.cpp
+  LIBS platform
+  QT)
