@@ -37,7 +37,8 @@ std::string PictureProblem(const std::string& path, const std::exception& error)
     if (error.what() == CannotOpenFileMessage(path)) return "读不出这个文件";
     const QByteArray format = QImageReader::imageFormat(QString::fromStdString(HostPath(path)));
     if (!format.isEmpty() && format != "jpeg")
-        return "这其实是 " + format.toUpper().toStdString() + " 图片，程序只读 JPEG（tesselka-pack make 会转换）";
+        return "这其实是 " + format.toUpper().toStdString() + " 图片，程序只读 JPEG：请用图片软件另存为 JPEG"
+               "（tesselka-pack make 只转换物品的照片）";
     return "图片不能用";
 }
 
