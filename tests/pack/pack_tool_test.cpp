@@ -11,6 +11,7 @@
 #include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 
 #include "jpeg_file.h"
@@ -350,6 +351,44 @@ TEST_F(PackTool, SaysNothingInQtsEnglish) {
     EXPECT_EQ(made.Err, "");
     const ToolRun help = RunTool({"--help"});
     EXPECT_TRUE(Contains(help.Out, "130 被 Ctrl-C 中断")) << "make's exit statuses are documented";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NameCards, LongNamesTakeUpToThreeReadableLinesNeverBreakingALatinWord) {
+    struct Name {
+        QString Text;
+        QStringList WholeWords;  // each on one line
+        int MostLines;
+    };
+    for (const Name& name : std::vector<Name>{{"内存条", {"内存条"}, 1},
+                                              {"主板上的 PCI-E 插槽", {"PCI-E"}, 3},
+                                              {"USB 3.0 集线器", {"USB", "3.0"}, 3},
+                                              {"主板上的内存条插槽和显卡插槽", {}, 3}}) {
+        SCOPED_TRACE(name.Text.toStdString());
+        const TextLayout layout = NameCardLayout(name.Text);
+        EXPECT_GE(layout.PixelSize, MinNamePixels);
+        const QStringList lines = layout.Text.split('\n');
+        EXPECT_LE(lines.size(), name.MostLines) << layout.Text.toStdString();
+        EXPECT_EQ(QString(layout.Text).remove('\n').remove(' '), QString(name.Text).remove(' '));
+        for (const QString& word : name.WholeWords)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(word); }))
+                << word.toStdString() << " broken in " << layout.Text.toStdString();
+        for (const QString& line : lines) EXPECT_EQ(line, line.trimmed());
+    }
+}
+
+TEST_F(PackTool, RefusesANameTooLongForItsCardSayingTheLimit) {
+    std::vector<FixturePhoto> photos = FivePhotos();
+    const QString longName = "这是一个非常非常长的名称用来测试名片上最多能放下多少个汉字以及超过以后会怎样处理的情况呢";
+    photos.push_back({longName + ".png", {30, 30}, Qt::gray});
+    WritePhotos(Photos(), photos);
+    const ToolRun made = Make();
+    EXPECT_EQ(made.Status, 1);
+    EXPECT_TRUE(Contains(made.Err, (longName + ".png：" + NameTooLong).toStdString())) << made.Err;
+    EXPECT_FALSE(QFileInfo::exists(Pack()));
 }
 
 }  // namespace

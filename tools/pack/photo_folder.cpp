@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "name_cards.h"
 #include "platform/gbk_text.h"
 
 namespace {
@@ -40,6 +41,7 @@ QString NameProblem(const QString& name) {
     if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         return "名称里有控制字符";
     if (!ToGbkExactly(name)) return "名称 “" + name + "” 里有 GBK 无法表示的字符，程序显示不了";
+    if (NameCardLayout(name).PixelSize < MinNamePixels) return NameTooLong;
     return {};
 }
 
