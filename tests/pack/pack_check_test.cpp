@@ -94,7 +94,7 @@ std::vector<BrokenPack> BrokenPacks() {
         {"a card picture that is a folder", [](auto& p) { p.Remove("image/2.jpg"); QDir().mkdir(p.PathOf("image/2.jpg")); },
          Severity::Error, "image/2.jpg", 0, {"发到第 2 项时会弹出错误框“"}},
         {"a card picture refused", [](auto& p) { p.Write("image/4.jpg", PlainJpeg(20000, 8)); }, Severity::Error,
-         "image/4.jpg", 0, {"picture too large"}},
+         "image/4.jpg", 0, {"图片太大"}},
         {"a card picture of another size", [](auto& p) { p.Write("image/1.jpg", PlainJpeg(150, 100)); },
          Severity::Warning, "image/1.jpg", 0, {"150 × 100", "120 × 120", "裁掉", "空着"}},
         {"a name card too small", [](auto& p) { p.Write("image/a5.jpg", PlainJpeg(100, 100)); }, Severity::Warning,
