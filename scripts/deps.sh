@@ -7,7 +7,7 @@ PACKAGES=(
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file scdoc lintian
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
