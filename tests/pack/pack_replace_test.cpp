@@ -4,11 +4,14 @@
 // really killed; the full disk is a small tmpfs (root only).
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -44,7 +47,10 @@ protected:
         WritePhotos(ManyPhotosFolder(), NumberedPhotos(ManyPhotos, {1600, 1200}));
         const QString oldPack = Shared->filePath("old"), newPack = Shared->filePath("new");
         ASSERT_EQ(RunTool({"make", FewPhotos(), oldPack}).Status, 0);
+        QElapsedTimer clock;
+        clock.start();
         ASSERT_EQ(RunTool({"make", ManyPhotosFolder(), newPack}).Status, 0);
+        FullRunMs = clock.elapsed();
         OldTree = TreeOf(oldPack);
         NewTree = TreeOf(newPack);
         ASSERT_NE(OldTree, NewTree);
@@ -63,6 +69,7 @@ protected:
 
     static inline QTemporaryDir* Shared = nullptr;
     static inline QMap<QString, QByteArray> OldTree, NewTree;
+    static inline qint64 FullRunMs = 0;  // a whole make of the many photos
 };
 
 TEST_F(PackReplace, AStoppedOrKilledRemakeLeavesTheOldPackOrTheNewOneNeverAMix) {
@@ -70,9 +77,11 @@ TEST_F(PackReplace, AStoppedOrKilledRemakeLeavesTheOldPackOrTheNewOneNeverAMix) 
         int Signal;
         int AfterMs;
     };
+    // Also near the end of a whole run, where the new pack is being swapped in.
+    const int nearEnd = int(FullRunMs * 0.95), atEnd = int(FullRunMs);
     for (const Stop stop : std::vector<Stop>{{SIGINT, 100}, {SIGINT, 300}, {SIGINT, 1000}, {SIGTERM, 100},
                                               {SIGTERM, 300}, {SIGTERM, 1000}, {SIGKILL, 100}, {SIGKILL, 300},
-                                              {SIGKILL, 1000}}) {
+                                              {SIGKILL, 1000}, {SIGKILL, nearEnd}, {SIGKILL, atEnd}}) {
         SCOPED_TRACE(std::string(strsignal(stop.Signal)) + " after " + std::to_string(stop.AfterMs) + " ms");
         QTemporaryDir parent;
         const QString pack = MakeOldPack(parent.path());
@@ -106,6 +115,20 @@ TEST_F(PackReplace, AStoppedOrKilledRemakeLeavesTheOldPackOrTheNewOneNeverAMix) 
         EXPECT_EQ(TreeOf(pack), NewTree);
         EXPECT_EQ(EntriesOf(parent.path()), QStringList{"pack"});
     }
+}
+
+TEST_F(PackReplace, LeavesTheBuildFolderOfAMakeStillRunningAlone) {
+    QTemporaryDir parent;
+    const QString pack = MakeOldPack(parent.path());
+    const QString running = parent.filePath(".pack.tesselka-build-running");
+    ASSERT_TRUE(QDir().mkdir(running));
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(RunTool({"make", FewPhotos(), pack, "--force"}).Status, 0);
+    EXPECT_TRUE(QFileInfo(running).isDir()) << "the folder of a make still building was removed";
+    ::close(held);  // as when that make was killed
+    ASSERT_EQ(RunTool({"make", FewPhotos(), pack, "--force"}).Status, 0);
+    EXPECT_FALSE(QFileInfo::exists(running));
 }
 
 // A tmpfs of the given size, unmounted at the end; empty when mounting is

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,11 +37,18 @@ void RemoveTree(const QString& path) {
     std::filesystem::remove_all(std::filesystem::path(Local(path).toStdString()), ignored);
 }
 
+// A build folder is locked by the make that builds it for as long as it
+// runs; one nobody holds was left by a make that was killed.
 void RemoveLeftBuilds(const QString& packFolder) {
     const QString prefix = BuildPrefix(packFolder);
     const QDir parent(ParentOf(packFolder));
     const QStringList left = parent.entryList({prefix + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : left) RemoveTree(parent.filePath(name));
+    for (const QString& name : left) {
+        const int folder = ::open(Local(parent.filePath(name)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) continue;
+        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) RemoveTree(parent.filePath(name));
+        ::close(folder);
+    }
 }
 
 [[noreturn]] void Fail(const QString& what, const QString& path, int error) {
@@ -94,6 +102,8 @@ PackBuild::PackBuild(const QString& packFolder) : PackFolder_(QFileInfo(packFold
     QByteArray name = Local(QDir(ParentOf(PackFolder_)).filePath(BuildPrefix(PackFolder_) + "XXXXXX"));
     if (!::mkdtemp(name.data())) Fail("建不了临时文件夹", ParentOf(PackFolder_), errno);
     BuildFolder_ = QFile::decodeName(name);
+    Lock_ = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Lock_ >= 0) ::flock(Lock_, LOCK_EX);
     // The new pack gets the old one's permissions, or what a new folder gets.
     struct stat old {};
     mode_t mode = 0;
@@ -109,6 +119,7 @@ PackBuild::PackBuild(const QString& packFolder) : PackFolder_(QFileInfo(packFold
 
 PackBuild::~PackBuild() {
     if (!Committed_) RemoveTree(BuildFolder_);
+    if (Lock_ >= 0) ::close(Lock_);
 }
 
 void PackBuild::MakeFolders(const QString& relative) {

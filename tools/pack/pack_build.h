@@ -47,4 +47,5 @@ private:
     QString PackFolder_;
     QString BuildFolder_;
     bool Committed_ = false;
+    int Lock_ = -1;  // held on the build folder, so a make beside this one leaves it alone
 };
