@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
     const bool written = WriteSeeds(out / "catalogue", CatalogueSeeds()) && WriteSeeds(out / "avi", AviSeeds()) &&
-                         WriteSeeds(out / "picture", PictureSeeds()) && WriteSeeds(out / "midi", MidiSeeds()) &&
+                         WriteSeeds(out / "picture", PictureSeeds()) && WriteSeeds(out / "photo", PictureSeeds()) &&
+                         WriteSeeds(out / "midi", MidiSeeds()) &&
                          WriteSeeds(out / "mci_command", MciCommandSeeds());
     if (!written) std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);
     return written ? 0 : 1;
