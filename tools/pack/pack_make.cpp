@@ -239,6 +239,10 @@ int MakePack(const MakeRequest& request, std::ostream& out, std::ostream& err) {
     } catch (const Stopped&) {
         err << "\n已中断，没有生成内容包；" << Utf8(request.PackFolder) << " 保持原样。" << std::endl;
         return 130;
+    } catch (const std::exception& failure) {  // a card that could not be encoded, memory
+        err << "出错：" << failure.what() << "\n没有生成内容包；" << Utf8(request.PackFolder) << " 保持原样。"
+            << std::endl;
+        return 2;
     }
     return PrintCheck(request.PackFolder, out);
 }
