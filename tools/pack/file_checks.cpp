@@ -55,7 +55,11 @@ void CheckCardSize(FindingList& findings, const PictureSpot& spot, QSize actual)
 void CheckPicture(FindingList& findings, const PictureSpot& spot) {
     try {
         const bool stretched = spot.Place.isEmpty();
-        const QImage picture = LoadPicture(spot.Path, stretched ? TableSize : QSize());
+        // Loaded as the game loads it for its place: cards and the target at
+        // their own size, where a picture wider or taller than a card may be
+        // is refused at every deal.
+        const QImage picture = stretched ? LoadPicture(spot.Path, TableSize, PictureFit::Stretched)
+                                         : LoadPicture(spot.Path, spot.Place, PictureFit::OwnSize);
         if (!stretched) CheckCardSize(findings, spot, picture.size());
     } catch (const std::exception& error) {
         findings.Error(PackFileName(spot.Path), PictureProblem(spot.Path, error) + "：" + spot.WhenShown +
