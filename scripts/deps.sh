@@ -9,7 +9,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox
   # other people's writers of clips and music, for the tests' fixtures
   ffmpeg python3-mido
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file scdoc lintian
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   chromium
 )

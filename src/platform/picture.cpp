@@ -21,7 +21,7 @@ std::string Named(std::string_view sourceName, const std::string& text) {
 }
 
 std::string SizeText(QSize size) {
-    return std::to_string(size.width()) + " x " + std::to_string(size.height()) + " pixels";
+    return std::to_string(size.width()) + " × " + std::to_string(size.height()) + " 像素";
 }
 
 // --- Costs known before decoding ---------------------------------------------
@@ -29,12 +29,11 @@ std::string SizeText(QSize size) {
 void RefuseOversizedPicture(QSize full, PictureFit fit, std::string_view sourceName) {
     const long long pixels = static_cast<long long>(full.width()) * full.height();
     if (fit == PictureFit::OwnSize && (full.width() > MaxOwnSizeSide || full.height() > MaxOwnSizeSide))
-        throw ProgramError(Named(sourceName, "picture too large (" + SizeText(full) + "; at most " +
-                                                 std::to_string(MaxOwnSizeSide) +
-                                                 " a side for a picture drawn at its own size)"));
+        throw ProgramError(Named(sourceName, "图片太大（" + SizeText(full) + "；按原大小显示的图片每边最多 " +
+                                                 std::to_string(MaxOwnSizeSide) + " 像素）"));
     if (full.width() > MaxPictureSide || full.height() > MaxPictureSide || pixels > MaxPicturePixels)
-        throw ProgramError(Named(sourceName, "picture too large (" + SizeText(full) + "; at most " +
-                                                 std::to_string(MaxPictureSide) + " a side and 64 megapixels)"));
+        throw ProgramError(Named(sourceName, "图片太大（" + SizeText(full) + "；每边最多 " +
+                                                 std::to_string(MaxPictureSide) + " 像素，共 6400 万像素）"));
 }
 
 std::uint8_t ByteAt(std::string_view bytes, std::size_t at) { return static_cast<std::uint8_t>(bytes[at]); }
@@ -63,8 +62,8 @@ int CountScans(std::string_view bytes) {
 void RefuseTooManyScans(std::string_view bytes, std::string_view sourceName) {
     const int scans = CountScans(bytes);
     if (scans > MaxPictureScans)
-        throw ProgramError(Named(sourceName, "too many scans (" + std::to_string(scans) + "; at most " +
-                                                 std::to_string(MaxPictureScans) + ")"));
+        throw ProgramError(Named(sourceName, "渐进式图片的扫描太多（" + std::to_string(scans) + " 次，最多 " +
+                                                 std::to_string(MaxPictureScans) + " 次）"));
 }
 
 // --- libjpeg with its errors turned into ours --------------------------------
@@ -74,8 +73,8 @@ const char* OtherPictureKind(std::string_view bytes) {
     const struct {
         std::string_view Signature;
         const char* Kind;
-    } kinds[] = {{"\x89PNG", "a PNG picture"}, {"GIF8", "a GIF picture"}, {"BM", "a BMP picture"},
-                 {"RIFF", "a WebP picture"}, {"II*", "a TIFF picture"}, {"MM\0*", "a TIFF picture"}};
+    } kinds[] = {{"\x89PNG", "PNG"}, {"GIF8", "GIF"}, {"BM", "BMP"},
+                 {"RIFF", "WebP"}, {"II*", "TIFF"}, {"MM\0*", "TIFF"}};
     for (const auto& kind : kinds)
         if (bytes.substr(0, kind.Signature.size()) == kind.Signature) return kind.Kind;
     return nullptr;
@@ -83,12 +82,12 @@ const char* OtherPictureKind(std::string_view bytes) {
 
 // What went wrong in words a teacher can act on, never the decoder's own.
 std::string PlainDecodeError(int decoderCode, std::string_view bytes) {
-    if (bytes.empty()) return "the file is empty";
+    if (bytes.empty()) return "文件是空的";
     if (decoderCode == JERR_NO_SOI) {
         const char* kind = OtherPictureKind(bytes);
-        return kind ? std::string("not a JPEG picture (it is ") + kind + ")" : "not a JPEG picture";
+        return kind ? std::string("不是 JPEG 图片（其实是 ") + kind + " 图片）" : "不是 JPEG 图片";
     }
-    return "the picture is damaged or cut short";
+    return "图片已损坏或不完整";
 }
 
 struct JpegErrors {
@@ -174,9 +173,8 @@ long long JpegDecoder::CoefficientBytes() const {
 
 void JpegDecoder::RefuseCoefficientsOverBound() {
     if (!jpeg_has_multiple_scans(&Info_) || CoefficientBytes() <= MaxCoefficientBytes) return;
-    throw ProgramError(Named(SourceName_, "progressive picture too large to decode (" + SizeText(FullSize()) +
-                                              "; at most " + std::to_string(MaxCoefficientBytes / (1024 * 1024)) +
-                                              " MiB of coefficients)"));
+    throw ProgramError(Named(SourceName_, "渐进式图片太大，解码不了（" + SizeText(FullSize()) + "；系数最多 " +
+                                              std::to_string(MaxCoefficientBytes / (1024 * 1024)) + " MiB）"));
 }
 
 // A picture at least twice the place in both directions is decoded at the
@@ -213,7 +211,7 @@ void JpegDecoder::Decode(J_COLOR_SPACE layout, JSAMPARRAY rows) {
 
 QImage NewImage(QSize size, std::string_view sourceName) {
     QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) throw ProgramError(Named(sourceName, "not enough memory for the picture"));
+    if (image.isNull()) throw ProgramError(Named(sourceName, "内存不够，显示不了这张图片"));
     return image;
 }
 
@@ -275,8 +273,8 @@ std::string UnknownExtensionMessage(std::string_view path, std::string_view exte
 std::string ReadPictureFile(std::string_view programPath) {
     FileBytes file = ReadFileUpTo(programPath, MaxPictureFileBytes);
     if (file.Result == FileBytes::Outcome::TooLarge)
-        throw ProgramError(Named(programPath, "file too large (" + std::to_string(file.Size) + " bytes; at most " +
-                                                  std::to_string(MaxPictureFileBytes) + ")"));
+        throw ProgramError(Named(programPath, "文件太大（" + std::to_string(file.Size) + " 字节，最多 " +
+                                                  std::to_string(MaxPictureFileBytes) + " 字节）"));
     if (file.Result != FileBytes::Outcome::Read) throw ProgramError(CannotOpenFileMessage(programPath));
     return std::move(file.Bytes);
 }

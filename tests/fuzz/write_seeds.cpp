@@ -228,8 +228,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
     const bool written = WriteSeeds(out / "catalogue", CatalogueSeeds()) && WriteSeeds(out / "avi", AviSeeds()) &&
-                         WriteSeeds(out / "picture", PictureSeeds()) && WriteSeeds(out / "midi", MidiSeeds()) &&
-                         WriteSeeds(out / "midi_form", MidiSeeds()) &&
+                         WriteSeeds(out / "picture", PictureSeeds()) && WriteSeeds(out / "photo", PictureSeeds()) &&
+                         WriteSeeds(out / "midi", MidiSeeds()) && WriteSeeds(out / "midi_form", MidiSeeds()) &&
                          WriteSeeds(out / "mci_command", MciCommandSeeds()) &&
                          WriteSeeds(out / "results", ResultsSeeds());
     if (!written) std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pack/pack_fixture.h"
+#include "support/jpeg_fixture.h"
 #include "unit/platform/avi_test_writer.h"
 #include "pack_check.h"
 
@@ -102,11 +103,21 @@ std::vector<BrokenPack> BrokenPacks() {
         {"a name card undecodable", [](auto& p) { p.Write("image/a2.jpg", "not a picture at all"); }, Severity::Error,
          "image/a2.jpg", 0, {"图片不能用", "“image\\a2.jpg: "}},
         {"a name card in PNG", [](auto& p) { p.Write("image/a4.jpg", PngBytes(120, 145)); }, Severity::Error,
-         "image/a4.jpg", 0, {"PNG", "“image\\a4.jpg: "}},
+         "image/a4.jpg", 0, {"PNG", "用图片软件另存为 JPEG", "“image\\a4.jpg: "}},
+        {"a background in PNG", [](auto& p) { p.Write("image/bg1.jpg", PngBytes(800, 640)); }, Severity::Error,
+         "image/bg1.jpg", 0, {"PNG", "用图片软件另存为 JPEG"}},
         {"a card picture that is a folder", [](auto& p) { p.Remove("image/2.jpg"); QDir().mkdir(p.PathOf("image/2.jpg")); },
          Severity::Error, "image/2.jpg", 0, {"发到第 2 项时会弹出错误框“"}},
+        {"a card picture wider than a card may be",
+         [](auto& p) {
+             QImage wide(5000, 100, QImage::Format_RGB32);
+             wide.fill(Qt::gray);
+             const std::string bytes = EncodeJpeg(wide, TJFLAG_PROGRESSIVE);
+             p.Write("image/2.jpg", QByteArray(bytes.data(), qsizetype(bytes.size())));
+         },
+         Severity::Error, "image/2.jpg", 0, {"图片太大", "4096"}},
         {"a card picture refused", [](auto& p) { p.Write("image/4.jpg", PlainJpeg(20000, 8)); }, Severity::Error,
-         "image/4.jpg", 0, {"picture too large"}},
+         "image/4.jpg", 0, {"图片太大"}},
         {"a card picture of another size", [](auto& p) { p.Write("image/1.jpg", PlainJpeg(150, 100)); },
          Severity::Warning, "image/1.jpg", 0, {"150 × 100", "120 × 120", "裁掉", "空着"}},
         {"a name card too small", [](auto& p) { p.Write("image/a5.jpg", PlainJpeg(100, 100)); }, Severity::Warning,

@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 
 #include "support/colour_near.h"
@@ -16,41 +19,10 @@
 #include "name_cards.h"
 #include "pack/pack_fixture.h"
 #include "pack/photo_fixture.h"
+#include "pack/tool_run.h"
+#include "platform/gbk_text.h"
 
 namespace {
-
-struct ToolRun {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-ToolRun RunTool(const QStringList& arguments, const QString& workingDirectory = QString()) {
-    QProcess tool;
-    tool.setProgram(TESSELKA_PACK);
-    tool.setArguments(arguments);
-    if (!workingDirectory.isEmpty()) tool.setWorkingDirectory(workingDirectory);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("TESSELKA_SAMPLE_PACK");  // the build tree's own sample pack is found
-    tool.setProcessEnvironment(environment);
-    tool.start();
-    EXPECT_TRUE(tool.waitForFinished(120000)) << "tesselka-pack did not finish";
-    ToolRun run;
-    run.Status = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.Out = tool.readAllStandardOutput().toStdString();
-    run.Err = tool.readAllStandardError().toStdString();
-    return run;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 
 // The mean difference of the colour channels of two pictures of one size.
@@ -77,6 +49,14 @@ protected:
     QString Pack() const { return Dir.filePath("pack"); }
     QString PackFile(const QString& relative) const { return QDir(Pack()).filePath(relative); }
     ToolRun Make(QStringList extra = {}) { return RunTool(QStringList{"make", Photos(), Pack()} + extra); }
+    // The catalogue line, from 1, of the item of that name in the made pack.
+    int ItemNumber(const QString& name) const {
+        const QList<QByteArray> lines = ReadFile(PackFile("image/0.txt")).split('\n');
+        for (qsizetype line = 0; line < lines.size(); ++line)
+            if (FromGbk(lines[line].trimmed().toStdString()) == name) return int(line + 1);
+        ADD_FAILURE() << "no item " << name.toStdString();
+        return 0;
+    }
 
     QTemporaryDir Dir;
 };
@@ -166,7 +146,8 @@ TEST_F(PackTool, RefusesPhotosItCannotMakeAPackOfAndWritesNothing) {
     };
     const std::vector<Refusal> refusals = {
         {"a name GBK cannot write", withExtra("芯片😀.png"), {}, "芯片😀.png：名称 “芯片😀” 里有 GBK 无法表示的字符"},
-        {"an empty name", withExtra(".png"), {}, ".png：去掉扩展名后名称是空的"},
+        // (".png" would be a hidden file, which is ignored)
+        {"an empty name", withExtra("  .png"), {}, "  .png：去掉扩展名后名称是空的"},
         {"four photos", fourPhotos, {}, "只有 4 张图片，至少需要 5 张"},
         {"two photos of one name", withExtra("主板.png"), {}, "主板.png：名称 “主板” 已有另一张图片用了"},
         {"an order naming no photo", FivePhotos(), "主板\n风扇\n", "order.txt 第 2 行：没有名为 “风扇” 的图片"},
@@ -232,6 +213,177 @@ TEST_F(PackTool, CheckPrintsOneLineAFindingThenTheSummary) {
     EXPECT_EQ(RunTool({"check", pack.Root()}).Status, 0);
     EXPECT_EQ(RunTool({"check", pack.PathOf("missing")}).Status, 2);
     EXPECT_EQ(RunTool({"check", SAMPLE_PACK}).Status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A photo of noise, so a cut through its data is a cut through the picture.
+QByteArray NoisyJpeg(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) picture.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256));
+    return JpegBytes(picture);
+}
+
+// A 200 x 100 photo, red on its left half, blue on its right, that the
+// camera marks as to be turned a quarter clockwise (Exif orientation 6).
+QByteArray TurnedPhoto() {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    EXPECT_TRUE(writer.write(picture));
+    return bytes;
+}
+
+TEST_F(PackTool, ReadsPhotosAtTheSizeTheCardNeedsUprightAndRefusesOnesCutShort) {
+    WritePhotos(Photos(), FivePhotos());
+    // Above the 128 MB that Qt's readers allow a picture at full size.
+    WriteFile(QDir(Photos()).filePath("大照片.jpg"), PlainJpeg(8000, 4300, QColor(20, 120, 200)));
+    WriteFile(QDir(Photos()).filePath("转过的.jpg"), TurnedPhoto());
+    const ToolRun made = Make();
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    const QImage big(PackFile(QString("image/%1.jpg").arg(ItemNumber("大照片"))));
+    EXPECT_TRUE(Near(big.pixel(60, 60), QColor(20, 120, 200)));
+    EXPECT_TRUE(Near(big.pixel(60, 5), Qt::white));  // 120 x 64 on the card, centred
+    const QImage turned(PackFile(QString("image/%1.jpg").arg(ItemNumber("转过的"))));
+    EXPECT_TRUE(Near(turned.pixel(60, 20), Qt::red)) << "the photo was not stood upright";
+    EXPECT_TRUE(Near(turned.pixel(60, 100), Qt::blue));
+    EXPECT_TRUE(Near(turned.pixel(20, 60), Qt::white));
+    EXPECT_FALSE(Contains(made.Err, "QImage")) << made.Err;
+
+    const QMap<QString, QByteArray> before = TreeOf(Pack());
+    QDir(Photos()).removeRecursively();
+    WritePhotos(Photos(), FivePhotos());
+    const QByteArray whole = NoisyJpeg(600, 400);
+    WriteFile(QDir(Photos()).filePath("主板.jpg"), whole.left(whole.size() * 2 / 5));
+    const ToolRun cut = Make({"--force"});
+    EXPECT_EQ(cut.Status, 1);
+    EXPECT_TRUE(Contains(cut.Err, "拒绝：主板.jpg：照片不完整或已损坏")) << cut.Err;
+    EXPECT_EQ(TreeOf(Pack()), before);
+}
+
+TEST_F(PackTool, IgnoresHiddenFilesAndListsEveryOtherFileItLeavesOut) {
+    WritePhotos(Photos(), FivePhotos());
+    const QDir photos(Photos());
+    WriteFile(photos.filePath(".隐藏的照片.jpg"), PlainJpeg(40, 40));
+    WriteFile(photos.filePath("._主板.jpg"), QByteArray("\0\5\26\7Mac OS X", 12));  // macOS's resource fork
+    WriteFile(photos.filePath("手机照片.heic"), "ftypheic");
+    WriteFile(photos.filePath("说明.txt"), "hello");
+    WriteFile(photos.filePath("旧照片/风扇.jpg"), PlainJpeg(40, 40));
+    ASSERT_TRUE(QFile::link(photos.filePath("不存在.jpg"), photos.filePath("断了的链接.jpg")));
+    const ToolRun made = Make();
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    EXPECT_EQ(ReadFile(PackFile("image/0.txt")), GbkCatalogue(FivePhotoNamesInOrder()));
+    for (const std::string skipped : {"跳过：手机照片.heic：HEIC 照片读不了：请在手机或电脑上另存为 JPEG",
+                                      "跳过：说明.txt：不是能读的图片", "跳过：旧照片：是文件夹",
+                                      "跳过：断了的链接.jpg：链接指向的文件不存在"})
+        EXPECT_TRUE(Contains(made.Out, skipped)) << made.Out;
+    EXPECT_FALSE(Contains(made.Out + made.Err, "隐藏")) << made.Out;
+    EXPECT_FALSE(Contains(made.Out + made.Err, "._主板")) << made.Out;
+}
+
+TEST_F(PackTool, ReadsAnOrderTxtSavedInGbk) {
+    WritePhotos(Photos(), FivePhotos());
+    WriteFile(QDir(Photos()).filePath("order.txt"), GbkCatalogue({"硬盘", "主板"}));
+    const ToolRun made = Make();
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    EXPECT_EQ(ReadFile(PackFile("image/0.txt")), GbkCatalogue({"硬盘", "主板", "CPU", "内存条", "显示器"}));
+}
+
+TEST_F(PackTool, KeepsATeachersOwnHelpInEitherForm) {
+    for (const QString help : {"使用帮助/index.html", "使用帮助.chm"}) {
+        SCOPED_TRACE(help.toStdString());
+        QDir(Pack()).removeRecursively();
+        WritePhotos(Photos(), FivePhotos());
+        WriteFile(PackFile("image/b0.jpg"), PlainJpeg(40, 30));
+        WriteFile(PackFile(help), "<p>老师自己写的帮助</p>");
+        const ToolRun made = Make({"--force"});
+        EXPECT_EQ(ReadFile(PackFile(help)), "<p>老师自己写的帮助</p>");
+        EXPECT_EQ(QDir(Pack()).entryList({"使用帮助*"}).size(), 1) << made.Out;
+        EXPECT_FALSE(QFileInfo::exists(PackFile(help == "使用帮助.chm" ? "使用帮助/index.html" : "使用帮助.chm")));
+    }
+}
+
+TEST_F(PackTool, RefusesFoldersThatAreNotAPackAndRemovesItemsARemakeNoLongerHas) {
+    WritePhotos(Photos(), FivePhotos());
+    // An empty pack folder would be the current folder.
+    const ToolRun empty = RunTool({"make", Photos(), ""}, Dir.path());
+    EXPECT_EQ(empty.Status, 1) << empty.Err;
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"photos"});
+    // A teacher's Documents is not littered, with or without --force.
+    WriteFile(PackFile("作业.doc"), "homework");
+    for (const QStringList& force : {QStringList{}, QStringList{"--force"}}) {
+        const ToolRun documents = Make(force);
+        EXPECT_EQ(documents.Status, 1);
+        EXPECT_TRUE(Contains(documents.Err, "不是内容包")) << documents.Err;
+        EXPECT_EQ(QDir(Pack()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"作业.doc"});
+    }
+    QDir(Pack()).removeRecursively();
+    std::vector<FixturePhoto> six = FivePhotos();
+    six.push_back({"风扇.png", {30, 30}, Qt::gray});
+    QDir(Photos()).removeRecursively();
+    WritePhotos(Photos(), six);
+    ASSERT_EQ(Make().Status, 0);
+    QDir(Photos()).removeRecursively();
+    WritePhotos(Photos(), FivePhotos());
+    ASSERT_EQ(Make({"--force"}).Status, 0);
+    EXPECT_FALSE(QFileInfo::exists(PackFile("image/6.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(PackFile("image/a6.jpg")));
+}
+
+TEST_F(PackTool, SaysNothingInQtsEnglish) {
+    WritePhotos(Photos(), FivePhotos());
+    const ToolRun made = RunTool({"make", Photos(), Pack()}, {}, {{"XDG_RUNTIME_DIR", ""}});
+    EXPECT_EQ(made.Status, 0);
+    EXPECT_EQ(made.Err, "");
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_TRUE(Contains(help.Out, "130 被 Ctrl-C 中断")) << "make's exit statuses are documented";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NameCards, LongNamesTakeUpToThreeReadableLinesNeverBreakingALatinWord) {
+    struct Name {
+        QString Text;
+        QStringList WholeWords;  // each on one line
+        int MostLines;
+    };
+    for (const Name& name : std::vector<Name>{{"内存条", {"内存条"}, 1},
+                                              {"主板上的 PCI-E 插槽", {"PCI-E"}, 3},
+                                              {"USB 3.0 集线器", {"USB", "3.0"}, 3},
+                                              {"主板上的内存条插槽和显卡插槽", {}, 3}}) {
+        SCOPED_TRACE(name.Text.toStdString());
+        const TextLayout layout = NameCardLayout(name.Text);
+        EXPECT_GE(layout.PixelSize, MinNamePixels);
+        const QStringList lines = layout.Text.split('\n');
+        EXPECT_LE(lines.size(), name.MostLines) << layout.Text.toStdString();
+        EXPECT_EQ(QString(layout.Text).remove('\n').remove(' '), QString(name.Text).remove(' '));
+        for (const QString& word : name.WholeWords)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(word); }))
+                << word.toStdString() << " broken in " << layout.Text.toStdString();
+        for (const QString& line : lines) EXPECT_EQ(line, line.trimmed());
+    }
+}
+
+TEST_F(PackTool, RefusesANameTooLongForItsCardSayingTheLimit) {
+    std::vector<FixturePhoto> photos = FivePhotos();
+    const QString longName = "这是一个非常非常长的名称用来测试名片上最多能放下多少个汉字以及超过以后会怎样处理的情况呢";
+    photos.push_back({longName + ".png", {30, 30}, Qt::gray});
+    WritePhotos(Photos(), photos);
+    const ToolRun made = Make();
+    EXPECT_EQ(made.Status, 1);
+    EXPECT_TRUE(Contains(made.Err, (longName + ".png：" + NameTooLong).toStdString())) << made.Err;
+    EXPECT_FALSE(QFileInfo::exists(Pack()));
 }
 
 }  // namespace

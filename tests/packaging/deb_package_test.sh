@@ -35,5 +35,28 @@ elif ! "$tool" check "$work/unpacked/usr/share/tesselka/content" >"$work/check.o
   fail "the packaged tesselka-pack fails on the packaged sample pack: $(cat "$work/check.out")"
 fi
 
+# The installed machine's guides: a manual page for each program and the
+# documentation folder.
+for page in tesselka tesselka-launch tesselka-pack; do
+  man="$work/unpacked/usr/share/man/man1/$page.1.gz"
+  if [ ! -s "$man" ]; then
+    fail "the package has no manual page $page(1)"
+  elif ! zcat "$man" | grep -q "^\.TH \"\{0,1\}$page\"\{0,1\} \"\{0,1\}1"; then
+    fail "usr/share/man/man1/$page.1.gz is not a manual page of $page"
+  fi
+done
+for doc in README.md copyright changelog.gz; do
+  [ -s "$work/unpacked/usr/share/doc/tesselka/$doc" ] || fail "the package has no usr/share/doc/tesselka/$doc"
+done
+
+# lintian, where it is installed, finds no error and no warning.
+if command -v lintian >/dev/null; then
+  if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.out" 2>&1; then
+    fail "lintian: $(cat "$work/lintian.out")"
+  fi
+else
+  echo "lintian is not installed: the package was not linted"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "$(basename "$deb") unpacks to the installed tree; Depends: $depends"

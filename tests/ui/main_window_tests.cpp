@@ -364,10 +364,10 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrItsPagesOrSaysWhichFileIsMissing) {
 // The desktop's opener took the help file, then found it could not open it
 // (a ".chm" that is really a script): the box says so then.
 TEST_F(MainWindowTest, HelpWhoseOpenerFailsLaterShowsTheBoxThen) {
-    auto form = StartedForm();
+    auto window = StartedWindow();
     QFile(QDir::current().absoluteFilePath("使用帮助.chm")).open(QIODevice::WriteOnly);
     Boxes.Boxes().clear();
-    BarItem(*form, "使用帮助")->trigger();
+    BarItem(*window, "使用帮助")->trigger();
     EXPECT_TRUE(Boxes.Boxes().empty());
     ASSERT_EQ(HostRecord.LaterFailures.size(), 1u);
     ASSERT_TRUE(HostRecord.LaterFailures[0]);
@@ -375,7 +375,7 @@ TEST_F(MainWindowTest, HelpWhoseOpenerFailsLaterShowsTheBoxThen) {
     EXPECT_EQ(Boxes.Texts(), QStringList{"Cannot open file 使用帮助.chm."});
     ASSERT_FALSE(Boxes.Boxes().empty());
     EXPECT_EQ(Boxes.Boxes()[0].Kind, BoxKind::Error);
-    CloseForm(*form);
+    CloseWindow(*window);
 }
 
 TEST_F(MainWindowTest, RightClickOpensTheTopicPopupOnTableCoverAndStatusBar) {

@@ -1,10 +1,26 @@
 #include "name_cards.h"
 
 #include <QLinearGradient>
+#include <stdexcept>
 
 #include "style.h"
 
+namespace {
+
+// Where the name goes on the card, and the sizes it is drawn at.
+const QRectF NameBox(12, 22, 96, 101);
+constexpr int LargestNamePixels = 42;
+constexpr int SmallestOneLinePixels = 22;
+
+}  // namespace
+
+TextLayout NameCardLayout(const QString& name) {
+    return ChooseTextLayout(NameBox.size(), name, LargestNamePixels, SmallestOneLinePixels, MinNamePixels);
+}
+
 QImage NameCard(const QString& name) {
+    const TextLayout layout = NameCardLayout(name);
+    if (layout.PixelSize < MinNamePixels) throw std::runtime_error(NameTooLong.toStdString());
     // Drawn at twice the size and reduced, like the item pictures.
     QImage big = NewCanvas(240, 290);
     QPainter p(&big);
@@ -22,7 +38,7 @@ QImage NameCard(const QString& name) {
         p.setPen(Qt::NoPen);
         p.drawEllipse(c, 2.6, 2.6);
     }
-    FitText(p, QRectF(12, 22, 96, 101), name, 42, 22, Palette::Ink);
+    DrawHeavyText(p, NameBox, layout.Text, HeadingFont(layout.PixelSize, true), Palette::Ink);
     p.end();
     return big.scaled(120, 145, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -84,26 +84,67 @@ void PaperGround(QPainter& p, const QRectF& r) {
 
 namespace {
 
+// A Latin word or number ("PCI-E", "3.0") is never broken: no break
+// between two characters of it. A break at a blank drops the blank.
+bool MayBreakAt(const QString& text, int k) {
+    const auto latin = [](QChar c) { return c.unicode() < 0x80 && !c.isSpace(); };
+    return !(latin(text[k - 1]) && latin(text[k]));
+}
+
+QString BrokenAt(const QString& text, const QList<int>& breaks) {
+    QStringList lines;
+    int from = 0;
+    for (int k : breaks) {
+        lines << text.mid(from, k - from).trimmed();
+        from = k;
+    }
+    lines << text.mid(from).trimmed();
+    return lines.join('\n');
+}
+
 // The ways a short name may be laid out: on one line, or broken into two
-// lines between characters (never inside a run of Latin letters or digits),
-// most even break first.
+// lines between characters, most even break first.
 QStringList Layouts(const QString& text) {
     QStringList layouts{text};
     QList<std::pair<int, int>> breaks;  // (unevenness, position)
-    for (int k = 1; k < text.size(); ++k) {
-        if (text[k - 1].isLetterOrNumber() && text[k - 1].unicode() < 0x80 && text[k].unicode() < 0x80) continue;
-        breaks.append({std::abs(int(text.size()) - 2 * k), k});
-    }
+    for (int k = 1; k < text.size(); ++k)
+        if (MayBreakAt(text, k)) breaks.append({std::abs(int(text.size()) - 2 * k), k});
     std::sort(breaks.begin(), breaks.end());
-    for (auto [unevenness, k] : breaks) layouts << text.left(k) + "\n" + text.mid(k);
+    for (auto [unevenness, k] : breaks) layouts << BrokenAt(text, {k});
     return layouts;
 }
 
-bool Fits(const QFontMetricsF& metrics, const QString& layout, const QSizeF& box) {
-    const QStringList lines = layout.split('\n');
+qreal WidestLine(const QFontMetricsF& metrics, const QString& layout) {
     qreal widest = 0;
-    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest <= box.width() && metrics.lineSpacing() * lines.size() <= box.height();
+    for (const QString& line : layout.split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// The layout in two or three lines whose widest line is the narrowest,
+// measured once at a large size (widths grow with the size).
+QString NarrowestLayout(const QString& text, int lineCount, bool bold) {
+    const QFontMetricsF metrics(HeadingFont(100, bold));
+    QString best;
+    qreal bestWidth = 0;
+    const auto consider = [&](const QList<int>& breaks) {
+        const QString layout = BrokenAt(text, breaks);
+        const qreal width = WidestLine(metrics, layout);
+        if (best.isEmpty() || width < bestWidth) {
+            best = layout;
+            bestWidth = width;
+        }
+    };
+    for (int k = 1; k < text.size(); ++k) {
+        if (!MayBreakAt(text, k)) continue;
+        if (lineCount == 2) consider({k});
+        for (int j = k + 1; lineCount == 3 && j < text.size(); ++j)
+            if (MayBreakAt(text, j)) consider({k, j});
+    }
+    return best;
+}
+
+bool Fits(const QFontMetricsF& metrics, const QString& layout, const QSizeF& box) {
+    return WidestLine(metrics, layout) <= box.width() && metrics.lineSpacing() * (layout.count('\n') + 1) <= box.height();
 }
 
 // The largest size from maxPixels down at which the layout fits, or 0.
@@ -115,21 +156,31 @@ int LargestFit(const QString& layout, const QSizeF& box, int maxPixels, int minP
 
 }  // namespace
 
-int FitText(QPainter& p, const QRectF& box, const QString& text, int maxPixels, int minPixels,
-            const QColor& colour, bool bold) {
+TextLayout ChooseTextLayout(const QSizeF& box, const QString& text, int maxPixels, int minPixels, int readablePixels,
+                            bool bold) {
     const QStringList layouts = Layouts(text);
-    QString chosen = layouts[0];
-    int size = LargestFit(chosen, box.size(), maxPixels, 4, bold);
+    TextLayout chosen{layouts[0], LargestFit(layouts[0], box, maxPixels, 4, bold)};
     // Two lines only when they let the name grow clearly larger.
     for (qsizetype i = 1; i < layouts.size(); ++i) {
-        const int twoLineSize = LargestFit(layouts[i], box.size(), maxPixels, minPixels, bold);
-        if (twoLineSize > size * 1.4 || (size < minPixels && twoLineSize > size)) {
-            chosen = layouts[i];
-            size = twoLineSize;
-        }
+        const int twoLineSize = LargestFit(layouts[i], box, maxPixels, minPixels, bold);
+        if (twoLineSize > chosen.PixelSize * 1.4 || (chosen.PixelSize < minPixels && twoLineSize > chosen.PixelSize))
+            chosen = {layouts[i], twoLineSize};
     }
-    DrawHeavyText(p, box, chosen, HeadingFont(size, bold), colour);
-    return size;
+    // A long name: two or three lines, smaller, but never below readable.
+    for (int lineCount = 2; lineCount <= 3 && chosen.PixelSize < readablePixels; ++lineCount) {
+        const QString layout = NarrowestLayout(text, lineCount, bold);
+        if (layout.isEmpty()) break;
+        const int size = LargestFit(layout, box, maxPixels, readablePixels, bold);
+        if (size > chosen.PixelSize) chosen = {layout, size};
+    }
+    return chosen;
+}
+
+int FitText(QPainter& p, const QRectF& box, const QString& text, int maxPixels, int minPixels,
+            const QColor& colour, bool bold) {
+    const TextLayout layout = ChooseTextLayout(box.size(), text, maxPixels, minPixels, minPixels, bold);
+    if (layout.PixelSize > 0) DrawHeavyText(p, box, layout.Text, HeadingFont(layout.PixelSize, bold), colour);
+    return layout.PixelSize;
 }
 
 void DrawHeavyText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,

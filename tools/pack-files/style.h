@@ -58,7 +58,20 @@ void PaperGround(QPainter& p, const QRectF& r);
 void DrawHeavyText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
                    Qt::Alignment horizontal = Qt::AlignHCenter);
 
-// Text centred in a box, shrunk from maxPixels until it fits, wrapping when
-// one line cannot fit even at minPixels. Returns the pixel size used.
+// How a text is set in a box: its lines (split at '\n') and pixel size; 0:
+// it does not fit.
+struct TextLayout {
+    QString Text;
+    int PixelSize = 0;
+};
+// Shrunk from maxPixels until it fits; two lines when one cannot fit at
+// minPixels (or when they let it grow clearly larger); a text that still
+// is smaller than readablePixels in two lines gets three. A Latin word or
+// number is never broken.
+TextLayout ChooseTextLayout(const QSizeF& box, const QString& text, int maxPixels, int minPixels, int readablePixels,
+                            bool bold = true);
+
+// Text centred in a box, laid out by ChooseTextLayout with readablePixels
+// minPixels; nothing is drawn when it does not fit. Returns the pixel size used.
 int FitText(QPainter& p, const QRectF& box, const QString& text, int maxPixels, int minPixels,
             const QColor& colour, bool bold = true);

@@ -39,7 +39,8 @@ std::string PictureProblem(const std::string& path, const std::exception& error)
     if (error.what() == CannotOpenFileMessage(path)) return "读不出这个文件";
     const QByteArray format = QImageReader::imageFormat(QString::fromStdString(HostPath(path)));
     if (!format.isEmpty() && format != "jpeg")
-        return "这其实是 " + format.toUpper().toStdString() + " 图片，程序只读 JPEG（tesselka-pack make 会转换）";
+        return "这其实是 " + format.toUpper().toStdString() + " 图片，程序只读 JPEG：请用图片软件另存为 JPEG"
+               "（tesselka-pack make 只转换物品的照片）";
     return "图片不能用";
 }
 
@@ -57,7 +58,11 @@ void CheckPicture(FindingList& findings, const PictureSpot& spot) {
     WarnAboutCase(findings, spot.Path);
     try {
         const bool stretched = spot.Place.isEmpty();
-        const QImage picture = LoadPicture(spot.Path, stretched ? TableSize : QSize());
+        // Loaded as the game loads it for its place: cards and the target at
+        // their own size, where a picture wider or taller than a card may be
+        // is refused at every deal.
+        const QImage picture = stretched ? LoadPicture(spot.Path, TableSize, PictureFit::Stretched)
+                                         : LoadPicture(spot.Path, spot.Place, PictureFit::OwnSize);
         if (!stretched) CheckCardSize(findings, spot, picture.size());
     } catch (const std::exception& error) {
         findings.Error(PackFileName(spot.Path), PictureProblem(spot.Path, error) + "：" + spot.WhenShown +

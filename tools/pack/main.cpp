@@ -9,7 +9,9 @@
 
 #include "pack_check.h"
 #include "pack_make.h"
+#include "progress_count.h"
 #include "results_command.h"
+#include "stop_request.h"
 
 namespace {
 
@@ -23,7 +25,10 @@ const char* const Usage =
     "      顺序按文件名，或按照片文件夹里 order.txt 列出的名称（每行一个）。\n"
     "      --force   覆盖内容包里已有的目录和图片\n"
     "      --sample  页面、背景、片段、音乐和帮助从这个内容包复制（默认：随程序安装的示例内容包，\n"
-    "                或环境变量 TESSELKA_SAMPLE_PACK）\n";
+    "                或环境变量 TESSELKA_SAMPLE_PACK）\n"
+    "      新的内容包在旁边生成好以后才整个换上：出错或中断时，原来的文件夹保持原样。\n"
+    "      退出码：0 已生成且检查没有错误，1 照片或文件夹被拒绝、或检查发现错误，\n"
+    "              2 读不了或写不进文件夹（例如磁盘已满），130 被 Ctrl-C 中断。\n";
 
 struct Arguments {
     QString Command;
@@ -80,10 +85,18 @@ int Run(const Arguments& args) {
     if (args.Command == "results" && args.Positional.size() == 1 && onlyOut)
         return RunResultsCommand(args.Positional[0], args.Out, std::cout, std::cerr);
     if (args.Command == "make" && args.Positional.size() == 2 && args.Out.isEmpty())
-        return MakePack({args.Positional[0], args.Positional[1], FindSamplePack(args.Sample), args.Force}, std::cout,
-                        std::cerr);
+        return MakePack({args.Positional[0], args.Positional[1], FindSamplePack(args.Sample), args.Force,
+                         ErrorIsTerminal()},
+                        std::cout, std::cerr);
     std::cerr << Usage;
     return 2;
+}
+
+// Qt's own notes ("QStandardPaths: XDG_RUNTIME_DIR not set", the image
+// readers' English) mean nothing to a teacher; every problem the tool can
+// do something about is reported in its own words.
+void DropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) std::cerr << message.toStdString() << std::endl;
 }
 
 }  // namespace
@@ -91,7 +104,9 @@ int Run(const Arguments& args) {
 int main(int argc, char** argv) {
     // Names are measured and cards drawn with Qt's fonts, which need a GUI
     // application; no window is ever shown.
+    CatchStopSignals();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(DropQtMessages);
     QGuiApplication application(argc, argv);
     const std::optional<Arguments> args = ParseArguments(application.arguments().mid(1));
     if (args && (args->Command == "--help" || args->Command == "-h" || args->Command == "help")) {

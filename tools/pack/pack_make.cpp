@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <stdexcept>
 
 #include "catalogue_file.h"
@@ -14,22 +14,31 @@
 #include "jpeg_file.h"
 #include "name_cards.h"
 #include "pack_check.h"
+#include "pack_build.h"
 #include "photo_folder.h"
+#include "photo_reader.h"
+#include "progress_count.h"
+#include "stop_request.h"
 
 namespace {
 
 const QSize CardSize(TableLayout::CardWidth, KindOf(GameMode::Game1).CardHeight);
-// A photo header claiming more than this is refused before it is decoded.
-constexpr int MostPhotoSide = 16384;
-constexpr qint64 MostPhotoPixels = 64'000'000;
+// Photos are decoded with their longer side at least this long, so the
+// smooth scaling to the card still has detail to average.
+constexpr int PhotoReadSide = 2 * TableLayout::CardWidth;
 
-// The files every pack needs besides its items, taken from the sample pack
-// when the new pack has none.
+// The files every pack needs besides its items and its help, taken from the
+// sample pack when the new pack has none.
 const QStringList SharedFiles = {
     "image/b0.jpg",  "image/b1.jpg",  "image/b2.jpg",  "image/b3.jpg",  "image/b4.jpg",  "image/b5.jpg",
     "image/b6.jpg",  "image/b7.jpg",  "image/b8.jpg",  "image/b9.jpg",  "image/b10.jpg", "image/bg.jpg",
-    "image/bg1.jpg", "image/bg2.jpg", "image/bg3.jpg", "image/tui.avi", "image/chu.avi", "bg.mid",
-    "使用帮助.chm"};
+    "image/bg1.jpg", "image/bg2.jpg", "image/bg3.jpg", "image/tui.avi", "image/chu.avi", "bg.mid"};
+const QString CompiledHelp = "使用帮助.chm";
+const QString HelpPages = "使用帮助";
+
+// The pack's own files inside image/: the catalogue and the item pictures,
+// made anew by every make; what --force is needed to replace.
+const QRegularExpression OwnFileName("^(0\\.txt|a?[0-9]+\\.jpe?g)$", QRegularExpression::CaseInsensitiveOption);
 
 // A refusal of the request as a whole.
 struct Refused : std::runtime_error {
@@ -40,18 +49,14 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
-QImage ReadPhoto(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);  // a phone's photo stands as it was taken
-    const QSize size = reader.size();
-    if (size.width() > MostPhotoSide || size.height() > MostPhotoSide ||
-        qint64(size.width()) * size.height() > MostPhotoPixels)
-        throw Refused(Utf8(QFileInfo(path).fileName() + "：图片太大（" + QString::number(size.width()) + " × " +
-                           QString::number(size.height()) + "）"));
-    const QImage photo = reader.read();
-    if (photo.isNull())
-        throw Refused(Utf8(QFileInfo(path).fileName() + "：读不出这张图片（" + reader.errorString() + "）"));
-    return photo;
+QByteArray Bytes(const std::string& bytes) {
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+// There, as a file, a folder or a link (even one that leads nowhere).
+bool Present(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 // The photo scaled to fit the card without distortion, centred on white.
@@ -64,76 +69,79 @@ QImage ItemCard(const QImage& photo) {
     return card;
 }
 
-// The pack's own files: what --force is needed to overwrite.
-QStringList OwnFiles(int itemCount) {
-    QStringList files{"image/0.txt"};
-    for (int n = 1; n <= itemCount; ++n) files << QString("image/%1.jpg").arg(n) << QString("image/a%1.jpg").arg(n);
-    return files;
+struct ItemFiles {
+    QString Name;
+    QByteArray Card;      // image/N.jpg
+    QByteArray NameCard;  // image/aN.jpg
+};
+
+std::vector<ItemFiles> MakeItemFiles(const std::vector<Photo>& photos, QStringList& refusals, bool showProgress,
+                                     std::ostream& err) {
+    std::vector<ItemFiles> items;
+    ProgressCount progress(err, showProgress, "正在处理照片", int(photos.size()));
+    for (const Photo& photo : photos) {
+        StopIfAsked();
+        try {
+            const QImage card = ItemCard(ReadPhoto(photo.Path, PhotoReadSide));
+            items.push_back({photo.Name, Bytes(EncodeJpeg(card, JpegKind::Baseline)),
+                             Bytes(EncodeJpeg(NameCard(photo.Name), JpegKind::Baseline))});
+        } catch (const PhotoRefused& refusal) {
+            refusals << QString::fromStdString(refusal.what());
+        }
+        progress.Step();
+    }
+    return items;
 }
 
-void RefuseToOverwrite(const QDir& pack, int itemCount) {
+QStringList OwnFilesPresent(const QDir& pack) {
     QStringList present;
-    for (const QString& file : OwnFiles(itemCount))
-        if (QFileInfo::exists(pack.filePath(file))) present << file;
-    if (present.isEmpty()) return;
-    throw Refused(Utf8(pack.path() + " 里已经有内容包的文件（" + present.mid(0, 3).join("、") +
+    const QDir image(pack.filePath("image"));
+    for (const QString& name : image.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                               QDir::Name))
+        if (OwnFileName.match(name).hasMatch()) present << "image/" + name;
+    return present;
+}
+
+void RefuseSymLink(const QString& path, const QString& what) {
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        throw Refused(Utf8(path + " 是符号链接（指向 " + info.symLinkTarget() + "），不会写到链接指向的地方；请直接指定" +
+                           what));
+}
+
+// Where the pack goes must be new, empty or a pack: never a teacher's
+// Documents, never reached through a link.
+void RefuseTarget(const MakeRequest& request) {
+    const QString& folder = request.PackFolder;
+    RefuseSymLink(folder, "它指向的文件夹");
+    const QFileInfo info(folder);
+    if (!Present(folder)) return;
+    if (!info.isDir()) throw Refused(Utf8(folder + " 不是文件夹"));
+    const QDir pack(folder);
+    const bool empty = pack.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (!empty && !Present(pack.filePath("image")))
+        throw Refused(Utf8(folder + " 里已有别的文件，不是内容包；请指定一个新的或空的文件夹"));
+    RefuseSymLink(pack.filePath("image"), "一个新的文件夹");
+    if (Present(pack.filePath("image")) && !QFileInfo(pack.filePath("image")).isDir())
+        throw Refused(Utf8(pack.filePath("image") + " 不是文件夹"));
+    const QStringList present = OwnFilesPresent(pack);
+    if (request.Force || present.isEmpty()) return;
+    throw Refused(Utf8(folder + " 里已经有内容包的文件（" + present.mid(0, 3).join("、") +
                        (present.size() > 3 ? QString(" 等 %1 个").arg(present.size()) : QString()) +
                        "），没有覆盖；要覆盖请加 --force"));
 }
 
-QStringList MissingSharedFiles(const QDir& pack) {
-    QStringList missing;
-    for (const QString& file : SharedFiles)
-        if (!QFileInfo::exists(pack.filePath(file))) missing << file;
-    return missing;
-}
-
-void WriteSafely(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(Utf8("写不进 " + path + "：" + file.errorString()));
-}
-
-QByteArray Bytes(const std::string& bytes) {
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
-}
-
-}  // namespace
-
-namespace {
-
-std::vector<QImage> ReadCards(const std::vector<Photo>& photos, QStringList& refusals) {
-    std::vector<QImage> cards;
-    for (const Photo& photo : photos) {
-        try {
-            cards.push_back(ItemCard(ReadPhoto(photo.Path)));
-        } catch (const Refused& refusal) {
-            refusals << QString::fromStdString(refusal.what());
-        }
-    }
-    return cards;
-}
-
-// The catalogue goes last, so it never names pictures that are not there yet.
-void WriteItems(const QDir& pack, const std::vector<Photo>& photos, const std::vector<QImage>& cards) {
-    QStringList names;
-    for (size_t i = 0; i < photos.size(); ++i) {
-        const QString number = QString::number(i + 1);
-        WriteSafely(pack.filePath("image/" + number + ".jpg"), Bytes(EncodeJpeg(cards[i], JpegKind::Baseline)));
-        WriteSafely(pack.filePath("image/a" + number + ".jpg"),
-                    Bytes(EncodeJpeg(NameCard(photos[i].Name), JpegKind::Baseline)));
-        names << photos[i].Name;
-    }
-    WriteSafely(pack.filePath("image/0.txt"), Bytes(CatalogueFile(names)));
-}
-
-// The help as web pages, opened where the desktop has no viewer for the
-// compiled file: copied when the pack has none and the sample pack has them.
-QStringList HelpPagesToCopy(const QDir& pack, const QString& samplePack) {
-    if (samplePack.isEmpty() || QFileInfo::exists(pack.filePath("使用帮助/index.html"))) return {};
+// The sample's files the pack lacks; the help only when the pack has
+// neither of its forms, so a teacher's own help is kept.
+QStringList FilesToCopy(const QDir& pack, const QString& samplePack) {
     QStringList files;
-    for (const QString& page : QDir(QDir(samplePack).filePath("使用帮助")).entryList(QDir::Files))
-        files << "使用帮助/" + page;
+    for (const QString& file : SharedFiles)
+        if (!Present(pack.filePath(file))) files << file;
+    if (Present(pack.filePath(CompiledHelp)) || Present(pack.filePath(HelpPages + "/index.html"))) return files;
+    files << CompiledHelp;
+    if (samplePack.isEmpty() || Present(pack.filePath(HelpPages))) return files;
+    for (const QString& page : QDir(QDir(samplePack).filePath(HelpPages)).entryList(QDir::Files))
+        files << HelpPages + "/" + page;
     return files;
 }
 
@@ -147,29 +155,47 @@ void RefuseWithoutSample(const QStringList& missing, const QString& samplePack) 
             throw Refused(Utf8("示例内容包 " + samplePack + " 里没有 " + file + "，无法补上；请用 --sample 指定示例内容包的文件夹"));
 }
 
-void CopySharedFiles(const QDir& pack, const QStringList& missing, const QString& samplePack) {
-    for (const QString& file : missing) {
-        QFile source(QDir(samplePack).filePath(file));
-        if (!source.open(QIODevice::ReadOnly))
-            throw std::runtime_error(Utf8("读不出 " + source.fileName() + "：" + source.errorString()));
-        if (!pack.mkpath(QFileInfo(file).path())) throw std::runtime_error(Utf8("建不了文件夹 " + file));
-        WriteSafely(pack.filePath(file), source.readAll());
-    }
+// Everything of the old pack but its catalogue and item pictures.
+void KeepOldPack(PackBuild& build, const QDir& pack) {
+    const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : pack.entryList(everything))
+        if (name != "image") build.Keep(name);
+    for (const QString& name : QDir(pack.filePath("image")).entryList(everything))
+        if (!OwnFileName.match(name).hasMatch()) build.Keep("image/" + name);
 }
 
-// Writes the pack and returns the files copied from the sample pack; raises
-// Refused before writing anything when it must not be written,
-// std::runtime_error when writing fails.
-QStringList WritePack(const MakeRequest& request, const std::vector<Photo>& photos, const std::vector<QImage>& cards) {
+QByteArray ReadSampleFile(const QString& path) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) throw WriteFailed(Utf8("读不出 " + path));
+    QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) throw WriteFailed(Utf8("读不出 " + path));
+    return bytes;
+}
+
+// Builds the new pack beside the old and swaps it in; returns the files
+// copied from the sample pack.
+QStringList WritePack(const MakeRequest& request, const std::vector<ItemFiles>& items) {
     const QDir pack(request.PackFolder);
-    if (!request.Force) RefuseToOverwrite(pack, static_cast<int>(photos.size()));
-    QStringList missing = MissingSharedFiles(pack);
-    RefuseWithoutSample(missing, request.SamplePack);
-    missing << HelpPagesToCopy(pack, request.SamplePack);
-    if (!pack.mkpath("image")) throw std::runtime_error(Utf8("建不了文件夹 " + pack.filePath("image")));
-    WriteItems(pack, photos, cards);
-    CopySharedFiles(pack, missing, request.SamplePack);
-    return missing;
+    const QStringList copied = FilesToCopy(pack, request.SamplePack);
+    RefuseWithoutSample(copied, request.SamplePack);
+    PackBuild build(request.PackFolder);
+    if (pack.exists()) KeepOldPack(build, pack);
+    QStringList names;
+    for (size_t i = 0; i < items.size(); ++i) {
+        StopIfAsked();
+        const QString number = QString::number(i + 1);
+        build.Write("image/" + number + ".jpg", items[i].Card);
+        build.Write("image/a" + number + ".jpg", items[i].NameCard);
+        names << items[i].Name;
+    }
+    build.Write("image/0.txt", Bytes(CatalogueFile(names)));
+    for (const QString& file : copied) {
+        StopIfAsked();
+        build.Write(file, ReadSampleFile(QDir(request.SamplePack).filePath(file)));
+    }
+    StopIfAsked();
+    build.Commit();
+    return copied;
 }
 
 int PrintCheck(const QString& packFolder, std::ostream& out) {
@@ -179,35 +205,46 @@ int PrintCheck(const QString& packFolder, std::ostream& out) {
     return ExitStatus(report);
 }
 
+int RefuseAll(const QStringList& refusals, std::ostream& err) {
+    for (const QString& refusal : refusals) err << "拒绝：" << Utf8(refusal) << '\n';
+    err << "没有生成内容包。" << std::endl;
+    return 1;
+}
+
 }  // namespace
 
 int MakePack(const MakeRequest& request, std::ostream& out, std::ostream& err) {
+    if (request.PhotoFolder.isEmpty() || request.PackFolder.isEmpty())
+        return RefuseAll({"照片文件夹和内容包文件夹都要写出来（不能是空的）"}, err);
     const QFileInfo photoFolder(request.PhotoFolder);
     if (!photoFolder.isDir() || !photoFolder.isReadable()) {
         err << "读不了照片文件夹 " << Utf8(request.PhotoFolder) << std::endl;
         return 2;
     }
-    PhotoList list = ReadPhotoFolder(request.PhotoFolder);
-    std::vector<QImage> cards;
-    if (list.Refusals.isEmpty()) cards = ReadCards(list.Photos, list.Refusals);
-    for (const QString& refusal : list.Refusals) err << "拒绝：" << Utf8(refusal) << '\n';
-    if (!list.Refusals.isEmpty()) {
-        err << "没有生成内容包。" << std::endl;
-        return 1;
-    }
-    for (const QString& note : list.Notes) out << "注意：" << Utf8(note) << '\n';
-    QStringList copied;
     try {
-        copied = WritePack(request, list.Photos, cards);
+        RefuseTarget(request);
+        PhotoList list = ReadPhotoFolder(request.PhotoFolder);
+        for (const QString& skipped : list.Skipped) out << "跳过：" << Utf8(skipped) << '\n';
+        std::vector<ItemFiles> items;
+        if (list.Refusals.isEmpty()) items = MakeItemFiles(list.Photos, list.Refusals, request.ShowProgress, err);
+        if (!list.Refusals.isEmpty()) return RefuseAll(list.Refusals, err);
+        for (const QString& note : list.Notes) out << "注意：" << Utf8(note) << '\n';
+        const QStringList copied = WritePack(request, items);
+        out << "已生成内容包 " << Utf8(request.PackFolder) << "：" << items.size() << " 项。" << std::endl;
+        if (!copied.isEmpty())
+            out << "从示例内容包 " << Utf8(request.SamplePack) << " 复制了 " << copied.size() << " 个文件。" << std::endl;
     } catch (const Refused& refusal) {
-        err << "拒绝：" << refusal.what() << "\n没有生成内容包。" << std::endl;
-        return 1;
-    } catch (const std::runtime_error& failure) {
-        err << failure.what() << std::endl;
+        return RefuseAll({QString::fromStdString(refusal.what())}, err);
+    } catch (const WriteFailed& failure) {
+        err << failure.what() << "\n没有生成内容包；" << Utf8(request.PackFolder) << " 保持原样。" << std::endl;
+        return 2;
+    } catch (const Stopped&) {
+        err << "\n已中断，没有生成内容包；" << Utf8(request.PackFolder) << " 保持原样。" << std::endl;
+        return 130;
+    } catch (const std::exception& failure) {  // a card that could not be encoded, memory
+        err << "出错：" << failure.what() << "\n没有生成内容包；" << Utf8(request.PackFolder) << " 保持原样。"
+            << std::endl;
         return 2;
     }
-    out << "已生成内容包 " << Utf8(request.PackFolder) << "：" << list.Photos.size() << " 项。" << std::endl;
-    if (!copied.isEmpty())
-        out << "从示例内容包 " << Utf8(request.SamplePack) << " 复制了 " << copied.size() << " 个文件。" << std::endl;
     return PrintCheck(request.PackFolder, out);
 }

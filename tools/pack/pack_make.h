@@ -14,11 +14,14 @@ struct MakeRequest {
     QString SamplePack;
     // Overwrite the catalogue and the item pictures of a pack already there.
     bool Force = false;
+    // A count of the photos done on the error stream (a terminal).
+    bool ShowProgress = false;
 };
 
 // Makes the pack, then checks it and prints the check's findings and
-// summary to out; refusals go to err. Nothing is written when the photos are
-// refused. Every file is written under a temporary name and renamed into
-// place. Returns the exit status: 0 made and no error found, 1 refused or
-// the check found an error, 2 a folder could not be read or written.
+// summary to out; refusals go to err. The new pack is built beside the
+// folder and swapped in whole (PackBuild): a refusal, a failed write or a
+// stop leaves the folder as it was. Returns the exit status: 0 made and no
+// error found, 1 refused or the check found an error, 2 a folder could not
+// be read or written, 130 stopped by Ctrl-C or SIGTERM.
 int MakePack(const MakeRequest& request, std::ostream& out, std::ostream& err);

@@ -6,8 +6,10 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
 
+#include "name_cards.h"
 #include "platform/gbk_text.h"
 
 namespace {
@@ -16,7 +18,22 @@ constexpr qint64 MostOrderBytes = 1 << 20;
 
 bool IsPictureFile(const QFileInfo& file) {
     static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    return file.isFile() && formats.contains(file.suffix().toLower().toUtf8());
+    const QByteArray suffix = file.suffix().toLower().toUtf8();
+    // .jfif and .jpe are JPEG files under the names some browsers save them by.
+    return formats.contains(suffix) || suffix == "jfif" || suffix == "jpe";
+}
+
+// Why a file that is not taken is left out, and what the teacher can do.
+QString SkipReason(const QFileInfo& file) {
+    const QString suffix = file.suffix().toLower();
+    if (file.isSymLink() && !file.exists()) return "链接指向的文件不存在";
+    if (file.isDir()) return "是文件夹：里面的照片不会用到，请把照片直接放进照片文件夹";
+    if (suffix == "heic" || suffix == "heif") return "HEIC 照片读不了：请在手机或电脑上另存为 JPEG";
+    if (suffix == "svg" || suffix == "svgz") return "SVG 是矢量图：请导出为 PNG 或 JPEG";
+    if (!file.isFile()) return "不是普通文件";
+    if (!IsPictureFile(file)) return "不是能读的图片（JPEG、PNG、BMP、GIF、WebP）：请另存为 JPEG";
+    if (!file.isReadable()) return "没有读取权限";
+    return {};
 }
 
 QString NameProblem(const QString& name) {
@@ -24,15 +41,23 @@ QString NameProblem(const QString& name) {
     if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         return "名称里有控制字符";
     if (!ToGbkExactly(name)) return "名称 “" + name + "” 里有 GBK 无法表示的字符，程序显示不了";
+    if (NameCardLayout(name).PixelSize < MinNamePixels) return NameTooLong;
     return {};
 }
 
-std::vector<Photo> PhotosInNameOrder(const QString& folder, QStringList& refusals) {
+std::vector<Photo> PhotosInNameOrder(const QString& folder, PhotoList& list) {
+    QStringList& refusals = list.Refusals;
     std::vector<Photo> photos;
     QSet<QString> names;
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::Readable, QDir::Name);
+    // Hidden files, among them the "._主板.jpg" macOS leaves on USB sticks,
+    // are not the teacher's photos: QDir leaves them out.
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& file : files) {
-        if (!IsPictureFile(file)) continue;
+        if (file.fileName() == "order.txt") continue;
+        if (const QString reason = SkipReason(file); !reason.isEmpty()) {
+            list.Skipped << file.fileName() + "：" + reason;
+            continue;
+        }
         const Photo photo{file.filePath(), file.completeBaseName().trimmed()};
         const QString problem = NameProblem(photo.Name);
         if (!problem.isEmpty()) refusals << file.fileName() + "：" + problem;
@@ -47,7 +72,11 @@ std::vector<Photo> PhotosInNameOrder(const QString& folder, QStringList& refusal
 QStringList OrderedNames(const QString& orderFile) {
     QFile file(orderFile);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    QString text = QString::fromUtf8(file.read(MostOrderBytes));
+    const QByteArray bytes = file.read(MostOrderBytes);
+    // Older Notepads save in GBK, the catalogue's own code page.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = FromGbk(std::string_view(bytes.constData(), size_t(bytes.size())));
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     QStringList names;
     for (const QString& line : text.split(QRegularExpression("\r\n|\r|\n"))) names << line.trimmed();
@@ -79,7 +108,7 @@ void ApplyOrder(PhotoList& list, const QStringList& order) {
 
 PhotoList ReadPhotoFolder(const QString& folder) {
     PhotoList list;
-    list.Photos = PhotosInNameOrder(folder, list.Refusals);
+    list.Photos = PhotosInNameOrder(folder, list);
     const QString orderFile = QDir(folder).filePath("order.txt");
     if (QFileInfo::exists(orderFile)) ApplyOrder(list, OrderedNames(orderFile));
     const int count = static_cast<int>(list.Photos.size());

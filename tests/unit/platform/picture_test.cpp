@@ -146,12 +146,12 @@ TEST_F(PictureFiles, DamagedFilesAreReportedInPlainWordsNamingTheFile) {
         std::string bytes;
         const char* plainText;  // after "image\<file>: "
     } cases[] = {
-        {"empty.jpg", "", "the file is empty"},
-        {"header.jpg", jpeg.substr(0, 30), "the picture is damaged or cut short"},
-        {"soi.jpg", jpeg.substr(0, 2), "the picture is damaged or cut short"},
-        {"text.jpg", "this is no picture at all", "not a JPEG picture"},
-        {"png.jpg", std::string("\x89PNG\r\n\x1a\n", 8) + "rest", "not a JPEG picture (it is a PNG picture)"},
-        {"bmp.jpg", "BM this is no picture at all", "not a JPEG picture (it is a BMP picture)"},
+        {"empty.jpg", "", "文件是空的"},
+        {"header.jpg", jpeg.substr(0, 30), "图片已损坏或不完整"},
+        {"soi.jpg", jpeg.substr(0, 2), "图片已损坏或不完整"},
+        {"text.jpg", "this is no picture at all", "不是 JPEG 图片"},
+        {"png.jpg", std::string("\x89PNG\r\n\x1a\n", 8) + "rest", "不是 JPEG 图片（其实是 PNG 图片）"},
+        {"bmp.jpg", "BM this is no picture at all", "不是 JPEG 图片（其实是 BMP 图片）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
@@ -199,8 +199,8 @@ TEST(DecodeJpeg, AbsurdHeaderIsRefusedBeforeDecoding) {
         const auto start = std::chrono::steady_clock::now();
         const std::string message =
             ErrorOf([&] { DecodeJpeg(WithClaimedSize(jpeg, claimed.width(), claimed.height()), "bg.jpg"); });
-        EXPECT_EQ(message.rfind("bg.jpg: picture too large (" + std::to_string(claimed.width()) + " x " +
-                                    std::to_string(claimed.height()) + " pixels",
+        EXPECT_EQ(message.rfind("bg.jpg: 图片太大（" + std::to_string(claimed.width()) + " × " +
+                                    std::to_string(claimed.height()) + " 像素",
                                 0),
                   0u)
             << message;
@@ -259,9 +259,8 @@ TEST(DecodeJpeg, PictureDrawnAtItsOwnSizeIsBoundedByItsPlace) {
             DecodeJpeg(WithClaimedSize(progressive, claimed.width(), claimed.height()), "image\\7.jpg", card,
                        PictureFit::OwnSize);
         });
-        EXPECT_EQ(message, "image\\7.jpg: picture too large (" + std::to_string(claimed.width()) + " x " +
-                               std::to_string(claimed.height()) +
-                               " pixels; at most 4096 a side for a picture drawn at its own size)");
+        EXPECT_EQ(message, "image\\7.jpg: 图片太大（" + std::to_string(claimed.width()) + " × " +
+                               std::to_string(claimed.height()) + " 像素；按原大小显示的图片每边最多 4096 像素）");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     }
     // The largest allowed, its data filling only the first blocks.
@@ -280,8 +279,7 @@ TEST(DecodeJpeg, ProgressivePictureTooLargeToGatherIsRefused) {
     const auto start = std::chrono::steady_clock::now();
     const std::string message = ErrorOf(
         [&] { DecodeJpeg(WithClaimedSize(progressive, 8000, 8000), "image\\b1.jpg", QSize(685, 423)); });
-    EXPECT_EQ(message, "image\\b1.jpg: progressive picture too large to decode (8000 x 8000 pixels; at most 96 "
-                       "MiB of coefficients)");
+    EXPECT_EQ(message, "image\\b1.jpg: 渐进式图片太大，解码不了（8000 × 8000 像素；系数最多 96 MiB）");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     // Three full components of 4096 x 4096 take exactly the bound.
     EXPECT_EQ(DecodeJpeg(WithClaimedSize(progressive, 4096, 4096), "image\\b1.jpg", QSize(512, 512)).size(),
@@ -297,9 +295,9 @@ TEST(DecodeJpeg, PictureWithAnAbsurdNumberOfScansIsRefusedBeforeDecoding) {
     ASSERT_EQ(ScansIn(hundred), 100);
     ExpectQuadrants(DecodeJpeg(hundred, "image\\b1.jpg"));
     const std::string message = ErrorOf([&] { DecodeJpeg(WithEmptyScans(jpeg, 2000), "image\\b1.jpg"); });
-    EXPECT_EQ(message, "image\\b1.jpg: too many scans (" + std::to_string(2000 + ownScans) + "; at most 100)");
+    EXPECT_EQ(message, "image\\b1.jpg: 渐进式图片的扫描太多（" + std::to_string(2000 + ownScans) + " 次，最多 100 次）");
     EXPECT_EQ(ErrorOf([&] { DecodeJpeg(WithEmptyScans(jpeg, 101 - ownScans), "image\\b1.jpg"); }),
-              "image\\b1.jpg: too many scans (101; at most 100)");
+              "image\\b1.jpg: 渐进式图片的扫描太多（101 次，最多 100 次）");
 }
 
 TEST_F(PictureFiles, FileOverTheBoundIsRefusedUnread) {
@@ -313,7 +311,7 @@ TEST_F(PictureFiles, FileOverTheBoundIsRefusedUnread) {
             continue;
         }
         EXPECT_EQ(ErrorOf([] { LoadPicture("image\\big.jpg"); }),
-                  "image\\big.jpg: file too large (16777217 bytes; at most 16777216)");
+                  "image\\big.jpg: 文件太大（16777217 字节，最多 16777216 字节）");
     }
 }
 

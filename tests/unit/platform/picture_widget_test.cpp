@@ -73,7 +73,7 @@ TEST_F(PictureWidgetPlaces, CardRefusesAHugeHeaderAtOnce) {
         card.LoadPictureFile("image\\3.jpg");
         ADD_FAILURE() << "the picture was taken";
     } catch (const ProgramError& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("image\\3.jpg: picture too large (8000 x 8000 pixels", 0), 0u)
+        EXPECT_EQ(std::string(error.what()).rfind("image\\3.jpg: 图片太大（8000 × 8000 像素", 0), 0u)
             << error.what();
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));

@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""content/ holds exactly the files the generator writes, and the help.
+
+Runs the generator into a temporary folder and compares the list of files:
+anything else in content/ (a stray dump, a left-over file) would ship to
+every installed machine. The help file is compiled separately and the help
+pages are the generator's help sources, so both are expected as well.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def files_under(root):
+    found = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--generator", required=True)
+    parser.add_argument("--content", required=True)
+    parser.add_argument("--help-sources", required=True)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory() as out:
+        environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        subprocess.run([args.generator, out], check=True, env=environment)
+        expected = files_under(os.path.join(out, "content"))
+    expected.add("使用帮助.chm")
+    # The help's web pages: its sources but the help compiler's project files.
+    expected |= {os.path.join("使用帮助", name) for name in files_under(args.help_sources)
+                 if name.endswith(".html") or name == "help.css"}
+    shipped = files_under(args.content)
+    extra, missing = sorted(shipped - expected), sorted(expected - shipped)
+    for name in extra:
+        print(f"content/{name}: not written by the generator; remove it", file=sys.stderr)
+    for name in missing:
+        print(f"content/{name}: written by the generator but missing; run scripts/make-content", file=sys.stderr)
+    return 1 if extra or missing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
