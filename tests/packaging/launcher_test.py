@@ -66,12 +66,12 @@ def main():
             print("FAILED: the launcher accepted a pack folder that does not exist", file=sys.stderr)
             return 1
 
-        # The arguments after the pack reach the program, which refuses an
-        # option it does not know before it opens any window.
-        passed_on = subprocess.run([str(launcher), str(other), "--no-such-option"], cwd=elsewhere,
+        # The arguments after the pack reach the program, which answers --help
+        # with its options before it opens any window.
+        passed_on = subprocess.run([str(launcher), str(other), "--help"], cwd=elsewhere,
                                    capture_output=True, text=True, timeout=60,
                                    env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-        if passed_on.returncode != 2 or "no-such-option" not in passed_on.stderr:
+        if passed_on.returncode != 0 or "--results" not in passed_on.stdout:
             print(f"FAILED: the launcher did not pass the program its arguments: {passed_on.stderr}", file=sys.stderr)
             return 1
 
