@@ -108,12 +108,27 @@ void MainWindow::BuildWindow() {
     connect(Table_, &CardTable::GameStarted, this, &MainWindow::MarkGame);
 }
 
+// Once nothing on the menu bar is chosen any more (a command ran, Esc left
+// it), the keys go back to the table; a box a command showed returns them
+// there too, since the table is then the window's focus again.
+void MainWindow::GiveKeysBackToTable() {
+    if (menuBar()->activeAction() || QApplication::activePopupWidget()) return;
+    if (menuBar()->hasFocus() || focusWidget() == menuBar()) Table_->setFocus();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        QMetaObject::invokeMethod(this, [this] { GiveKeysBackToTable(); }, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::ConnectCommand(QAction* action, std::function<void()> handler) {
-    connect(action, &QAction::triggered, this, [action, handler] {
+    connect(action, &QAction::triggered, this, [this, action, handler] {
         // A checkable item's mark belongs to the handler: undo the toggle
         // that choosing it made.
         if (action->isCheckable()) action->setChecked(!action->isChecked());
         RunGuarded(handler);
+        GiveKeysBackToTable();
     });
 }
 
@@ -132,10 +147,15 @@ void MainWindow::BuildMenus() {
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     ConnectCommand(helpItem, [this] { OpenHelp(); });
     // F10 opens the first menu, as on most desktops; Alt is the menu bar's own.
+    // The menu bar takes the keys while F10 walks it, so that Enter on a plain
+    // entry (关闭音乐, 使用帮助) runs it instead of reaching the table.
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
         Table_->CancelDrag();
+        menuBar()->setFocus(Qt::MenuBarFocusReason);
         menuBar()->setActiveAction(menuBar()->actions().constFirst());
     });
+    menuBar()->installEventFilter(this);
+    connect(menuBar(), &QMenuBar::triggered, this, [this] { GiveKeysBackToTable(); }, Qt::QueuedConnection);
 }
 
 void MainWindow::BuildGameMenu() {

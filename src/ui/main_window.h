@@ -39,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -48,6 +49,7 @@ private:
     void BuildBackgroundMenu();
     void BuildTopicPopup();
     void ConnectCommand(QAction* action, std::function<void()> handler);
+    void GiveKeysBackToTable();
     void RunStartUpSequence();
     void CloseDown();
     void ChooseGame(GameMode mode);

@@ -22,6 +22,7 @@
 #include "platform/sound_player.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
+#include "ui/music_switch.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -617,6 +618,30 @@ TEST_F(PlayTest, TheMenuBarIsStillReachedWithAltAndF10) {
     Table()->setFocus();
     Key(Qt::Key_4);
     ExpectPicked(4);
+}
+
+// F10 walks the whole menu bar: Enter on a plain entry runs it and never
+// reaches the table, and after the menu bar, however left, the keys play on
+// the table again.
+TEST_F(PlayTest, F10ReachesEveryEntryAndTheKeysComeBackToTheTable) {
+    Start();
+    Key(Qt::Key_2);
+    ASSERT_EQ(Table()->PickedSlot(), 2);
+    Key(Qt::Key_F10);
+    for (int step = 0; step < 3; ++step) Key(Qt::Key_Right);  // 游戏选择, 背景设置, 关闭音乐
+    EXPECT_EQ(Window->menuBar()->activeAction(), Window->Music()->Item());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Window->Music()->Item()->text(), "开启音乐") << "Enter switched the music";
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0) << "Enter did not reach the table";
+    EXPECT_EQ(Table()->PickedSlot(), 2);
+    Key(Qt::Key_3);
+    EXPECT_EQ(Table()->PickedSlot(), 3) << "the keys are the table's again";
+    // Leaving the menu bar with Esc gives the keys back too.
+    Key(Qt::Key_F10);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_4);
+    EXPECT_EQ(Table()->PickedSlot(), 4);
 }
 
 // --- Names for assistive technology -----------------------------------------
