@@ -26,14 +26,36 @@ std::string SizeText(QSize size) {
 
 // --- Costs known before decoding ---------------------------------------------
 
-void RefuseOversizedPicture(QSize full, PictureFit fit, std::string_view sourceName) {
+std::string SideAndPixelLimits() {
+    return "每边最多 " + std::to_string(MaxPictureSide) + " 像素，共 6400 万像素";
+}
+
+// A picture in several scans is gathered whole before it is reduced, so its
+// full size is what it costs; one in a single scan is reduced as it is read,
+// and only its full size in pixels bounds the time it takes.
+void RefuseOversizedPicture(QSize full, bool severalScans, PictureFit fit, std::string_view sourceName) {
     const long long pixels = static_cast<long long>(full.width()) * full.height();
+    if (!severalScans) {
+        if (pixels > MaxSingleScanPixels)
+            throw ProgramError(Named(sourceName, "图片太大（" + SizeText(full) + "；最多 1.28 亿像素）"));
+        return;
+    }
     if (fit == PictureFit::OwnSize && (full.width() > MaxOwnSizeSide || full.height() > MaxOwnSizeSide))
         throw ProgramError(Named(sourceName, "图片太大（" + SizeText(full) + "；按原大小显示的图片每边最多 " +
                                                  std::to_string(MaxOwnSizeSide) + " 像素）"));
     if (full.width() > MaxPictureSide || full.height() > MaxPictureSide || pixels > MaxPicturePixels)
-        throw ProgramError(Named(sourceName, "图片太大（" + SizeText(full) + "；每边最多 " +
-                                                 std::to_string(MaxPictureSide) + " 像素，共 6400 万像素）"));
+        throw ProgramError(Named(sourceName, "图片太大（" + SizeText(full) + "；" + SideAndPixelLimits() + "）"));
+}
+
+// What is decoded is what the program holds: for its place it must be no
+// larger than a picture it would take at full size.
+void RefuseOversizedDecode(QSize full, QSize decoded, PictureFit fit, std::string_view sourceName) {
+    const long long pixels = static_cast<long long>(decoded.width()) * decoded.height();
+    if (fit == PictureFit::OwnSize && (decoded.width() > MaxOwnSizeSide || decoded.height() > MaxOwnSizeSide))
+        throw ProgramError(Named(sourceName, "图片太大（" + SizeText(full) + "；按原大小显示的图片缩小后每边最多 " +
+                                                 std::to_string(MaxOwnSizeSide) + " 像素）"));
+    if (decoded.width() > MaxPictureSide || decoded.height() > MaxPictureSide || pixels > MaxPicturePixels)
+        throw ProgramError(Named(sourceName, "图片太大（" + SizeText(full) + "；缩小后" + SideAndPixelLimits() + "）"));
 }
 
 std::uint8_t ByteAt(std::string_view bytes, std::size_t at) { return static_cast<std::uint8_t>(bytes[at]); }
@@ -114,6 +136,7 @@ public:
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
     QSize FullSize() const { return QSize(int(Info_.image_width), int(Info_.image_height)); }
+    bool HasSeveralScans() { return jpeg_has_multiple_scans(&Info_); }
     bool IsCmyk() const { return Info_.jpeg_color_space == JCS_CMYK || Info_.jpeg_color_space == JCS_YCCK; }
     void RefuseCoefficientsOverBound();
     // Sets the DCT scaling for the place; returns the size it decodes to.
@@ -172,7 +195,7 @@ long long JpegDecoder::CoefficientBytes() const {
 }
 
 void JpegDecoder::RefuseCoefficientsOverBound() {
-    if (!jpeg_has_multiple_scans(&Info_) || CoefficientBytes() <= MaxCoefficientBytes) return;
+    if (!HasSeveralScans() || CoefficientBytes() <= MaxCoefficientBytes) return;
     throw ProgramError(Named(SourceName_, "渐进式图片太大，解码不了（" + SizeText(FullSize()) + "；系数最多 " +
                                               std::to_string(MaxCoefficientBytes / (1024 * 1024)) + " MiB）"));
 }
@@ -283,10 +306,11 @@ std::string ReadPictureFile(std::string_view programPath) {
 
 QImage DecodeJpeg(std::string_view bytes, std::string_view sourceName, QSize placeSize, PictureFit fit) {
     JpegDecoder decoder(bytes, sourceName);
-    RefuseOversizedPicture(decoder.FullSize(), fit, sourceName);
+    RefuseOversizedPicture(decoder.FullSize(), decoder.HasSeveralScans(), fit, sourceName);
     RefuseTooManyScans(bytes, sourceName);
     decoder.RefuseCoefficientsOverBound();
     const QSize size = decoder.ScaleFor(placeSize);
+    RefuseOversizedDecode(decoder.FullSize(), size, fit, sourceName);
     if (decoder.IsCmyk()) return DecodeCmyk(decoder, size, sourceName);
     QImage image = NewImage(size, sourceName);
     std::vector<JSAMPROW> rows = RowsOf(image);

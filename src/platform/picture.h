@@ -6,15 +6,18 @@
 // what its place costs, and its cost is bounded before any pixel is decoded.
 // Refused, with a message naming the file:
 // - a file larger than MaxPictureFileBytes (files only);
-// - a picture drawn at its own size (a card, the target) larger than
-//   MaxOwnSizeSide a side: it shows at most its place, and decoding more
-//   only costs the pupil's machine time and memory;
-// - any other picture larger than MaxPictureSide a side or MaxPicturePixels;
-// - more than MaxPictureScans scans (a progressive picture decodes every scan
-//   over the whole picture; encoders write about ten);
-// - a picture stored in several scans (progressive) whose coefficients,
-//   which libjpeg must hold for the whole picture whatever the decoded size,
-//   take more than MaxCoefficientBytes.
+// - a picture stored in several scans (progressive), which libjpeg gathers
+//   whole before reducing it: one drawn at its own size (a card, the
+//   target) larger than MaxOwnSizeSide a side (it shows at most its place),
+//   any other larger than MaxPictureSide a side or MaxPicturePixels; more
+//   than MaxPictureScans scans (every scan is decoded over the whole
+//   picture; encoders write about ten); coefficients taking more than
+//   MaxCoefficientBytes;
+// - a picture in a single scan (baseline, what cameras write) of more than
+//   MaxSingleScanPixels: it is reduced as it is read, so only its time grows
+//   with its size;
+// - any picture whose decode for its place would still be larger than the
+//   bounds above for a picture at full size.
 #pragma once
 
 #include <QImage>
@@ -29,6 +32,7 @@ inline constexpr std::uintmax_t MaxPictureFileBytes = 16 * 1024 * 1024;
 inline constexpr int MaxOwnSizeSide = 4096;
 inline constexpr int MaxPictureSide = 16384;
 inline constexpr long long MaxPicturePixels = 64'000'000;
+inline constexpr long long MaxSingleScanPixels = 128'000'000;
 inline constexpr int MaxPictureScans = 100;
 inline constexpr long long MaxCoefficientBytes = 96LL * 1024 * 1024;
 

@@ -251,7 +251,7 @@ def make_hostile_pack(content):
     scratch = content / "scratch.jpg"
     baseline, progressive = imagemagick_jpeg(scratch, False), imagemagick_jpeg(scratch, True)
     scratch.unlink()
-    hostile_cards = [b"", baseline[:100], bytes(range(256)) * 8, with_claimed_size(baseline, 8000, 8000),
+    hostile_cards = [b"", baseline[:100], bytes(range(256)) * 8, with_claimed_size(baseline, 40000, 40000),
                      with_claimed_size(progressive, 8000, 8000), with_empty_scans(progressive, 2000)]
     cards = sorted(image.glob("[0-9]*.jpg")) + sorted(image.glob("a[0-9]*.jpg"))
     for index, card in enumerate(cards):

@@ -455,6 +455,26 @@ TEST_F(CardTableTest, ADealThatCannotShowEveryCardTakesNoAnswerUntilADealSucceed
     }
 }
 
+// A teacher's camera photos (24 MP, baseline) put into the pack by hand: every
+// deal shows them, each decoded reduced for its card, with no box.
+TEST_F(CardTableTest, CameraPhotosAsCardPicturesAreDealtReduced) {
+    for (int n = 1; n <= 7; ++n) {
+        const QString picture = QString("image/%1.jpg").arg(n);
+        WriteJpeg(picture, 6000, 4000, ContentDir::ColourOf(picture));
+    }
+    Start();
+    for (int deal = 0; deal < 2; ++deal) {
+        EXPECT_TRUE(Boxes.Texts().isEmpty()) << Boxes.Texts().join('\n').toStdString();
+        EXPECT_TRUE(Game().RoundActive);
+        for (int k = 1; k <= 5; ++k) {
+            EXPECT_EQ(Card(k)->Picture().size(), QSize(750, 500)) << "card " << k;
+            EXPECT_TRUE(ShowsPictureOf(Card(k), "image/%1.jpg", ItemOf(Card(k)->Name))) << "card " << k;
+        }
+        Mouse->Press(QPoint(76, 76));  // 发牌
+        Mouse->Release(QPoint(76, 76));
+    }
+}
+
 TEST_F(CardTableTest, AMissingTargetPictureHidesTheOldOneAndTakesNoAnswer) {
     Start(2);
     ASSERT_TRUE(Table()->TargetPicture()->isVisible());

@@ -272,6 +272,41 @@ TEST(DecodeJpeg, PictureDrawnAtItsOwnSizeIsBoundedByItsPlace) {
               QSize(1000, 1000));
 }
 
+// A picture in one scan (what cameras write) is reduced as it is read: up to
+// 128 megapixels it is decoded for its place, cards included, as long as
+// what is decoded stays within what a picture at full size may be.
+TEST(DecodeJpeg, OneScanPictureOfAnySizeIsDecodedReducedForItsPlace) {
+    const std::string baseline = EncodeJpeg(QuadrantPicture(64, 48));
+    const QSize card(120, 120), page(685, 423);
+    const struct {
+        QSize Claimed;
+        QSize Place;
+        PictureFit Fit;
+        QSize Decoded;       // empty: refused
+        std::string Reason;  // what the refusal says after the size
+    } cases[] = {
+        {{6000, 4000}, card, PictureFit::OwnSize, {750, 500}, ""},        // a 24 MP camera photo
+        {{12000, 8400}, card, PictureFit::OwnSize, {1500, 1050}, ""},     // 100 MP
+        {{12000, 8400}, page, PictureFit::Stretched, {1500, 1050}, ""},
+        {{40000, 100}, card, PictureFit::OwnSize, {}, "按原大小显示的图片缩小后每边最多 4096 像素"},  // cannot be reduced
+        {{20000, 10}, page, PictureFit::Stretched, {}, "缩小后每边最多 16384 像素，共 6400 万像素"},
+        {{16000, 8100}, page, PictureFit::Stretched, {}, "最多 1.28 亿像素"},  // 129.6 MP
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Claimed.width() << " x " << c.Claimed.height());
+        const std::string jpeg = WithClaimedSize(baseline, c.Claimed.width(), c.Claimed.height());
+        if (!c.Decoded.isEmpty()) {
+            EXPECT_EQ(DecodeJpeg(jpeg, "image\\7.jpg", c.Place, c.Fit).size(), c.Decoded);
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ErrorOf([&] { DecodeJpeg(jpeg, "image\\7.jpg", c.Place, c.Fit); }),
+                  "image\\7.jpg: 图片太大（" + std::to_string(c.Claimed.width()) + " × " +
+                      std::to_string(c.Claimed.height()) + " 像素；" + c.Reason + "）");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "refused before decoding";
+    }
+}
+
 // libjpeg gathers every coefficient of a progressive picture before it
 // gives any row, whatever size it decodes to: 8000 x 8000 would take 384 MB.
 TEST(DecodeJpeg, ProgressivePictureTooLargeToGatherIsRefused) {
