@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "platform/decode_aside.h"
 #include "platform/picture.h"
 #include "platform/picture_prefetch.h"
 
@@ -40,14 +41,22 @@ void PictureWidget::DecodePending() const {
 }
 
 // The control's size is the place the picture is drawn in, so a big picture
-// is decoded at what the place shows of it.
+// is decoded at what the place shows of it. A stretched picture (a page, a
+// background) may be a big photo that takes a while: it is decoded aside,
+// so the window does not freeze meanwhile.
 void PictureWidget::LoadPictureFile(std::string_view programPath) {
     const PictureFit fit = Stretch_ ? PictureFit::Stretched : PictureFit::OwnSize;
     if (std::optional<QImage> ready = TakePrefetchedPicture(programPath, size(), fit)) {
         SetPicture(*ready);
         return;
     }
-    SetPicture(LoadPicture(programPath, size(), fit));
+    if (!Stretch_) {
+        SetPicture(LoadPicture(programPath, size(), fit));
+        return;
+    }
+    const std::string path(programPath);
+    const QSize place = size();
+    SetPicture(DecodeAside([path, place, fit] { return LoadPicture(path, place, fit); }));
 }
 
 void PictureWidget::SetStretch(bool stretch) {

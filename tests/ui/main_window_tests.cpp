@@ -5,16 +5,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 #include "platform/clip_player.h"
 #include "platform/frame_shape.h"
 #include "platform/host_services.h"
+#include "platform/picture.h"
 #include "platform/picture_widget.h"
 #include "platform/table_page.h"
 #include "ui/card_table.h"
@@ -23,6 +27,8 @@
 #include "ui/splash_window.h"
 #include "ui/window_placement.h"
 #include "support/colour_near.h"
+#include "support/jpeg_fixture.h"
+#include "unit/platform/jpeg_damage.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -208,6 +214,30 @@ TEST_F(MainWindowTest, ATopicWhileCoveredOnlyReplacesThePicture) {
     ShowTopic(*window, 7);
     EXPECT_EQ(window->Table()->Page(), cover);
     EXPECT_TRUE(Near(CentreColour(cover), ContentDir::ColourOf("image/b7.jpg"), 12));
+    EXPECT_EQ(Boxes.Boxes().size(), 1u);  // only the music message
+    CloseWindow(*window);
+}
+
+// A big page takes a while to decode (a camera photo in a hundred scans):
+// meanwhile the window goes on, its timers run and it shows what it showed,
+// and the page comes once it is ready.
+TEST_F(MainWindowTest, ASlowPageIsDecodedWhileTheWindowGoesOn) {
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(QColor(40, 90, 200));
+    const std::string progressive = EncodeJpeg(photo, TJFLAG_PROGRESSIVE);
+    const std::string slow = WithEmptyScans(progressive, MaxPictureScans - ScansIn(progressive));
+    QFile file("image/b3.jpg");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(slow.data(), qint64(slow.size())), qint64(slow.size()));
+    file.close();
+    auto window = StartedWindow();
+    PictureWidget* page = window->Table()->Page();
+    std::optional<QColor> shownMeanwhile;
+    QTimer::singleShot(0, [&] { shownMeanwhile = CentreColour(page); });
+    ShowTopic(*window, 3);
+    ASSERT_TRUE(shownMeanwhile) << "the window stood still while the page was decoded";
+    EXPECT_TRUE(Near(*shownMeanwhile, ContentDir::ColourOf("image/b0.jpg"), 12)) << "the start page stays until then";
+    EXPECT_TRUE(Near(CentreColour(page), QColor(40, 90, 200), 12));
     EXPECT_EQ(Boxes.Boxes().size(), 1u);  // only the music message
     CloseWindow(*window);
 }
