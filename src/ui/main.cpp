@@ -13,6 +13,7 @@
 #include "ui/results_recorder.h"
 #include "ui/splash_window.h"
 #include "ui/start_options.h"
+#include "ui/start_settings.h"
 
 namespace {
 
@@ -27,6 +28,16 @@ std::unique_ptr<ResultsRecorder> StartResults(const StartOptions& options, MainW
     return recorder;
 }
 
+// The settings files for every start, the command line winning for this
+// one; what could not be used is named on the terminal, one line each.
+StartSettings SettingsForThisStart(const StartOptions& options) {
+    QStringList ignored;
+    StartSettings settings = ReadSettingsFiles(SettingsFilePaths(), ignored);
+    settings.TakeOver(options.Settings);
+    for (const QString& line : ignored + options.Ignored) std::cerr << "tesselka: " << line.toStdString() << '\n';
+    return settings;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,11 +45,12 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     const StartOptions options = ReadStartOptions(parser, QApplication::arguments());
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-    for (const QString& ignored : options.Ignored) std::cerr << "tesselka: " << ignored.toStdString() << '\n';
+    const StartSettings settings = SettingsForThisStart(options);
     StartLoadingAudioLibrary();  // meanwhile the splash and the window are built
     auto* splash = new SplashWindow;
     splash->ShowPainted();
     MainWindow window;
+    window.UseStartSettings(settings);
     window.SetSplash(splash);
     window.StartUp();
     const std::unique_ptr<ResultsRecorder> results = StartResults(options, window);
