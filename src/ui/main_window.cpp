@@ -271,7 +271,7 @@ void MainWindow::RunStartUpSequence() {
     Table_->ResetTotals();
     BackgroundItems_[0]->setChecked(true);
     Music_->Start(Settings_.MusicAtStart());
-    PrefetchPicture(StartPicture, Table_->size(), PictureFit::Stretched);  // decoded during the pause
+    PrefetchPicture(StartPicture, DevicePlace(*Table_, Table_->size()), PictureFit::Stretched);  // decoded during the pause
     Host().Pause(3000);
     Music_->StartLooping();
     if (Splash_) {

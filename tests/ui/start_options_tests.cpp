@@ -10,6 +10,7 @@
 
 #include "platform/file_io.h"
 #include "ui/start_options.h"
+#include "ui/zoom_choice.h"
 
 namespace {
 
@@ -191,6 +192,49 @@ TEST(StartSettings, WhatAFileCannotMeanIsNamedAndLeftOut) {
         EXPECT_TRUE(said.contains(QString::fromUtf8(named))) << named << '\n' << said.toStdString();
     EXPECT_FALSE(said.contains("missing.conf")) << "a file that is not there is no error";
     EXPECT_EQ(ignored.size(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The zoom against a 1280 x 720 projector and a 2560 x 1440 screen, for a
+// window of 693 x 475 at 1x.
+TEST(ZoomChoice, TheWindowAlwaysFitsTheScreen) {
+    const QSize window(693, 475);
+    const ZoomRoom projector{window, {1280, 720}, {1280, 720}}, large{window, {2560, 1440}, {2560, 1400}},
+        small{window, {640, 480}, {640, 480}};
+    const auto zoom = [](std::optional<ZoomSetting> zoom, bool fullScreen = false) {
+        StartSettings settings;
+        settings.Zoom = zoom;
+        if (fullScreen) settings.FullScreen = true;
+        return settings;
+    };
+    const ZoomSetting autoZoom{true, 1.0};
+    const struct {
+        StartSettings Settings;
+        ZoomRoom Room;
+        double Factor;
+        bool Noted;
+    } cases[] = {
+        {zoom(std::nullopt), projector, 1.0, false},
+        {zoom(ZoomSetting{false, 1.25}), projector, 1.25, false},
+        {zoom(ZoomSetting{false, 2.0}), projector, 1.25, true},  // reduced, and said
+        {zoom(autoZoom), projector, 1.25, false},                 // 1.5 leaves no room for a title bar
+        {zoom(std::nullopt, true), projector, 1.5, false},        // full screen has no frame
+        {zoom(ZoomSetting{false, 2.0}), large, 2.0, false},
+        {zoom(autoZoom), large, 2.75, false},
+        {zoom(std::nullopt, true), large, 3.0, false},
+        {zoom(ZoomSetting{false, 2.0}, true), large, 3.0, true},
+        {zoom(autoZoom), small, 1.0, false},  // nothing fits: as ever
+        {zoom(std::nullopt, true), small, 1.0, false},
+    };
+    for (const auto& c : cases) {
+        const ZoomChoice choice = ChooseZoom(c.Settings, c.Room);
+        SCOPED_TRACE(choice.Note.toStdString());
+        EXPECT_EQ(choice.Factor, c.Factor) << c.Room.Screen.width();
+        EXPECT_EQ(!choice.Note.isEmpty(), c.Noted);
+    }
 }
 
 }  // namespace
