@@ -65,6 +65,16 @@ const std::vector<SettingRow>& SettingRows() {
     return rows;
 }
 
+// A key or value as the terminal line shows it: on the one line, control
+// characters written as \uXXXX, a long one cut short.
+QString OneLine(const QString& text) {
+    constexpr int MaxShown = 60;
+    QString shown;
+    for (const QChar c : text.left(MaxShown))
+        shown += c.isPrint() || c == u' ' ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+    return text.size() > MaxShown ? shown + QStringLiteral("…") : shown;
+}
+
 template <typename T>
 void TakeIfSet(std::optional<T>& weaker, const std::optional<T>& stronger) {
     if (stronger) weaker = stronger;
@@ -76,13 +86,13 @@ void ReadSettingsFile(const QString& path, StartSettings& settings, QStringList&
     if (!info.exists()) return;
     QFile file(path);
     if (!info.isFile() || info.size() > MaxSettingsFileBytes || !file.open(QIODevice::ReadOnly)) {
-        ignored << QStringLiteral("设置文件 %1 读不了，没有用上").arg(path);
+        ignored << QStringLiteral("设置文件 %1 读不了，没有用上").arg(OneLine(path));
         return;
     }
     file.close();
     const QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) {
-        ignored << QStringLiteral("设置文件 %1 的格式不对，没有用上").arg(path);
+        ignored << QStringLiteral("设置文件 %1 的格式不对，没有用上").arg(OneLine(path));
         return;
     }
     for (const QString& key : ini.childKeys()) {
@@ -90,7 +100,7 @@ void ReadSettingsFile(const QString& path, StartSettings& settings, QStringList&
         // A value with a comma is read as a list: never a value we know.
         const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(',') : value.toString();
         if (const auto reason = SetStartSetting(settings, key, text))
-            ignored << QStringLiteral("设置文件 %1：%2").arg(path, *reason);
+            ignored << QStringLiteral("设置文件 %1：%2").arg(OneLine(path), *reason);
     }
 }
 
@@ -109,9 +119,10 @@ void StartSettings::TakeOver(const StartSettings& stronger) {
 std::optional<QString> SetStartSetting(StartSettings& settings, const QString& key, const QString& value) {
     const auto& rows = SettingRows();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const SettingRow& r) { return r.Key == key; });
-    if (row == rows.end()) return QStringLiteral("不认识的设置 %1，没有用上").arg(key);
+    if (row == rows.end()) return QStringLiteral("不认识的设置 %1，没有用上").arg(OneLine(key));
     if (row->Set(settings, value)) return std::nullopt;
-    return QStringLiteral("%1 的值 “%2” 不对（应该是 %3），没有用上").arg(key, value, QString::fromUtf8(row->Expected));
+    return QStringLiteral("%1 的值 “%2” 不对（应该是 %3），没有用上")
+        .arg(key, OneLine(value), QString::fromUtf8(row->Expected));
 }
 
 QStringList SettingsFilePaths() {
