@@ -67,8 +67,14 @@ int main(int argc, char** argv) {
     // first one measured the screen, the one that runs the program is zoomed.
     if (const std::optional<double> zoom = ZoomForThisStart(settings)) {
         application.reset();
+        const QByteArray before = qgetenv("QT_SCALE_FACTOR");
         qputenv("QT_SCALE_FACTOR", QByteArray::number(*zoom));
         application = std::make_unique<QApplication>(argc, argv);
+        // Read once; the help viewer the desktop starts is not to inherit it.
+        if (before.isEmpty())
+            qunsetenv("QT_SCALE_FACTOR");
+        else
+            qputenv("QT_SCALE_FACTOR", before);
     }
     StartLoadingAudioLibrary();  // meanwhile the splash and the window are built
     auto* splash = new SplashWindow;

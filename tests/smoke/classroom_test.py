@@ -83,8 +83,19 @@ def case_zoom_2_plays_as_at_1x(session, content):
     check(status().pixels == before.pixels, "a drop with the card's corner on the frame's corner scored at 2x")
     session.drag(zoomed.point(*grab), zoomed.point(frame_corner[0] + 59, frame_corner[1] + 59))
     time.sleep(1.0)
-    check(status().difference_box(before) is not None,
+    scored = status()
+    check(scored.difference_box(before) is not None,
           "a drop one table pixel inside the frame's corner did not score at 2x")
+    # A new round answered by clicks: the card, then the frame.
+    session.xdotool("key", "F2")
+    time.sleep(1.0)
+    session.xdotool("mousemove", *zoomed.point(152 + 60, 224 + 60))
+    session.xdotool("click", 1)
+    time.sleep(0.5)
+    session.xdotool("mousemove", *zoomed.point(280 + 60, 16 + 60))
+    session.xdotool("click", 1)
+    time.sleep(1.0)
+    check(status().difference_box(scored) is not None, "a card clicked into the frame did not score at 2x")
     session.request_close(window)
     box = session.wait_for_window(BOX_TITLE, 30, "the closing summary")
     session.screenshot("summary", box)
