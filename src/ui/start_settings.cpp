@@ -96,6 +96,10 @@ void ReadSettingsFile(const QString& path, StartSettings& settings, QStringList&
         return;
     }
     for (const QString& key : ini.childKeys()) {
+        if (key.isEmpty()) {  // a line such as "=true"
+            ignored << QStringLiteral("设置文件 %1：有一行没有设置的名字，没有用上").arg(OneLine(path));
+            continue;
+        }
         const QVariant value = ini.value(key);
         // A value with a comma is read as a list: never a value we know.
         const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(',') : value.toString();

@@ -179,7 +179,7 @@ TEST(StartSettings, WhatAFileCannotMeanIsNamedAndLeftOut) {
     QTemporaryDir dir;
     const QString good = dir.filePath("good.conf"), huge = dir.filePath("huge.conf"),
                   folder = dir.filePath("folder.conf"), missing = dir.filePath("missing.conf");
-    WriteFile(good, "[General]\ngame=3\nzoom=1,5\nfullscreen=yes\nkiosk=TRUE\nvolume=11\n");
+    WriteFile(good, "[General]\ngame=3\nzoom=1,5\nfullscreen=yes\nkiosk=TRUE\nvolume=11\n=true\n");
     WriteFile(huge, "[General]\nmusic=false\n" + QByteArray(100 * 1024, '#'));
     QDir().mkpath(folder);
     QStringList ignored;
@@ -191,7 +191,7 @@ TEST(StartSettings, WhatAFileCannotMeanIsNamedAndLeftOut) {
     for (const char* named : {"game", "“3”", "zoom", "1,5", "fullscreen", "yes", "volume", "huge.conf", "folder.conf"})
         EXPECT_TRUE(said.contains(QString::fromUtf8(named))) << named << '\n' << said.toStdString();
     EXPECT_FALSE(said.contains("missing.conf")) << "a file that is not there is no error";
-    EXPECT_EQ(ignored.size(), 6);
+    EXPECT_EQ(ignored.size(), 7);
 }
 
 }  // namespace
