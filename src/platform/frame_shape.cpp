@@ -6,9 +6,21 @@ FrameShape::FrameShape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void FrameShape::SetHighContrast(bool on) {
+    HighContrast_ = on;
+    update();
+}
+
 void FrameShape::paintEvent(QPaintEvent*) {
     if (width() <= 0 || height() <= 0) return;
     QPainter painter(this);
+    if (HighContrast_) {
+        QRegion band(rect());
+        band -= QRegion(rect().adjusted(HighContrastWidth, HighContrastWidth, -HighContrastWidth, -HighContrastWidth));
+        painter.setClipRegion(band);
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);

@@ -3,6 +3,11 @@
 // The outline is drawn with a black pen in the not-xor mix mode
 // (NOT (source XOR screen)); the white fill in that mode leaves every pixel
 // inside unchanged, so it is not drawn at all.
+//
+// For the back of a class (high contrast) an inverted hairline is too thin
+// and too faint on a mid-tone table: the outline is then a black band
+// HighContrastWidth pixels wide along the inside of the frame, which stands
+// at least 3 : 1 against every table background and lighter ones.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +17,13 @@ class FrameShape : public QWidget {
 public:
     explicit FrameShape(QWidget* parent = nullptr);
 
+    static constexpr int HighContrastWidth = 3;
+    void SetHighContrast(bool on);
+    bool HighContrast() const { return HighContrast_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool HighContrast_ = false;
 };

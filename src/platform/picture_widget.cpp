@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 
 #include "platform/decode_aside.h"
 #include "platform/picture.h"
@@ -40,22 +41,29 @@ void PictureWidget::DecodePending() const {
     Picture_ = decode();
 }
 
+QSize DevicePlace(const QWidget& widget, QSize size) {
+    const qreal ratio = widget.devicePixelRatioF();
+    return QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
+}
+
 // The control's size is the place the picture is drawn in, so a big picture
-// is decoded at what the place shows of it. A stretched picture (a page, a
+// is decoded at what the place shows of it: for a stretched picture in a
+// zoomed window, its device pixels. A picture at its own size shows its own
+// pixels, each as large as the zoom makes it. A stretched picture (a page, a
 // background) may be a big photo that takes a while: it is decoded aside,
 // so the window does not freeze meanwhile.
 void PictureWidget::LoadPictureFile(std::string_view programPath) {
     const PictureFit fit = Stretch_ ? PictureFit::Stretched : PictureFit::OwnSize;
-    if (std::optional<QImage> ready = TakePrefetchedPicture(programPath, size(), fit)) {
+    const QSize place = Stretch_ ? DevicePlace(*this, size()) : size();
+    if (std::optional<QImage> ready = TakePrefetchedPicture(programPath, place, fit)) {
         SetPicture(*ready);
         return;
     }
     if (!Stretch_) {
-        SetPicture(LoadPicture(programPath, size(), fit));
+        SetPicture(LoadPicture(programPath, place, fit));
         return;
     }
     const std::string path(programPath);
-    const QSize place = size();
     SetPicture(DecodeAside([path, place, fit] { return LoadPicture(path, place, fit); }));
 }
 
@@ -83,8 +91,11 @@ void PictureWidget::resizeEvent(QResizeEvent*) {
 // The picture given is not needed once it is scaled: the copy as drawn is
 // the one kept (a later resize scales that copy).
 const QImage& PictureWidget::StretchedPicture() {
-    if (Stretched_.isNull() || Stretched_.size() != size()) {
-        Stretched_ = Picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize device = DevicePlace(*this, size());
+    if (Stretched_.isNull() || Stretched_.size() != device) {
+        // A picture already of the place's size is kept pixel for pixel.
+        Stretched_ = Picture_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        Stretched_.setDevicePixelRatio(devicePixelRatioF());
         Picture_ = Stretched_;
         ++ScaleCount_;
     }

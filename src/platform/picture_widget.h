@@ -31,6 +31,11 @@ struct PointerInput {
 
 using PointerHandler = std::function<void(const PointerInput&)>;
 
+// The device pixels a place of `size` on that widget covers: more than its
+// size when the window is zoomed (Qt's scale factor), so that a stretched
+// picture is decoded and drawn for what the screen shows.
+QSize DevicePlace(const QWidget& widget, QSize size);
+
 class PictureWidget : public QWidget {
     Q_OBJECT
 public:

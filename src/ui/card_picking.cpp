@@ -32,7 +32,7 @@ ClickTracker::Ending ClickTracker::Release(const QMouseEvent& event) {
 
 const QColor SelectionOutline::BandColour(255, 200, 0);
 
-SelectionOutline::SelectionOutline(QWidget* card) : QWidget(card) {
+SelectionOutline::SelectionOutline(QWidget* card, bool highContrast) : QWidget(card), HighContrast_(highContrast) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("已选中"));
 }
@@ -47,7 +47,10 @@ void SelectionOutline::paintEvent(QPaintEvent*) {
         painter.fillRect(area, colour);
     };
     ring(0, Width, Qt::black);
-    ring(1, Width - 2, BandColour);
+    if (HighContrast_)
+        ring(HighContrastLine, Width - HighContrastLine, BandColour);
+    else
+        ring(1, Width - 2, BandColour);
 }
 
 void CardPick::Set(int slot, PictureWidget* dragCard) {
@@ -55,13 +58,18 @@ void CardPick::Set(int slot, PictureWidget* dragCard) {
     LastSlot_ = slot;
     if (!Outline_ || Outline_->parentWidget() != dragCard) {
         delete Outline_.data();
-        Outline_ = new SelectionOutline(dragCard);
+        Outline_ = new SelectionOutline(dragCard, HighContrast_);
     }
     Outline_->setGeometry(dragCard->rect());
     Outline_->show();
     // A screen reader follows the pick as it follows the focus.
     QAccessibleEvent focus(dragCard, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
+}
+
+void CardPick::SetHighContrast(bool on) {
+    HighContrast_ = on;
+    delete Outline_.data();  // the next pick makes it anew
 }
 
 void CardPick::Clear() {

@@ -44,17 +44,23 @@ private:
 };
 
 // The outline round a picked card: a bright band between two dark lines, so
-// it shows on light and dark pictures alike. It lies over the drag card as
-// its child and moves and hides with it.
+// it shows on light and dark pictures alike. For the back of a class
+// (high contrast) the outer dark line is 3 pixels wide, black against every
+// table, and the bright band 3 pixels inside it. It lies over the drag card
+// as its child and moves and hides with it.
 class SelectionOutline : public QWidget {
     Q_OBJECT
 public:
-    explicit SelectionOutline(QWidget* card);
+    SelectionOutline(QWidget* card, bool highContrast);
     static constexpr int Width = 6;
+    static constexpr int HighContrastLine = 3;
     static const QColor BandColour;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool HighContrast_;
 };
 
 // The picked card: its slot while it waits for the frame, and the last slot
@@ -69,8 +75,11 @@ public:
     // A new round: nothing picked, the keys start again from the ends.
     void Forget();
     SelectionOutline* Outline() const { return Outline_; }
+    // Outlines made from now on are drawn for the back of a class.
+    void SetHighContrast(bool on);
 
 private:
+    bool HighContrast_ = false;
     int Slot_ = 0;
     int LastSlot_ = 0;
     QPointer<SelectionOutline> Outline_;

@@ -71,6 +71,11 @@ const QTimer& CardTable::AnswerClipTimer() const { return Feedback_->HideTimer()
 
 void CardTable::ShowBackground(std::string_view programPath) { Background_->LoadPictureFile(programPath); }
 
+void CardTable::SetHighContrast(bool on) {
+    TargetFrame_->SetHighContrast(on);
+    Pick_.SetHighContrast(on);
+}
+
 void CardTable::ResetTotals() { ::ResetTotals(Game_); }
 
 std::optional<std::string> CardTable::SummaryText() const { return ::SummaryText(Game_); }

@@ -56,6 +56,9 @@ public:
     // background, stretched over the table.
     void ShowBackground(std::string_view programPath);
 
+    // The target frame and the pick's outline drawn for the back of a class.
+    void SetHighContrast(bool on);
+
     // A page lies over the whole table and takes every click. Showing one
     // where one lies already changes its picture. A page whose picture cannot
     // be read and that has none yet is removed at once, and the error passes

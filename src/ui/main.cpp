@@ -1,9 +1,11 @@
 // Tesselka: learn the parts of a personal computer.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <QSysInfo>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "platform/audio_library.h"
 #include "platform/audio_output.h"
@@ -13,6 +15,8 @@
 #include "ui/results_recorder.h"
 #include "ui/splash_window.h"
 #include "ui/start_options.h"
+#include "ui/start_settings.h"
+#include "ui/zoom_choice.h"
 
 namespace {
 
@@ -27,22 +31,60 @@ std::unique_ptr<ResultsRecorder> StartResults(const StartOptions& options, MainW
     return recorder;
 }
 
+// The settings files for every start, the command line winning for this
+// one; what could not be used is named on the terminal, one line each.
+StartSettings SettingsForThisStart(const StartOptions& options) {
+    QStringList ignored;
+    StartSettings settings = ReadSettingsFiles(SettingsFilePaths(), ignored);
+    settings.TakeOver(options.Settings);
+    for (const QString& line : ignored + options.Ignored) std::cerr << "tesselka: " << line.toStdString() << '\n';
+    return settings;
+}
+
+// The zoom the settings ask for, measured against the primary screen with
+// the window as it is at 1x; nothing when they ask for none.
+std::optional<double> ZoomForThisStart(const StartSettings& settings) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if ((!settings.Zoom && !settings.InFullScreen()) || !screen) return std::nullopt;
+    const qreal unit = screen->devicePixelRatio();  // a QT_SCALE_FACTOR of the user's own
+    MainWindow measured;
+    measured.adjustSize();
+    const ZoomChoice choice = ChooseZoom(settings, {measured.size() * unit, screen->geometry().size() * unit,
+                                                    screen->availableGeometry().size() * unit});
+    if (!choice.Note.isEmpty()) std::cerr << "tesselka: " << choice.Note.toStdString() << '\n';
+    return choice.Factor;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
     QCommandLineParser parser;
     const StartOptions options = ReadStartOptions(parser, QApplication::arguments());
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-    for (const QString& ignored : options.Ignored) std::cerr << "tesselka: " << ignored.toStdString() << '\n';
+    const StartSettings settings = SettingsForThisStart(options);
+    // Qt takes its scale factor only as the application object is made: the
+    // first one measured the screen, the one that runs the program is zoomed.
+    if (const std::optional<double> zoom = ZoomForThisStart(settings)) {
+        application.reset();
+        const QByteArray before = qgetenv("QT_SCALE_FACTOR");
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(*zoom));
+        application = std::make_unique<QApplication>(argc, argv);
+        // Read once; the help viewer the desktop starts is not to inherit it.
+        if (before.isEmpty())
+            qunsetenv("QT_SCALE_FACTOR");
+        else
+            qputenv("QT_SCALE_FACTOR", before);
+    }
     StartLoadingAudioLibrary();  // meanwhile the splash and the window are built
     auto* splash = new SplashWindow;
     splash->ShowPainted();
     MainWindow window;
+    window.UseStartSettings(settings);
     window.SetSplash(splash);
     window.StartUp();
     const std::unique_ptr<ResultsRecorder> results = StartResults(options, window);
-    const int status = application.exec();
+    const int status = QApplication::exec();
     CloseAudioOutput();
     return status;
 }

@@ -5,11 +5,13 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 
@@ -90,9 +92,22 @@ void MainWindow::BuildWindow() {
     setWindowTitle(QStringLiteral("Tesselka　V1.0"));
     setWindowIcon(QIcon(":/icons/tesselka.png"));
     setFont(WindowFont());
-    auto* tableBorder = new QWidget(this);
+    // The stage is exactly the table's border in a window; filling the screen
+    // it grows, and the border stays centred on it.
+    Stage_ = new QWidget(this);
+    QPalette dark = Stage_->palette();
+    dark.setColor(QPalette::Window, QColor(24, 24, 24));
+    Stage_->setPalette(dark);
+    auto* tableBorder = new QWidget(Stage_);
     tableBorder->setFixedSize(TableLayout::BorderWidth, TableLayout::BorderHeight);
-    setCentralWidget(tableBorder);
+    QPalette plain = tableBorder->palette();  // the window's own colour, not the stage's
+    plain.setColor(QPalette::Window, palette().color(QPalette::Window));
+    tableBorder->setPalette(plain);
+    tableBorder->setAutoFillBackground(true);
+    auto* stageLayout = new QGridLayout(Stage_);
+    stageLayout->setContentsMargins(0, 0, 0, 0);
+    stageLayout->addWidget(tableBorder, 0, 0, Qt::AlignCenter);
+    setCentralWidget(Stage_);
     Table_ = new CardTable(tableBorder);
     auto* statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
@@ -192,21 +207,71 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     TopicPopup_->popup(event->globalPos());
 }
 
+void MainWindow::UseStartSettings(const StartSettings& settings) {
+    Settings_ = settings;
+    Table_->SetHighContrast(settings.InHighContrast());
+}
+
 void MainWindow::StartUp() {
+    AddClassroomKeys();
     RunGuarded([this] { RunStartUpSequence(); });
     delete Splash_.data();  // also when start-up stopped before taking it down
+    ShowAtStart();
+    Table_->setFocus();  // the keys play on the table
+    if (Settings_.Game) (*Settings_.Game == 1 ? GameOneItem_ : GameTwoItem_)->trigger();
+}
+
+void MainWindow::ShowAtStart() {
+    if (Settings_.InFullScreen()) {
+        SetFullScreen(true);
+        return;
+    }
     adjustSize();
     MoveToDesktopCentre(this);
     show();
     CentreAgainOnceFramed(this);
-    Table_->setFocus();  // the keys play on the table
+}
+
+void MainWindow::AddClassroomKeys() {
+    if (Settings_.Kiosk.value_or(false)) {
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q), this), &QShortcut::activated, this,
+                [this] {
+                    TeacherCloses_ = true;
+                    close();
+                    TeacherCloses_ = false;  // a close refused stays the teacher's to try again
+                });
+        return;
+    }
+    connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this,
+            [this] { SetFullScreen(!isFullScreen()); });
+}
+
+// A window keeps its fixed size; filling the screen, the size constraint
+// is let go for the time being, and the stage's dark margin shows round the
+// table.
+void MainWindow::SetFullScreen(bool on) {
+    Table_->CancelDrag();
+    Stage_->setAutoFillBackground(on);
+    if (on) {
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // Without a window manager that fills the screen for us, we do.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+        showFullScreen();
+        return;
+    }
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    showNormal();
+    adjustSize();
+    MoveToDesktopCentre(this);
 }
 
 void MainWindow::RunStartUpSequence() {
     Table_->ResetTotals();
     BackgroundItems_[0]->setChecked(true);
-    Music_->Start();
-    PrefetchPicture(StartPicture, Table_->size(), PictureFit::Stretched);  // decoded during the pause
+    Music_->Start(Settings_.MusicAtStart());
+    PrefetchPicture(StartPicture, DevicePlace(*Table_, Table_->size()), PictureFit::Stretched);  // decoded during the pause
     Host().Pause(3000);
     Music_->StartLooping();
     if (Splash_) {
@@ -220,6 +285,10 @@ void MainWindow::RunStartUpSequence() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (Settings_.Kiosk.value_or(false) && !TeacherCloses_) {
+        event->ignore();  // the window manager's close, Alt+F4: the class plays on
+        return;
+    }
     RunGuarded([this] { CloseDown(); });
     event->accept();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "game/game_state.h"
+#include "ui/start_settings.h"
 
 class QAction;
 class QLabel;
@@ -28,9 +29,19 @@ public:
     // The splash that start-up takes down after its pause.
     void SetSplash(SplashWindow* splash) { Splash_ = splash; }
 
+    // What the teacher chose for this start (before StartUp): the music
+    // switched off, the frame for the back of the class, full screen, a kiosk
+    // that only Ctrl+Shift+Q closes, and a game to start in.
+    void UseStartSettings(const StartSettings& settings);
+
     // Runs the one-time start-up sequence (while the window is still hidden),
-    // then shows the window centred on the desktop.
+    // then shows the window centred on the desktop, or filling the screen,
+    // and chooses the game the teacher set as if from the menu.
     void StartUp();
+
+    // F11: the window fills the screen, the table centred on a plain dark
+    // margin, or it is a window again. A kiosk stays full screen.
+    void SetFullScreen(bool on);
 
     CardTable* Table() const { return Table_; }
     MusicSwitch* Music() const { return Music_; }
@@ -52,6 +63,8 @@ private:
     void GiveKeysBackToTable();
     void RunStartUpSequence();
     void CloseDown();
+    void ShowAtStart();
+    void AddClassroomKeys();
     void ChooseGame(GameMode mode);
     void MarkGame(GameMode mode);
     void ChooseBackground(int item);
@@ -61,6 +74,11 @@ private:
     void OpenHelp();
 
     QPointer<SplashWindow> Splash_;
+    StartSettings Settings_;
+    // Lies under the table: its margin shows only while the window fills the screen.
+    QWidget* Stage_ = nullptr;
+    // In a kiosk only the teacher's Ctrl+Shift+Q closes the window.
+    bool TeacherCloses_ = false;
     CardTable* Table_ = nullptr;
     MusicSwitch* Music_ = nullptr;
     QLabel* ScorePanel_ = nullptr;

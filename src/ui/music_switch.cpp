@@ -15,12 +15,15 @@ MusicSwitch::MusicSwitch(QObject* parent) : QObject(parent), Item_(new QAction(M
     connect(Item_, &QAction::triggered, this, [this] { RunGuarded([this] { Toggle(); }); });
 }
 
-void MusicSwitch::Start() {
-    Item_->setText(MusicOffCaption);
+void MusicSwitch::Start(bool playing) {
+    Item_->setText(playing ? MusicOffCaption : MusicOnCaption);
     SendCommand("open bg.mid alias mid");
+    if (!playing) return;
     if (!LastCommandOk_) ShowPlainMessage(MusicErrorMessage);
     SendCommand("play mid notify");
 }
+
+void MusicSwitch::StartLooping() { Looping_ = Item_->text() == MusicOffCaption; }
 
 void MusicSwitch::Close() {
     Looping_ = false;

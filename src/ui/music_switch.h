@@ -20,10 +20,12 @@ public:
     QAction* Item() const { return Item_; }
 
     // Start-up: opens the music file and plays it. A device that cannot be
-    // opened is reported here, before the window's start-up pause.
-    void Start();
-    // Looping begins once start-up is over.
-    void StartLooping() { Looping_ = true; }
+    // opened is reported here, before the window's start-up pause. Started
+    // switched off, it only opens the file: the caption offers 开启音乐, and
+    // a device that cannot play is reported when the music is switched on.
+    void Start(bool playing = true);
+    // Looping begins once start-up is over, if the music plays.
+    void StartLooping();
     // The close of the window: looping off and the device closed.
     void Close();
     // The item's command: off when playing, on again (where it stopped) when off.

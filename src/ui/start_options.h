@@ -1,16 +1,22 @@
 // The program's command-line options. Without any it starts as it always
-// has; --results switches the results log on.
+// has; --results switches the results log on; the classroom's options
+// (--game, --no-music, --kiosk, --zoom, ...) are the settings of the
+// settings file given for one start, and win over the file's.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
+#include "ui/start_settings.h"
+
 class QCommandLineParser;
 
 struct StartOptions {
     QString ResultsFolder;  // absolute; empty: no results log, nothing written
     std::optional<QString> Pupil;
+    // Only what the command line gives; the settings files fill in the rest.
+    StartSettings Settings;
     // What could not be taken, one line each, in Chinese, for the terminal.
     QStringList Ignored;
 };

@@ -210,6 +210,16 @@ Seeds ResultsSeeds() {
     };
 }
 
+Seeds SettingsSeeds() {
+    return {
+        {"every-key.conf", "[General]\ngame=2\nmusic=false\nspeech=true\nzoom=auto\nfullscreen=false\n"
+                           "high-contrast=true\nkiosk=true\n"},
+        {"bad-values.conf", "[General]\ngame=3\nzoom=1,5\nkiosk=yes\nvolume=11\n"},
+        {"other-groups.conf", "; a comment\n[Other]\ngame=1\n[General]\nzoom=\"2.5\"\n"},
+        {"broken.conf", "[General\ngame\n=\n\\\n"},
+    };
+}
+
 bool WriteSeeds(const std::filesystem::path& folder, const Seeds& seeds) {
     std::filesystem::create_directories(folder);
     for (const auto& [name, bytes] : seeds) {
@@ -231,7 +241,8 @@ int main(int argc, char** argv) {
                          WriteSeeds(out / "picture", PictureSeeds()) && WriteSeeds(out / "photo", PictureSeeds()) &&
                          WriteSeeds(out / "midi", MidiSeeds()) && WriteSeeds(out / "midi_form", MidiSeeds()) &&
                          WriteSeeds(out / "mci_command", MciCommandSeeds()) &&
-                         WriteSeeds(out / "results", ResultsSeeds());
+                         WriteSeeds(out / "results", ResultsSeeds()) &&
+                         WriteSeeds(out / "settings", SettingsSeeds());
     if (!written) std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);
     return written ? 0 : 1;
 }

@@ -116,7 +116,8 @@ def ink_columns(strip, tolerance=60):
 
 
 class XSession:
-    def __init__(self, out_dir, close_helper):
+    def __init__(self, out_dir, close_helper, screen=SCREEN):
+        self.screen = screen
         self.out_dir = Path(out_dir)
         self.out_dir.mkdir(parents=True, exist_ok=True)
         self.close_helper = close_helper
@@ -181,7 +182,7 @@ class XSession:
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
-             f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+             f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL,
             stderr=open(self.out_dir / "xvfb.log", "wb"))
         os.close(write_end)
@@ -295,11 +296,11 @@ class XSession:
             raise SmokeFailure(f"the program was still running after {timeout} s")
 
 
-def run_session(out, close_helper, program, play):
+def run_session(out, close_helper, program, play, screen=SCREEN):
     """Runs play(session) against the program on an X server of its own and
     prints how it went; returns the exit status for the test driver."""
     try:
-        with XSession(out, close_helper) as session:
+        with XSession(out, close_helper, screen) as session:
             session.program_path = program
             play(session)
     except SmokeFailure as failure:
@@ -309,9 +310,9 @@ def run_session(out, close_helper, program, play):
     return 0
 
 
-def run_in_content_copy(content, out, close_helper, program, play, prefix="tesselka-smoke-"):
+def run_in_content_copy(content, out, close_helper, program, play, prefix="tesselka-smoke-", screen=SCREEN):
     """run_session in a fresh copy of the content pack: play(session, copy)."""
     with tempfile.TemporaryDirectory(prefix=prefix) as scratch:
         copy = Path(scratch) / "content"
         shutil.copytree(content, copy)
-        return run_session(out, close_helper, program, lambda session: play(session, copy))
+        return run_session(out, close_helper, program, lambda session: play(session, copy), screen)

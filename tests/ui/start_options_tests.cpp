@@ -4,9 +4,13 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "platform/file_io.h"
 #include "ui/start_options.h"
+#include "ui/zoom_choice.h"
 
 namespace {
 
@@ -56,6 +60,180 @@ TEST(StartOptions, WhatCannotBeMeantIsNamedAndLeftOut) {
         EXPECT_TRUE(options.ResultsFolder.isEmpty());
         EXPECT_FALSE(options.Pupil);
         EXPECT_TRUE(options.Ignored.join('|').contains(c.Named)) << options.Ignored.join('|').toStdString();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+StartSettings FromCommandLine(const QStringList& arguments, QStringList* ignored = nullptr) {
+    QCommandLineParser parser;
+    StartOptions options = ReadStartOptions(parser, QStringList{"tesselka"} + arguments);
+    if (ignored) *ignored = options.Ignored;
+    return options.Settings;
+}
+
+// The classroom's options: each one sets its setting, nothing else.
+TEST(StartOptions, ClassroomOptionsSetTheirSettings) {
+    EXPECT_EQ(FromCommandLine({}), StartSettings{});
+    StartSettings all;
+    all.Game = 2;
+    all.Music = false;
+    all.Speech = false;
+    all.Kiosk = true;
+    all.FullScreen = true;
+    all.HighContrast = true;
+    all.Zoom = ZoomSetting{false, 1.5};
+    EXPECT_EQ(FromCommandLine({"--game", "2", "--no-music", "--no-speech", "--kiosk", "--fullscreen",
+                               "--high-contrast", "--zoom", "1.5"}),
+              all);
+    EXPECT_EQ(FromCommandLine({"--zoom=auto"}).Zoom, (ZoomSetting{true, 1.0}));
+    EXPECT_EQ(FromCommandLine({"--game=1"}).Game, 1);
+}
+
+// A bad value is named and left out; the rest of the line still counts.
+TEST(StartOptions, BadClassroomValuesAreNamedAndLeftOut) {
+    for (const QStringList& arguments : {QStringList{"--game", "3"}, QStringList{"--game", "二"},
+                                         QStringList{"--zoom", "0.5"}, QStringList{"--zoom", "9"},
+                                         QStringList{"--zoom", "1,5"}, QStringList{"--zoom", "nan"},
+                                         QStringList{"--zoom", "big"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QStringList ignored;
+        const StartSettings settings = FromCommandLine(arguments + QStringList{"--kiosk"}, &ignored);
+        EXPECT_FALSE(settings.Game);
+        EXPECT_FALSE(settings.Zoom);
+        EXPECT_EQ(settings.Kiosk, true);
+        ASSERT_EQ(ignored.size(), 1);
+        EXPECT_TRUE(ignored[0].contains(arguments[1])) << ignored[0].toStdString();
+        EXPECT_TRUE(ignored[0].contains(arguments[0])) << ignored[0].toStdString();
+    }
+}
+
+// Each setting on its own: how a kiosk, full screen and high contrast
+// follow from one another.
+TEST(StartSettings, KioskAndFullScreenBringHighContrastUnlessSwitchedOff) {
+    const struct {
+        std::optional<bool> Kiosk, FullScreen, HighContrast;
+        bool InFullScreen, InHighContrast;
+    } cases[] = {
+        {{}, {}, {}, false, false},           {true, {}, {}, true, true},
+        {{}, true, {}, true, true},           {{}, true, false, true, false},
+        {{}, false, true, false, true},       {true, false, {}, true, true},
+    };
+    for (const auto& c : cases) {
+        StartSettings settings;
+        settings.Kiosk = c.Kiosk;
+        settings.FullScreen = c.FullScreen;
+        settings.HighContrast = c.HighContrast;
+        EXPECT_EQ(settings.InFullScreen(), c.InFullScreen);
+        EXPECT_EQ(settings.InHighContrast(), c.InHighContrast);
+    }
+}
+
+void WriteFile(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(text), text.size());
+}
+
+// The files in their XDG places: the system's, then the user's winning over
+// it; the command line wins over both.
+TEST(StartSettings, TheUsersFileWinsOverTheSystemsAndTheCommandLineOverBoth) {
+    QTemporaryDir dir;
+    const QString system = dir.filePath("xdg-system"), second = dir.filePath("xdg-second"),
+                  user = dir.filePath("home-config");
+    qputenv("XDG_CONFIG_DIRS", (system + ":" + second).toUtf8());
+    qputenv("XDG_CONFIG_HOME", user.toUtf8());
+    // The first of XDG_CONFIG_DIRS is the more important one.
+    WriteFile(second + "/tesselka/tesselka.conf", "[General]\ngame=1\nmusic=true\nkiosk=true\n");
+    WriteFile(system + "/tesselka/tesselka.conf", "[General]\ngame=2\nmusic=false\nzoom=auto\nhigh-contrast=true\n");
+    WriteFile(user + "/tesselka/tesselka.conf", "[General]\nzoom=1.5\nspeech=false\n");
+    const QStringList paths = SettingsFilePaths();
+    qunsetenv("XDG_CONFIG_DIRS");
+    qunsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(paths, (QStringList{second + "/tesselka/tesselka.conf", system + "/tesselka/tesselka.conf",
+                                  user + "/tesselka/tesselka.conf"}));
+    QStringList ignored;
+    StartSettings settings = ReadSettingsFiles(paths, ignored);
+    EXPECT_TRUE(ignored.isEmpty()) << ignored.join('|').toStdString();
+    StartSettings expected;
+    expected.Game = 2;
+    expected.Music = false;
+    expected.Kiosk = true;
+    expected.HighContrast = true;
+    expected.Zoom = ZoomSetting{false, 1.5};
+    expected.Speech = false;
+    EXPECT_EQ(settings, expected);
+
+    settings.TakeOver(FromCommandLine({"--game", "1", "--zoom", "auto"}));
+    expected.Game = 1;
+    expected.Zoom = ZoomSetting{true, 1.0};
+    EXPECT_EQ(settings, expected);
+}
+
+// What a file cannot mean is named, file and key, and left out; the good
+// lines of the same file still count.
+TEST(StartSettings, WhatAFileCannotMeanIsNamedAndLeftOut) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.conf"), huge = dir.filePath("huge.conf"),
+                  folder = dir.filePath("folder.conf"), missing = dir.filePath("missing.conf");
+    WriteFile(good, "[General]\ngame=3\nzoom=1,5\nfullscreen=yes\nkiosk=TRUE\nvolume=11\n=true\n");
+    WriteFile(huge, "[General]\nmusic=false\n" + QByteArray(100 * 1024, '#'));
+    QDir().mkpath(folder);
+    QStringList ignored;
+    const StartSettings settings = ReadSettingsFiles({good, huge, folder, missing}, ignored);
+    StartSettings expected;
+    expected.Kiosk = true;
+    EXPECT_EQ(settings, expected);
+    const QString said = ignored.join('\n');
+    for (const char* named : {"game", "“3”", "zoom", "1,5", "fullscreen", "yes", "volume", "huge.conf", "folder.conf"})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(named))) << named << '\n' << said.toStdString();
+    EXPECT_FALSE(said.contains("missing.conf")) << "a file that is not there is no error";
+    EXPECT_EQ(ignored.size(), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The zoom against a 1280 x 720 projector and a 2560 x 1440 screen, for a
+// window of 693 x 475 at 1x.
+TEST(ZoomChoice, TheWindowAlwaysFitsTheScreen) {
+    const QSize window(693, 475);
+    const ZoomRoom projector{window, {1280, 720}, {1280, 720}}, large{window, {2560, 1440}, {2560, 1400}},
+        small{window, {640, 480}, {640, 480}};
+    const auto zoom = [](std::optional<ZoomSetting> zoom, bool fullScreen = false) {
+        StartSettings settings;
+        settings.Zoom = zoom;
+        if (fullScreen) settings.FullScreen = true;
+        return settings;
+    };
+    const ZoomSetting autoZoom{true, 1.0};
+    const struct {
+        StartSettings Settings;
+        ZoomRoom Room;
+        double Factor;
+        bool Noted;
+    } cases[] = {
+        {zoom(std::nullopt), projector, 1.0, false},
+        {zoom(ZoomSetting{false, 1.25}), projector, 1.25, false},
+        {zoom(ZoomSetting{false, 2.0}), projector, 1.25, true},  // reduced, and said
+        {zoom(autoZoom), projector, 1.25, false},                 // 1.5 leaves no room for a title bar
+        {zoom(std::nullopt, true), projector, 1.5, false},        // full screen has no frame
+        {zoom(ZoomSetting{false, 2.0}), large, 2.0, false},
+        {zoom(autoZoom), large, 2.75, false},
+        {zoom(std::nullopt, true), large, 3.0, false},
+        {zoom(ZoomSetting{false, 2.0}, true), large, 3.0, true},
+        {zoom(autoZoom), small, 1.0, false},  // nothing fits: as ever
+        {zoom(std::nullopt, true), small, 1.0, false},
+    };
+    for (const auto& c : cases) {
+        const ZoomChoice choice = ChooseZoom(c.Settings, c.Room);
+        SCOPED_TRACE(choice.Note.toStdString());
+        EXPECT_EQ(choice.Factor, c.Factor) << c.Room.Screen.width();
+        EXPECT_EQ(!choice.Note.isEmpty(), c.Noted);
     }
 }
 

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""The classroom's starts on screens of a classroom's sizes: a zoomed window
+that plays as at 1x, pages sharp at 2x, a projector's screen filled, a kiosk
+that only the teacher's keys close, and a settings file that does what the
+options do.
+
+    classroom_test.py <case> --program P --content DIR --out DIR --close-window H
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from xsession import BOX_TITLE, MAIN_TITLE, Picture, check, run_in_content_copy, wait_until  # noqa: E402
+
+LARGE, PROJECTOR = (2560, 1440), (1280, 720)
+TABLE_AND_STATUS_HEIGHT, TABLE_OFFSET = 452, (4, 6)
+TABLE_SIZE = (685, 423)
+
+
+def one_name_catalogue(content):
+    """Every card then carries the target's name: any hit is right."""
+    (content / "image" / "0.txt").write_bytes("主板\r\n".encode("gbk") * 5)
+
+
+def main_window(session):
+    window = session.wait_for_window(MAIN_TITLE, 60, "the main window")
+    time.sleep(1.5)
+    return window
+
+
+class Zoomed:
+    """Table points on the screen for a window zoomed by `factor`."""
+
+    def __init__(self, session, window, factor):
+        self.x, self.y, self.width, self.height = session.geometry(window)
+        self.factor = factor
+        self.menu = self.height - round(TABLE_AND_STATUS_HEIGHT * factor)
+
+    def point(self, tx, ty):
+        return (self.x + round((TABLE_OFFSET[0] + tx) * self.factor),
+                self.y + self.menu + round((TABLE_OFFSET[1] + ty) * self.factor))
+
+    def table_area(self):
+        """The table inside the window's own picture."""
+        return (round(TABLE_OFFSET[0] * self.factor), self.menu + round(TABLE_OFFSET[1] * self.factor),
+                round(TABLE_SIZE[0] * self.factor), round(TABLE_SIZE[1] * self.factor))
+
+    def status_area(self):
+        status = round(19 * self.factor)
+        return (8, self.height - status + 4, self.width - 16, status - 8)
+
+
+def check_on_screen(session, window, screen, what):
+    x, y, width, height = session.geometry(window)
+    check(x >= 0 and y >= 0 and x + width <= screen[0] and y + height <= screen[1],
+          f"{what}: the window {width}x{height}+{x}+{y} is not wholly on the {screen[0]}x{screen[1]} screen")
+    return x, y, width, height
+
+
+def case_zoom_2_plays_as_at_1x(session, content):
+    """At 2x a drop is judged in table pixels: the card's corner exactly on
+    the frame's corner misses, one table pixel further in scores."""
+    one_name_catalogue(content)
+    session.start([session.program_path, "--zoom", "2", "--game", "1"], content)
+    window = main_window(session)
+    zoomed = Zoomed(session, window, 2)
+    check(zoomed.width == 693 * 2, f"the window is {zoomed.width} wide at 2x, not {693 * 2}")
+    grab = (22 + 60, 224 + 60)  # the first card's centre: its corner is 60 table pixels away
+    frame_corner = (280 + 121, 16 + 120)
+
+    def status():
+        return Picture.load(session.screenshot("status", window), crop=zoomed.status_area())
+    before = status()
+    # The card's top-left corner on the frame's bottom-right corner: a miss.
+    session.drag(zoomed.point(*grab), zoomed.point(frame_corner[0] + 60, frame_corner[1] + 60))
+    time.sleep(1.0)
+    check(status().pixels == before.pixels, "a drop with the card's corner on the frame's corner scored at 2x")
+    session.drag(zoomed.point(*grab), zoomed.point(frame_corner[0] + 59, frame_corner[1] + 59))
+    time.sleep(1.0)
+    scored = status()
+    check(scored.difference_box(before) is not None,
+          "a drop one table pixel inside the frame's corner did not score at 2x")
+    # A new round answered by clicks: the card, then the frame.
+    session.xdotool("key", "F2")
+    time.sleep(1.0)
+    session.xdotool("mousemove", *zoomed.point(152 + 60, 224 + 60))
+    session.xdotool("click", 1)
+    time.sleep(0.5)
+    session.xdotool("mousemove", *zoomed.point(280 + 60, 16 + 60))
+    session.xdotool("click", 1)
+    time.sleep(1.0)
+    check(status().difference_box(scored) is not None, "a card clicked into the frame did not score at 2x")
+    session.request_close(window)
+    box = session.wait_for_window(BOX_TITLE, 30, "the closing summary")
+    session.screenshot("summary", box)
+    session.press_enter_on(box)
+    check(session.wait_exit() == 0, "the program did not end cleanly")
+
+
+def mean_difference(a, b):
+    check((a.width, a.height) == (b.width, b.height), f"{a.width}x{a.height} against {b.width}x{b.height}")
+    return sum(abs(x - y) for x, y in zip(a.pixels, b.pixels)) / len(a.pixels)
+
+
+def case_zoom_2_page_is_sharp(session, content):
+    """A topic page, 1370 x 846 in its file, shows every pixel of it at 2x."""
+    session.start([session.program_path, "--zoom", "2"], content)
+    window = main_window(session)
+    zoomed = Zoomed(session, window, 2)
+    # The topic popup at the pointer; its first item is 主板, image\b1.jpg.
+    at = zoomed.point(300, 200)
+    session.xdotool("mousemove", *at)
+    session.xdotool("click", 3)
+    time.sleep(0.8)
+    session.xdotool("mousemove", at[0] + 40, at[1] + 16)
+    time.sleep(0.3)
+    session.xdotool("click", 1)
+    time.sleep(1.5)
+    shown = Picture.load(session.screenshot("page-at-2x", window), crop=zoomed.table_area())
+    source = session.out_dir / "b1-full.png"
+    halved = session.out_dir / "b1-half-doubled.png"
+    subprocess.run(["convert", str(content / "image" / "b1.jpg"), str(source)], check=True)
+    subprocess.run(["convert", str(content / "image" / "b1.jpg"), "-resize", "50%", "-resize", "1370x846!",
+                    str(halved)], check=True)
+    sharp, soft = mean_difference(shown, Picture.load(source)), mean_difference(shown, Picture.load(halved))
+    print(f"mean difference from the file: {sharp:.2f}; from a half-size picture doubled: {soft:.2f}")
+    check(sharp < 1.5, f"the page differs from its file by {sharp:.2f} a channel on average")
+    check(sharp * 3 < soft, "the page is no sharper than a half-size picture doubled")
+    session.request_close(window)
+    check(session.wait_exit() == 0, "the program did not end cleanly")
+
+
+def case_projector_auto(session, content):
+    """--zoom auto, and a factor too large, keep the whole window on a 1280 x 720 screen."""
+    for arguments, noted in ((["--zoom", "auto"], False), (["--zoom", "2"], True)):
+        session.start([session.program_path, *arguments, "--game", "1"], content)
+        window = main_window(session)
+        _, _, width, _ = check_on_screen(session, window, PROJECTOR, " ".join(arguments))
+        check(width > 693, f"{' '.join(arguments)}: the window was not zoomed ({width} wide)")
+        session.request_close(window)
+        session.wait_exit()
+        said = (session.out_dir / "program.log").read_text(errors="replace")
+        check(("改为" in said) == noted, f"{' '.join(arguments)}: the terminal said {said!r}")
+
+
+def case_projector_fullscreen(session, content):
+    session.start([session.program_path, "--fullscreen"], content)
+    window = main_window(session)
+    geometry = session.geometry(window)
+    check(geometry == (0, 0, *PROJECTOR), f"--fullscreen: the window is {geometry}")
+    shot = Picture.load(session.screenshot("fullscreen", window))
+    check(shot.pixel(2, PROJECTOR[1] // 2) == shot.pixel(PROJECTOR[0] - 3, PROJECTOR[1] // 2),
+          "the margins left and right of the table differ")
+    session.request_close(window)
+    check(session.wait_exit() == 0, "the program did not end cleanly")
+
+
+def kiosk_survives_close_and_ends_with_the_teachers_keys(session, content, command, extra_env=None):
+    session.start(command, content, extra_env)
+    window = main_window(session)
+    check(session.geometry(window) == (0, 0, *PROJECTOR), "the kiosk does not fill the screen")
+    session.xdotool("windowfocus", "--sync", window)
+    session.xdotool("key", "1")  # a card picked and put into the frame
+    time.sleep(0.3)
+    session.xdotool("key", "Return")
+    time.sleep(1.0)
+    session.request_close(window)
+    time.sleep(1.5)
+    check(session.program_alive(), "the kiosk ended on the window manager's close")
+    check(not session.visible(BOX_TITLE), "the window manager's close showed a box in the kiosk")
+    session.xdotool("windowfocus", "--sync", window)
+    session.xdotool("key", "ctrl+shift+q")
+    box = session.wait_for_window(BOX_TITLE, 30, "the closing summary after Ctrl+Shift+Q")
+    session.screenshot("kiosk-summary", box)
+    session.press_enter_on(box)
+    check(session.wait_exit() == 0, "the kiosk did not end after its summary")
+
+
+def case_kiosk(session, content):
+    one_name_catalogue(content)
+    kiosk_survives_close_and_ends_with_the_teachers_keys(
+        session, content, [session.program_path, "--kiosk", "--game", "1"])
+
+
+def case_settings_file(session, content):
+    """The same kiosk from the system's settings file, with the user's file
+    choosing the game; the program given no options."""
+    one_name_catalogue(content)
+    config = content.parent / "config"
+    (config / "system" / "tesselka").mkdir(parents=True)
+    (config / "user" / "tesselka").mkdir(parents=True)
+    (config / "system" / "tesselka" / "tesselka.conf").write_text("[General]\nkiosk=true\ngame=2\n")
+    (config / "user" / "tesselka" / "tesselka.conf").write_text("[General]\ngame=1\nzoom=banana\n")
+    kiosk_survives_close_and_ends_with_the_teachers_keys(
+        session, content, [session.program_path],
+        {"XDG_CONFIG_DIRS": str(config / "system"), "XDG_CONFIG_HOME": str(config / "user")})
+    said = (session.out_dir / "program.log").read_text(errors="replace")
+    check("zoom" in said and "banana" in said, f"the bad value was not named: {said!r}")
+
+
+CASES = {
+    "zoom-2-plays-as-at-1x": (case_zoom_2_plays_as_at_1x, LARGE),
+    "zoom-2-page-is-sharp": (case_zoom_2_page_is_sharp, LARGE),
+    "projector-auto": (case_projector_auto, PROJECTOR),
+    "projector-fullscreen": (case_projector_fullscreen, PROJECTOR),
+    "kiosk": (case_kiosk, PROJECTOR),
+    "settings-file": (case_settings_file, PROJECTOR),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--content", required=True, type=Path)
+    parser.add_argument("--out", required=True, type=Path)
+    parser.add_argument("--close-window", required=True)
+    args = parser.parse_args()
+    out = args.out / args.case
+    shutil.rmtree(out, ignore_errors=True)
+    play, screen = CASES[args.case]
+    return run_in_content_copy(args.content, out, args.close_window, args.program, play, screen=screen)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,182 @@
+// The classroom's start: a game chosen at start, the music off, a kiosk only
+// the teacher closes, full screen, and the frame for the back of the class.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <cmath>
+
+#include "platform/frame_shape.h"
+#include "platform/picture_widget.h"
+#include "ui/card_picking.h"
+#include "ui/card_table.h"
+#include "ui/main_window.h"
+#include "ui/music_switch.h"
+#include "ui_fixture.h"
+
+namespace {
+
+struct ClassroomTest : ::testing::Test {
+    ContentDir Content;
+    RecordedHost HostRecord;
+    RecordedBoxes Boxes;
+
+    std::unique_ptr<MainWindow> Started(const StartSettings& settings) {
+        auto window = std::make_unique<MainWindow>();
+        window->UseStartSettings(settings);
+        window->StartUp();
+        if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("window not exposed");
+        return window;
+    }
+};
+
+TEST_F(ClassroomTest, AGameAndTheMusicOffAreSetForTheStart) {
+    for (const int game : {1, 2}) {
+        StartSettings settings;
+        settings.Game = game;
+        settings.Music = false;
+        auto window = Started(settings);
+        EXPECT_EQ(HostRecord.Pauses.back(), 3000) << "start-up as always";
+        EXPECT_EQ(window->Table()->Game().Mode, game == 1 ? GameMode::Game1 : GameMode::Game2);
+        EXPECT_TRUE(GameItem(*window, game)->isChecked());
+        EXPECT_FALSE(window->Table()->PageShown());
+        EXPECT_TRUE(Menu(*window, "背景设置")->menuAction()->isEnabled());
+        EXPECT_EQ(window->Music()->Item()->text(), "开启音乐");
+        EXPECT_FALSE(window->Music()->Looping());
+        // The music device is not asked to play, so it has nothing to complain of yet.
+        EXPECT_TRUE(Boxes.Texts().isEmpty()) << Boxes.Texts().join('|').toStdString();
+        CloseWindow(*window);
+    }
+}
+
+TEST_F(ClassroomTest, AKioskIgnoresTheWindowManagersCloseAndEndsWithTheTeachersKeys) {
+    StartSettings settings;
+    settings.Kiosk = true;
+    settings.Game = 1;
+    auto window = Started(settings);
+    EXPECT_TRUE(window->isFullScreen());
+    Boxes.Boxes().clear();
+    Answer(*window, true);
+    window->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible()) << "a pupil's close (the title bar, Alt+F4) leaves the class playing";
+    EXPECT_TRUE(Boxes.Texts().isEmpty());
+    QTest::keyClick(window->windowHandle(), Qt::Key_F11);
+    EXPECT_TRUE(window->isFullScreen()) << "a kiosk stays full screen";
+    QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Boxes.Texts(), QStringList{"你做对了1题，做错了0题  得分：10"});
+}
+
+// Without a kiosk the teacher's keys are nobody's: the window closes as ever.
+TEST_F(ClassroomTest, OutsideAKioskTheTeachersKeysDoNothing) {
+    auto window = Started({});
+    QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    CloseWindow(*window);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// F11: the window fills the screen with the table in the middle of a dark
+// margin, and comes back as the fixed window it was.
+TEST_F(ClassroomTest, F11FillsTheScreenAndGivesTheWindowBack) {
+    auto window = Started({});
+    ChooseGame(*window, 1);
+    const QSize windowSize = window->size();
+    QTest::keyClick(window->windowHandle(), Qt::Key_F11);
+    QTest::qWait(50);
+    ASSERT_TRUE(window->isFullScreen());
+    const QRect screen = window->screen()->geometry();
+    EXPECT_EQ(window->geometry(), screen);
+    CardTable* table = window->Table();
+    const QRect tableOnScreen(table->mapTo(window.get(), QPoint(0, 0)), table->size());
+    EXPECT_EQ(table->size(), QSize(685, 423)) << "the table keeps its size in table pixels";
+    const QRect stage = window->centralWidget()->geometry();
+    EXPECT_LE(std::abs(tableOnScreen.center().x() - stage.center().x()), 4);
+    EXPECT_LE(std::abs(tableOnScreen.center().y() - stage.center().y()), 4);
+    const QImage shot = window->grab().toImage();
+    const QColor margin = shot.pixelColor(stage.left() + 2, stage.top() + 2);
+    EXPECT_LT(margin.lightness(), 40) << "the margin is plain dark";
+    EXPECT_EQ(shot.pixelColor(stage.right() - 2, stage.bottom() - 2), margin);
+    // The status bar spans the screen and still shows the score.
+    EXPECT_EQ(window->statusBar()->width(), screen.width());
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_F11);
+    QTest::qWait(50);
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_EQ(window->size(), windowSize);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a fixed window again";
+    CloseWindow(*window);
+}
+
+// WCAG's contrast ratio of two colours.
+double Luminance(QColor colour) {
+    const auto channel = [](double value) {
+        value /= 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+double Contrast(QColor a, QColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mean colour of a band of a picture: the rectangle less its inside.
+QColor MeanOfBand(const QImage& image, QRect outer, int width) {
+    const QRect inner = outer.adjusted(width, width, -width, -width);
+    double r = 0, g = 0, b = 0;
+    int count = 0;
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (inner.contains(x, y)) continue;
+            const QColor c = image.pixelColor(x, y);
+            r += c.red(), g += c.green(), b += c.blue();
+            ++count;
+        }
+    return QColor(int(r / count), int(g / count), int(b / count));
+}
+
+// The frame and the pick's outline, measured in a grab of the table against
+// what lies round them: the default table and the sample pack's backgrounds.
+TEST_F(ClassroomTest, TheHighContrastFrameStandsOutOnEveryBackground) {
+    StartSettings settings;
+    settings.HighContrast = true;
+    settings.Game = 1;
+    auto window = Started(settings);
+    CardTable* table = window->Table();
+    const QRect frame = table->TargetFrame()->geometry();
+    QTest::keyClick(window->windowHandle(), Qt::Key_1);
+    ASSERT_EQ(table->PickedSlot(), 1);
+    const QRect card = table->DragCard()->geometry();
+    for (const char* background : {"", "bg1.jpg", "bg2.jpg", "bg3.jpg", "bg.jpg"}) {
+        SCOPED_TRACE(background);
+        if (*background) {
+            const QString copy = Content.Path(QString("image/") + background);
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(QString(SAMPLE_PACK_DIR "/image/") + background, copy));
+            table->ShowBackground(std::string("image\\") + background);
+        }
+        const QImage shot = table->grab().toImage();
+        const QColor band = MeanOfBand(shot, frame, FrameShape::HighContrastWidth);
+        const QColor behind = MeanOfBand(shot, frame.adjusted(-6, -6, 6, 6), 6);
+        EXPECT_GE(Contrast(band, behind), 3.0) << band.name().toStdString() << " on " << behind.name().toStdString();
+        // Every pixel of the band, not only their mean.
+        EXPECT_EQ(band, QColor(Qt::black));
+        // The pick's outline: its outer line as wide, against the table round the card.
+        const QColor line = MeanOfBand(shot, card, SelectionOutline::HighContrastLine);
+        const QColor round = MeanOfBand(shot, card.adjusted(-6, -6, 6, 6), 6);
+        EXPECT_GE(Contrast(line, round), 3.0) << line.name().toStdString() << " on " << round.name().toStdString();
+    }
+    CloseWindow(*window);
+}
+
+}  // namespace
