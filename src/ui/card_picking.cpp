@@ -1,6 +1,5 @@
 #include "ui/card_picking.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -59,9 +58,6 @@ void CardPick::Set(int slot, PictureWidget* dragCard) {
     }
     Outline_->setGeometry(dragCard->rect());
     Outline_->show();
-    // A screen reader follows the pick as it follows the focus.
-    QAccessibleEvent focus(dragCard, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
 }
 
 void CardPick::Clear() {

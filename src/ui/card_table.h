@@ -60,7 +60,9 @@ public:
     // where one lies already changes its picture. A page whose picture cannot
     // be read and that has none yet is removed at once, and the error passes
     // on: an invisible page would leave the table looking live but dead.
-    void ShowPage(std::string_view picturePath);
+    // `name` is what a screen reader calls the page; the cards, the frame and
+    // the deal button beneath it are hidden from screen readers meanwhile.
+    void ShowPage(std::string_view picturePath, const QString& name);
     void RemovePage();
     bool PageShown() const { return Page_ != nullptr; }
     PictureWidget* Page() const { return Page_; }
@@ -106,6 +108,7 @@ protected:
     // Tab reaches it too: the table is the window's only place for keys
     // besides the menu bar, so there is no other widget to move the focus to.
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void CaptureLost(QWidget* control) override;
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "game/judging.h"
+#include "platform/accessible_controls.h"
 #include "platform/frame_shape.h"
 #include "platform/gbk_text.h"
 #include "platform/message_box.h"
@@ -89,6 +90,7 @@ void CardTable::PickCard(int slot, AnswerWay how) {
     Pick_.Clear();  // lets the lift below take the new card
     LiftCard(slot);
     Pick_.Set(slot, DragCard_);
+    ScreenReaderFocus::MoveTo(Card(slot));  // said with its name and its place in the row
     SelectedSlot_ = slot;
     emit SelectionChanged(slot, FromGbk(LiftedCardName(Game_)), how);
 }
@@ -144,6 +146,13 @@ void CardTable::keyPressEvent(QKeyEvent* event) {
         return;
     }
     RunGuarded([&] { PressTableKey(*key); });
+}
+
+// Back from a menu, a box or another window: a screen reader is told again
+// where on the table the keys are.
+void CardTable::focusInEvent(QFocusEvent* event) {
+    TablePage::focusInEvent(event);
+    ScreenReaderFocus::ParentFocused(this);
 }
 
 void CardTable::CancelDrag() {

@@ -146,13 +146,17 @@ void MainWindow::BuildMenus() {
     QAction* helpItem = menuBar()->addAction(QStringLiteral("使用帮助"));
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     ConnectCommand(helpItem, [this] { OpenHelp(); });
-    // F10 opens the first menu, as on most desktops; Alt is the menu bar's own.
+    // F10 opens the first menu on its first item, as on most desktops; Alt is
+    // the menu bar's own.
     // The menu bar takes the keys while F10 walks it, so that Enter on a plain
     // entry (关闭音乐, 使用帮助) runs it instead of reaching the table.
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
         Table_->CancelDrag();
         menuBar()->setFocus(Qt::MenuBarFocusReason);
-        menuBar()->setActiveAction(menuBar()->actions().constFirst());
+        QAction* first = menuBar()->actions().constFirst();
+        menuBar()->setActiveAction(first);
+        // On its first item, as the arrows open the others: Enter chooses it.
+        if (QMenu* menu = first->menu(); menu && !menu->actions().isEmpty()) menu->setActiveAction(menu->actions().constFirst());
     });
     menuBar()->installEventFilter(this);
     connect(menuBar(), &QMenuBar::triggered, this, [this] { GiveKeysBackToTable(); }, Qt::QueuedConnection);
@@ -216,7 +220,7 @@ void MainWindow::RunStartUpSequence() {
     SeedRandom(Host().ClockSeed());
     // The table is painted through Qt's backing store, which is always
     // double-buffered, so there is nothing to switch on here.
-    Table_->ShowPage(StartPicture);
+    Table_->ShowPage(StartPicture, windowTitle());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -235,7 +239,7 @@ void MainWindow::CloseDown() {
 void MainWindow::ShowStartPageUnderTopic() {
     if (Table_->PageShown()) return;
     try {
-        Table_->ShowPage(StartPicture);
+        Table_->ShowPage(StartPicture, windowTitle());
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());
     }
@@ -254,12 +258,13 @@ void MainWindow::ShowTopic(int topic) {
     // after: when the picture cannot be read, the last topic leaves the game
     // being played as it was, and the others have already ended it.
     const char* picture = TopicTable[topic - 1].Picture;
+    const QString name = QString::fromUtf8(TopicTable[topic - 1].Caption);
     if (topic == 10) {
-        Table_->ShowPage(picture);
+        Table_->ShowPage(picture, name);
         LeaveGame();
     } else {
         LeaveGame();
-        Table_->ShowPage(picture);
+        Table_->ShowPage(picture, name);
     }
 }
 

@@ -42,6 +42,11 @@ QString AccessibleName(QObject* object) {
     return face ? face->text(QAccessible::Name) : QString("<no interface>");
 }
 
+QAccessible::State AccessibleState(QObject* object) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->state() : QAccessible::State();
+}
+
 QAccessible::Role AccessibleRole(QObject* object) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
     return face ? face->role() : QAccessible::NoRole;
@@ -49,6 +54,20 @@ QAccessible::Role AccessibleRole(QObject* object) {
 
 struct PlayTest : TableTest {
     PictureWidget* DragCard() const { return Window->Table()->DragCard(); }
+    // The objects on the table that tell a screen reader they have the
+    // focus, by their accessible names; the table itself is "牌桌".
+    QStringList FocusToldToScreenReaders() const {
+        QStringList focused;
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Table());
+        if (table->state().focused) focused << table->text(QAccessible::Name);
+        for (int i = 0; i < table->childCount(); ++i)
+            if (QAccessibleInterface* child = table->child(i); child->state().focused) {
+                EXPECT_TRUE(child->state().focusable) << child->text(QAccessible::Name).toStdString();
+                EXPECT_FALSE(child->state().invisible) << child->text(QAccessible::Name).toStdString();
+                focused << child->text(QAccessible::Name);
+            }
+        return focused;
+    }
     QPoint FrameCentre() const { return Table()->TargetFrame()->geometry().center(); }
     bool OutlineShown() const { return Table()->PickOutline() && Table()->PickOutline()->isVisible(); }
     void Click(QPoint point) {
@@ -697,6 +716,69 @@ TEST_F(PlayTest, TheFrameSaysWhatIsAskedForAndTheDealButtonIsNamed) {
     EXPECT_EQ(AccessibleName(Table()->PickOutline()), "已选中");
 }
 
+// Screen readers follow the focus only to an object that says it has it; the
+// table keeps the keyboard and passes the focus on to what stands for the
+// keys' place: the target after a deal, the card picked, the page shown.
+TEST_F(PlayTest, AScreenReaderIsToldWhereTheKeysAreOnTheTable) {
+    Start(0);
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{Window->windowTitle()}) << "the start page, by the program's name";
+    ChooseGame(*Window, 1);
+    Table()->setFocus();
+    const QString target = QString("目标框：请把“%1”的图片放进来").arg(Table()->TargetNameLabel()->text());
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{target});
+    const struct {
+        int Key;
+        int Slot;  // 0: the frame
+    } steps[] = {{Qt::Key_2, 2}, {Qt::Key_Right, 3}, {Qt::Key_Left, 2}, {Qt::Key_Escape, 0}, {Qt::Key_5, 5}, {Qt::Key_5, 5}};
+    for (const auto& step : steps) {
+        Key(step.Key);
+        SCOPED_TRACE(QKeySequence(step.Key).toString().toStdString());
+        if (step.Slot == 0) {
+            EXPECT_EQ(FocusToldToScreenReaders(), QStringList{target});
+            continue;
+        }
+        EXPECT_EQ(FocusToldToScreenReaders(), QStringList{Card(step.Slot)->accessibleName()});
+        EXPECT_FALSE(Card(step.Slot)->isVisible()) << "the card is lifted, its stand-in shows it";
+        QAccessibleInterface* card = QAccessible::queryAccessibleInterface(Card(step.Slot));
+        EXPECT_EQ(card->text(QAccessible::Description), QString("第%1张，共5张").arg(step.Slot));
+    }
+    // The menu bar takes the keys: nothing on the table has the focus then.
+    Key(Qt::Key_F10);
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{});
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    Table()->setFocus();
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{Card(5)->accessibleName()});
+    Key(Qt::Key_F2);
+    const QString dealt = QString("目标框：请把“%1”的图片放进来").arg(Table()->TargetNameLabel()->text());
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{dealt});
+}
+
+// A page lies over the whole table: it is what a screen reader finds there,
+// and the game beneath it is hidden until a game is chosen again.
+TEST_F(PlayTest, APageHidesTheGameBeneathItFromScreenReaders) {
+    Start(2);
+    std::vector<QWidget*> game{Table()->DealButton(), Table()->TargetFrame(), Table()->TargetPicture(),
+                               Table()->TargetNameLabel()};
+    for (int k = 1; k <= 5; ++k) game.push_back(Card(k));
+    Key(Qt::Key_3);  // picked: its card is hidden, the drag card shows it
+    game.push_back(DragCard());
+    ShowTopic(*Window, 8);
+    Table()->setFocus();
+    EXPECT_EQ(AccessibleName(Table()->Page()), "键盘和鼠标");
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{"键盘和鼠标"});
+    for (QWidget* control : game) EXPECT_TRUE(AccessibleState(control).invisible) << AccessibleName(control).toStdString();
+    ShowTopic(*Window, 2);
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{"CPU"});
+    ChooseGame(*Window, 1);
+    Table()->setFocus();
+    for (QWidget* control : {static_cast<QWidget*>(Table()->DealButton()), static_cast<QWidget*>(Table()->TargetFrame()),
+                             static_cast<QWidget*>(Card(1)), static_cast<QWidget*>(Card(5))})
+        EXPECT_FALSE(AccessibleState(control).invisible) << AccessibleName(control).toStdString();
+    EXPECT_EQ(FocusToldToScreenReaders().size(), 1);
+    EXPECT_TRUE(FocusToldToScreenReaders().value(0).startsWith("目标框：请把"));
+}
+
 TEST_F(PlayTest, TheAnswerClipSaysRightOrWrongAndTheScoreCanBeRead) {
     Start();
     ClipPlayer* clip = Table()->AnswerClip();
@@ -713,6 +795,8 @@ TEST_F(PlayTest, TheAnswerClipSaysRightOrWrongAndTheScoreCanBeRead) {
         Key(Qt::Key_0 + (answer.Right ? TargetSlot() : WrongSlot()));
         Key(Qt::Key_Return);
         EXPECT_EQ(AccessibleName(clip), answer.Said);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(clip)->text(QAccessible::Description),
+                  QString(answer.Score).trimmed()) << "said with the new score";
         EXPECT_TRUE(clip->isVisible());
         EXPECT_EQ(AccessibleName(Window->ScorePanel()), answer.Score);
         EXPECT_EQ(AccessibleRole(Window->ScorePanel()->parentWidget()), QAccessible::StatusBar);
