@@ -36,17 +36,40 @@ SelectionOutline::SelectionOutline(QWidget* card) : QWidget(card) {
     setAccessibleName(QStringLiteral("已选中"));
 }
 
-void SelectionOutline::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void SelectionOutline::Paint(QPainter& painter, const QRect& area) {
     const auto ring = [&](int inset, int width, const QColor& colour) {
-        const QRect area = rect().adjusted(inset, inset, -inset, -inset);
-        QRegion band(area);
-        band -= QRegion(area.adjusted(width, width, -width, -width));
+        const QRect inside = area.adjusted(inset, inset, -inset, -inset);
+        QRegion band(inside);
+        band -= QRegion(inside.adjusted(width, width, -width, -width));
         painter.setClipRegion(band);
-        painter.fillRect(area, colour);
+        painter.fillRect(inside, colour);
     };
     ring(0, Width, Qt::black);
     ring(1, Width - 2, BandColour);
+}
+
+void SelectionOutline::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Paint(painter, rect());
+}
+
+KeysMark::KeysMark(QWidget* table) : QWidget(table) {
+    setEnabled(false);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(table->rect());
+    hide();
+}
+
+void KeysMark::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    SelectionOutline::Paint(painter, rect());
+}
+
+void KeysMark::resizeEvent(QResizeEvent*) {
+    QRegion band(rect());
+    band -= QRegion(rect().adjusted(SelectionOutline::Width, SelectionOutline::Width, -SelectionOutline::Width,
+                                    -SelectionOutline::Width));
+    setMask(band);
 }
 
 void CardPick::Set(int slot, PictureWidget* dragCard) {

@@ -1,5 +1,6 @@
 #include "ui/card_table.h"
 
+#include <QApplication>
 #include <QLabel>
 
 #include "game/dealing.h"
@@ -33,6 +34,7 @@ CardTable::CardTable(QWidget* parent) : TablePage(parent) {
     BuildControls();
     NameControls();
     connect(this, &CardTable::AnswerJudged, Feedback_, &AnswerFeedback::ShowAnswer);
+    qApp->installEventFilter(this);  // tells keys from the pointer for the keys' mark
 }
 
 CardTable::~CardTable() = default;
@@ -44,6 +46,7 @@ void CardTable::BuildControls() {
     Background_->SetStretch(true);
     // Decoded when the table is first seen: a page covers it at start-up.
     Background_->SetPictureLater([place = size()] { return LoadEmbeddedPicture(":/pictures/table.jpg", place); });
+    KeysMark_ = new KeysMark(this);
     TargetFrame_ = new FrameShape(this);
     TargetFrame_->setGeometry(ToQRect(TableLayout::TargetFrame));
     TargetNameLabel_ = new QLabel(this);

@@ -84,6 +84,9 @@ public:
     // slot, or 0. Its outline lies over the drag card.
     int PickedSlot() const { return Pick_.Slot(); }
     SelectionOutline* PickOutline() const { return Pick_.Outline(); }
+    // Shows while the table has the keys, a game is shown, no card is picked
+    // and the keys, not the pointer, were used last.
+    KeysMark* KeysFocusMark() const { return KeysMark_; }
 
 signals:
     // The game's catalogue has been read and its cards are about to be dealt.
@@ -109,6 +112,7 @@ protected:
     // besides the menu bar, so there is no other widget to move the focus to.
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void CaptureLost(QWidget* control) override;
 
@@ -139,11 +143,15 @@ private:
     void PressTableKey(const TableKey& key);
     void DealByKey();
     bool CardsTakeKeys() const;
+    void UpdateKeysMark();
     void NameControls();
     void NameTarget();
 
     GameState Game_;
     PictureWidget* Background_ = nullptr;
+    KeysMark* KeysMark_ = nullptr;
+    // The last press was a key's, not the pointer's: the keys' mark may show.
+    bool KeysInUse_ = false;
     PictureWidget* DealButton_ = nullptr;
     // What the round asks for: the frame to drop into, with the target's name
     // above the row (first game) or its picture in the frame (second game).

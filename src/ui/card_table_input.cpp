@@ -155,6 +155,27 @@ void CardTable::focusInEvent(QFocusEvent* event) {
     ScreenReaderFocus::ParentFocused(this);
 }
 
+// Whatever a key or a press did (a pick, an answer, a menu command, a box),
+// the mark is brought up to date once it is done.
+bool CardTable::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: KeysInUse_ = true; break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: KeysInUse_ = false; break;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: break;
+    default: return TablePage::eventFilter(watched, event);
+    }
+    QMetaObject::invokeMethod(this, [this] { UpdateKeysMark(); }, Qt::QueuedConnection);
+    return TablePage::eventFilter(watched, event);
+}
+
+void CardTable::UpdateKeysMark() {
+    KeysMark_->setVisible(KeysInUse_ && hasFocus() && DragCard_ && !PageShown() && !Pick_.Slot());
+}
+
 void CardTable::CancelDrag() {
     QWidget* held = CaptureControl();
     if (!held) return;

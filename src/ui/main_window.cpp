@@ -155,8 +155,8 @@ void MainWindow::BuildMenus() {
         menuBar()->setFocus(Qt::MenuBarFocusReason);
         QAction* first = menuBar()->actions().constFirst();
         menuBar()->setActiveAction(first);
-        // On its first item, as the arrows open the others: Enter chooses it.
-        if (QMenu* menu = first->menu(); menu && !menu->actions().isEmpty()) menu->setActiveAction(menu->actions().constFirst());
+        if (QMenu* menu = first->menu(); menu && !menu->actions().isEmpty())
+            menu->setActiveAction(menu->actions().constFirst());  // as the arrows open the others
     });
     menuBar()->installEventFilter(this);
     connect(menuBar(), &QMenuBar::triggered, this, [this] { GiveKeysBackToTable(); }, Qt::QueuedConnection);
