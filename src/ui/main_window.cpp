@@ -58,6 +58,10 @@ constexpr const char* HelpFile = "使用帮助.chm";
 // The same help as web pages, for a desktop without a viewer for the file.
 constexpr const char* HelpPages = "使用帮助/index.html";
 
+std::string NoHelpViewerMessage(const char* helpFile) {
+    return std::string("没有能打开帮助文件的程序：") + helpFile;
+}
+
 // The menu bar and the status bar keep the desktop's fonts for them; fully
 // resolved, so the window font that the table uses does not seep in.
 void KeepDesktopFont(QWidget* widget) {
@@ -291,12 +295,17 @@ void MainWindow::ChooseBackground(int item) {
     }
 }
 
+// A help file that is there but that nothing on this desktop can open is
+// told apart from a missing one, by the file's name.
 void MainWindow::OpenHelp() {
+    const char* present = nullptr;
     for (const char* help : {HelpFile, HelpPages}) {
         const QString path = QDir::current().absoluteFilePath(QString::fromStdString(HostPath(help)));
+        if (!QFileInfo::exists(path)) continue;
+        if (!present) present = help;
         // The opener may find out only later that it cannot open the file.
-        const auto openFailed = [] { ShowErrorBox(CannotOpenFileMessage(HelpFile)); };
-        if (QFileInfo::exists(path) && Host().OpenDocument(path, openFailed)) return;
+        const auto openFailed = [help] { ShowErrorBox(NoHelpViewerMessage(help)); };
+        if (Host().OpenDocument(path, openFailed)) return;
     }
-    throw ProgramError(CannotOpenFileMessage(HelpFile));
+    throw ProgramError(present ? NoHelpViewerMessage(present) : CannotOpenFileMessage(HelpFile));
 }
