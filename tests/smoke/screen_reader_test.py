@@ -120,8 +120,9 @@ def containing(*parts):
 
 
 def card_said(cards, slot):
-    """A card's name, then its place in the row."""
-    return [containing(cards[slot]), containing(f"第{slot}张，共5张")]
+    """A card's name (its role may follow), then its place in the row."""
+    name = cards[slot]
+    return [lambda line: line == f"{name}." or line.startswith(f"{name} "), containing(f"第{slot}张，共5张")]
 
 
 class Pupil:
