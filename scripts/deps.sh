@@ -11,6 +11,8 @@ PACKAGES=(
   ffmpeg python3-mido
   desktop-file-utils appstream dpkg-dev file scdoc lintian
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  # the screen reader whose speech the smoke tests check (a test tool only)
+  orca
   chromium
 )
 

@@ -19,16 +19,17 @@ AnswerFeedback::AnswerFeedback(QWidget* table) : QObject(table) {
 void AnswerFeedback::KeepClipOnTop() { Clip_->raise(); }
 
 void AnswerFeedback::ShowAnswer(const JudgedAnswer& answer) {
-    RunGuarded([&] { Play(answer.Right); });
+    RunGuarded([&] { Play(answer); });
 }
 
 // A wrong answer's timer starts before its clip is shown, a right one's
 // after; a second answer within the period keeps the first one's tick. A
 // clip that cannot be opened does not keep the sound from playing; its error
 // is shown last.
-void AnswerFeedback::Play(bool right) {
+void AnswerFeedback::Play(const JudgedAnswer& answer) {
+    const bool right = answer.Right;
     if (!right) StartHideTimer();
-    Announce(right);
+    Announce(answer);
     Clip_->show();
     Clip_->raise();
     std::string clipError;
@@ -47,14 +48,17 @@ void AnswerFeedback::StartHideTimer() {
     if (!HideTimer_.isActive()) HideTimer_.start();  // enabling an enabled timer changes nothing
 }
 
-// Every judged answer is said, also one of the same kind while the clip of
-// the last one still shows.
-void AnswerFeedback::Announce(bool right) {
-    Clip_->setAccessibleName(right ? QStringLiteral("正确") : QStringLiteral("错误"));
+// Every judged answer is said with the new score, also one while the clip of
+// the last one still shows: a screen reader reads a notification out each
+// time it is told the notification shows, so it is told again then.
+void AnswerFeedback::Announce(const JudgedAnswer& answer) {
+    Clip_->setAccessibleName(answer.Right ? QStringLiteral("正确") : QStringLiteral("错误"));
+    Clip_->setAccessibleDescription(QStringLiteral("得分：%1").arg(answer.ScoreAfter));
     QAccessibleEvent named(Clip_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
-    QAccessibleEvent alert(Clip_, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    if (!Clip_->isVisible()) return;  // showing it says it
+    QAccessibleEvent shown(Clip_, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void AnswerFeedback::HideClip() {

@@ -1,5 +1,6 @@
 // What a pupil sees and hears after an answer: the clip beside the frame for
-// about two seconds, the answer's sound, and 正确 or 错误 for a screen reader.
+// about two seconds, the answer's sound, and 正确 or 错误 with the new score
+// for a screen reader.
 #pragma once
 
 #include <QObject>
@@ -27,9 +28,9 @@ public:
     static constexpr int ClipMilliseconds = 2000;
 
 private:
-    void Play(bool right);
+    void Play(const JudgedAnswer& answer);
     void StartHideTimer();
-    void Announce(bool right);
+    void Announce(const JudgedAnswer& answer);
     void HideClip();
 
     ClipPlayer* Clip_ = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/card_picking.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,20 +36,43 @@ SelectionOutline::SelectionOutline(QWidget* card, bool highContrast) : QWidget(c
     setAccessibleName(QStringLiteral("已选中"));
 }
 
-void SelectionOutline::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void SelectionOutline::Paint(QPainter& painter, const QRect& area) {
     const auto ring = [&](int inset, int width, const QColor& colour) {
-        const QRect area = rect().adjusted(inset, inset, -inset, -inset);
-        QRegion band(area);
-        band -= QRegion(area.adjusted(width, width, -width, -width));
+        const QRect inside = area.adjusted(inset, inset, -inset, -inset);
+        QRegion band(inside);
+        band -= QRegion(inside.adjusted(width, width, -width, -width));
         painter.setClipRegion(band);
-        painter.fillRect(area, colour);
+        painter.fillRect(inside, colour);
     };
     ring(0, Width, Qt::black);
     if (HighContrast_)
         ring(HighContrastLine, Width - HighContrastLine, BandColour);
     else
         ring(1, Width - 2, BandColour);
+}
+
+void SelectionOutline::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Paint(painter, rect());
+}
+
+KeysMark::KeysMark(QWidget* table) : QWidget(table) {
+    setEnabled(false);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(table->rect());
+    hide();
+}
+
+void KeysMark::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    SelectionOutline::Paint(painter, rect());
+}
+
+void KeysMark::resizeEvent(QResizeEvent*) {
+    QRegion band(rect());
+    band -= QRegion(rect().adjusted(SelectionOutline::Width, SelectionOutline::Width, -SelectionOutline::Width,
+                                    -SelectionOutline::Width));
+    setMask(band);
 }
 
 void CardPick::Set(int slot, PictureWidget* dragCard) {
@@ -62,9 +84,6 @@ void CardPick::Set(int slot, PictureWidget* dragCard) {
     }
     Outline_->setGeometry(dragCard->rect());
     Outline_->show();
-    // A screen reader follows the pick as it follows the focus.
-    QAccessibleEvent focus(dragCard, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
 }
 
 void CardPick::SetHighContrast(bool on) {

@@ -11,6 +11,7 @@
 class PictureWidget;
 class QKeyEvent;
 class QMouseEvent;
+class QPainter;
 
 // Tells a click on the table from a drag the way the desktop does: a left
 // press and release with the pointer kept within the drag distance.
@@ -56,11 +57,28 @@ public:
     static constexpr int HighContrastLine = 3;
     static const QColor BandColour;
 
+    // The band drawn inside `area` of the painter's widget.
+    static void Paint(QPainter& painter, const QRect& area);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool HighContrast_;
+};
+
+// The mark of the table holding the keys with no card picked: the picked
+// card's band along the table's edge, shown only while the keys are in use
+// (a pointer press hides it until the next key). It covers nothing but the
+// band, and is disabled so that the table's pointer routing passes it by.
+class KeysMark : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeysMark(QWidget* table);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // The picked card: its slot while it waits for the frame, and the last slot

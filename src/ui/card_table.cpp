@@ -1,5 +1,6 @@
 #include "ui/card_table.h"
 
+#include <QApplication>
 #include <QLabel>
 
 #include "game/dealing.h"
@@ -33,6 +34,7 @@ CardTable::CardTable(QWidget* parent) : TablePage(parent) {
     BuildControls();
     NameControls();
     connect(this, &CardTable::AnswerJudged, Feedback_, &AnswerFeedback::ShowAnswer);
+    qApp->installEventFilter(this);  // tells keys from the pointer for the keys' mark
 }
 
 CardTable::~CardTable() = default;
@@ -44,6 +46,7 @@ void CardTable::BuildControls() {
     Background_->SetStretch(true);
     // Decoded when the table is first seen: a page covers it at start-up.
     Background_->SetPictureLater([place = size()] { return LoadEmbeddedPicture(":/pictures/table.jpg", place); });
+    KeysMark_ = new KeysMark(this);
     TargetFrame_ = new FrameShape(this);
     TargetFrame_->setGeometry(ToQRect(TableLayout::TargetFrame));
     TargetNameLabel_ = new QLabel(this);
@@ -82,11 +85,12 @@ std::optional<std::string> CardTable::SummaryText() const { return ::SummaryText
 
 void CardTable::LeaveGame() { ::LeaveGame(Game_); }
 
-void CardTable::ShowPage(std::string_view picturePath) {
+void CardTable::ShowPage(std::string_view picturePath, const QString& name) {
     if (!Page_) {
         Page_ = new PictureWidget(this);
         Page_->SetStretch(true);
         Page_->setGeometry(rect());
+        MarkAsCoveringPage(Page_);
         Page_->show();
         Feedback_->KeepClipOnTop();
     }
@@ -96,6 +100,8 @@ void CardTable::ShowPage(std::string_view picturePath) {
         if (!Page_->HasPicture()) RemovePage();
         throw;
     }
+    Page_->setAccessibleName(name);
+    ScreenReaderFocus::MoveTo(Page_);
 }
 
 void CardTable::RemovePage() { delete Page_.data(); }
@@ -128,6 +134,7 @@ void CardTable::BuildCards(int height) {
         auto* card = new PictureWidget(this);
         card->setGeometry(TableLayout::CardLefts[slot - 1], TableLayout::CardTop, TableLayout::CardWidth, height);
         card->OnMouseMove = [this, slot](const PointerInput&) { RunGuarded([this, slot] { LiftCardUnderPointer(slot); }); };
+        card->setAccessibleDescription(QStringLiteral("第%1张，共5张").arg(slot));
         card->show();
         Cards_[slot - 1] = card;
     }
@@ -169,7 +176,10 @@ void CardTable::Deal() {
     TargetNameLabel_->setText(FromGbk(Game_.TargetName));
     NameTarget();
     if (KindOf(Game_.Mode).TargetShownAsPicture) ShowTargetPicture();
-    if (Game_.RoundActive && Game_.Mode != GameMode::None) AnnounceRound();
+    if (Game_.RoundActive && Game_.Mode != GameMode::None) {
+        AnnounceRound();
+        ScreenReaderFocus::MoveTo(TargetFrame_);  // a screen reader says what the round asks for
+    }
 }
 
 void CardTable::ShowTargetPicture() {
@@ -260,9 +270,12 @@ void CardTable::PutDownLiftedCard(std::optional<Rect> droppedAt, AnswerWay how) 
 }
 
 void CardTable::ReturnCard() {
+    const bool wasPicked = Pick_.Slot() != 0;
     Pick_.Clear();
     DragCard_->hide();
     if (PictureWidget* card = Card(Game_.LiftedIndex)) card->show();
+    // Nothing picked any more: a screen reader says again what is asked for.
+    if (wasPicked) ScreenReaderFocus::MoveTo(TargetFrame_);
 }
 
 void CardTable::ReportScore() { emit ScoreTextChanged(QString::fromUtf8(ScoreText(Game_))); }

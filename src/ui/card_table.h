@@ -63,7 +63,9 @@ public:
     // where one lies already changes its picture. A page whose picture cannot
     // be read and that has none yet is removed at once, and the error passes
     // on: an invisible page would leave the table looking live but dead.
-    void ShowPage(std::string_view picturePath);
+    // `name` is what a screen reader calls the page; the cards, the frame and
+    // the deal button beneath it are hidden from screen readers meanwhile.
+    void ShowPage(std::string_view picturePath, const QString& name);
     void RemovePage();
     bool PageShown() const { return Page_ != nullptr; }
     PictureWidget* Page() const { return Page_; }
@@ -85,6 +87,9 @@ public:
     // slot, or 0. Its outline lies over the drag card.
     int PickedSlot() const { return Pick_.Slot(); }
     SelectionOutline* PickOutline() const { return Pick_.Outline(); }
+    // Shows while the table has the keys, a game is shown, no card is picked
+    // and the keys, not the pointer, were used last.
+    KeysMark* KeysFocusMark() const { return KeysMark_; }
 
 signals:
     // The game's catalogue has been read and its cards are about to be dealt.
@@ -109,6 +114,8 @@ protected:
     // Tab reaches it too: the table is the window's only place for keys
     // besides the menu bar, so there is no other widget to move the focus to.
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void CaptureLost(QWidget* control) override;
 
@@ -139,11 +146,15 @@ private:
     void PressTableKey(const TableKey& key);
     void DealByKey();
     bool CardsTakeKeys() const;
+    void UpdateKeysMark();
     void NameControls();
     void NameTarget();
 
     GameState Game_;
     PictureWidget* Background_ = nullptr;
+    KeysMark* KeysMark_ = nullptr;
+    // The last press was a key's, not the pointer's: the keys' mark may show.
+    bool KeysInUse_ = false;
     PictureWidget* DealButton_ = nullptr;
     // What the round asks for: the frame to drop into, with the target's name
     // above the row (first game) or its picture in the frame (second game).

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "game/judging.h"
+#include "platform/accessible_controls.h"
 #include "platform/frame_shape.h"
 #include "platform/gbk_text.h"
 #include "platform/message_box.h"
@@ -89,6 +90,7 @@ void CardTable::PickCard(int slot, AnswerWay how) {
     Pick_.Clear();  // lets the lift below take the new card
     LiftCard(slot);
     Pick_.Set(slot, DragCard_);
+    ScreenReaderFocus::MoveTo(Card(slot));  // said with its name and its place in the row
     SelectedSlot_ = slot;
     emit SelectionChanged(slot, FromGbk(LiftedCardName(Game_)), how);
 }
@@ -144,6 +146,34 @@ void CardTable::keyPressEvent(QKeyEvent* event) {
         return;
     }
     RunGuarded([&] { PressTableKey(*key); });
+}
+
+// Back from a menu, a box or another window: a screen reader is told again
+// where on the table the keys are.
+void CardTable::focusInEvent(QFocusEvent* event) {
+    TablePage::focusInEvent(event);
+    ScreenReaderFocus::ParentFocused(this);
+}
+
+// Whatever a key or a press did (a pick, an answer, a menu command, a box),
+// the mark is brought up to date once it is done.
+bool CardTable::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: KeysInUse_ = true; break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: KeysInUse_ = false; break;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: break;
+    default: return TablePage::eventFilter(watched, event);
+    }
+    QMetaObject::invokeMethod(this, [this] { UpdateKeysMark(); }, Qt::QueuedConnection);
+    return TablePage::eventFilter(watched, event);
+}
+
+void CardTable::UpdateKeysMark() {
+    KeysMark_->setVisible(KeysInUse_ && hasFocus() && DragCard_ && !PageShown() && !Pick_.Slot());
 }
 
 void CardTable::CancelDrag() {

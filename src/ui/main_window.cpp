@@ -60,6 +60,10 @@ constexpr const char* HelpFile = "使用帮助.chm";
 // The same help as web pages, for a desktop without a viewer for the file.
 constexpr const char* HelpPages = "使用帮助/index.html";
 
+std::string NoHelpViewerMessage(const char* helpFile) {
+    return std::string("没有能打开帮助文件的程序：") + helpFile;
+}
+
 // The menu bar and the status bar keep the desktop's fonts for them; fully
 // resolved, so the window font that the table uses does not seep in.
 void KeepDesktopFont(QWidget* widget) {
@@ -161,13 +165,17 @@ void MainWindow::BuildMenus() {
     QAction* helpItem = menuBar()->addAction(QStringLiteral("使用帮助"));
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     ConnectCommand(helpItem, [this] { OpenHelp(); });
-    // F10 opens the first menu, as on most desktops; Alt is the menu bar's own.
+    // F10 opens the first menu on its first item, as on most desktops; Alt is
+    // the menu bar's own.
     // The menu bar takes the keys while F10 walks it, so that Enter on a plain
     // entry (关闭音乐, 使用帮助) runs it instead of reaching the table.
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
         Table_->CancelDrag();
         menuBar()->setFocus(Qt::MenuBarFocusReason);
-        menuBar()->setActiveAction(menuBar()->actions().constFirst());
+        QAction* first = menuBar()->actions().constFirst();
+        menuBar()->setActiveAction(first);
+        if (QMenu* menu = first->menu(); menu && !menu->actions().isEmpty())
+            menu->setActiveAction(menu->actions().constFirst());  // as the arrows open the others
     });
     menuBar()->installEventFilter(this);
     connect(menuBar(), &QMenuBar::triggered, this, [this] { GiveKeysBackToTable(); }, Qt::QueuedConnection);
@@ -281,7 +289,7 @@ void MainWindow::RunStartUpSequence() {
     SeedRandom(Host().ClockSeed());
     // The table is painted through Qt's backing store, which is always
     // double-buffered, so there is nothing to switch on here.
-    Table_->ShowPage(StartPicture);
+    Table_->ShowPage(StartPicture, windowTitle());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -304,7 +312,7 @@ void MainWindow::CloseDown() {
 void MainWindow::ShowStartPageUnderTopic() {
     if (Table_->PageShown()) return;
     try {
-        Table_->ShowPage(StartPicture);
+        Table_->ShowPage(StartPicture, windowTitle());
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());
     }
@@ -323,12 +331,13 @@ void MainWindow::ShowTopic(int topic) {
     // after: when the picture cannot be read, the last topic leaves the game
     // being played as it was, and the others have already ended it.
     const char* picture = TopicTable[topic - 1].Picture;
+    const QString name = QString::fromUtf8(TopicTable[topic - 1].Caption);
     if (topic == 10) {
-        Table_->ShowPage(picture);
+        Table_->ShowPage(picture, name);
         LeaveGame();
     } else {
         LeaveGame();
-        Table_->ShowPage(picture);
+        Table_->ShowPage(picture, name);
     }
 }
 
@@ -355,12 +364,17 @@ void MainWindow::ChooseBackground(int item) {
     }
 }
 
+// A help file that is there but that nothing on this desktop can open is
+// told apart from a missing one, by the file's name.
 void MainWindow::OpenHelp() {
+    const char* present = nullptr;
     for (const char* help : {HelpFile, HelpPages}) {
         const QString path = QDir::current().absoluteFilePath(QString::fromStdString(HostPath(help)));
+        if (!QFileInfo::exists(path)) continue;
+        if (!present) present = help;
         // The opener may find out only later that it cannot open the file.
-        const auto openFailed = [] { ShowErrorBox(CannotOpenFileMessage(HelpFile)); };
-        if (QFileInfo::exists(path) && Host().OpenDocument(path, openFailed)) return;
+        const auto openFailed = [help] { ShowErrorBox(NoHelpViewerMessage(help)); };
+        if (Host().OpenDocument(path, openFailed)) return;
     }
-    throw ProgramError(CannotOpenFileMessage(HelpFile));
+    throw ProgramError(present ? NoHelpViewerMessage(present) : CannotOpenFileMessage(HelpFile));
 }

@@ -155,6 +155,14 @@ def open_menu_item(session, window, menu_height, caption_index, item_index, item
     captions = ink_columns(bar)
     check(len(captions) >= 4, f"found {len(captions)} captions on the menu bar")
     left, right = captions[caption_index]
+    # A pointer press takes away the mark the keys leave on the table: press
+    # on the status bar (where a left click does nothing) first, so that the
+    # menu is all that changes below the bar.
+    _, _, _, height = session.geometry(window)
+    session.xdotool("mousemove", x + 30, y + height - STATUS_HEIGHT // 2)
+    time.sleep(0.2)
+    session.xdotool("click", 1)
+    time.sleep(0.3)
     before = Picture.load(session.screenshot("menu-closed"))
     session.xdotool("mousemove", x + (left + right) // 2, y + menu_height // 2)
     time.sleep(0.3)

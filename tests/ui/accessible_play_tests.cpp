@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <SDL_mixer.h>
 
 #include "game/random_source.h"
@@ -42,6 +44,11 @@ QString AccessibleName(QObject* object) {
     return face ? face->text(QAccessible::Name) : QString("<no interface>");
 }
 
+QAccessible::State AccessibleState(QObject* object) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->state() : QAccessible::State();
+}
+
 QAccessible::Role AccessibleRole(QObject* object) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
     return face ? face->role() : QAccessible::NoRole;
@@ -49,6 +56,20 @@ QAccessible::Role AccessibleRole(QObject* object) {
 
 struct PlayTest : TableTest {
     PictureWidget* DragCard() const { return Window->Table()->DragCard(); }
+    // The objects on the table that tell a screen reader they have the
+    // focus, by their accessible names; the table itself is "牌桌".
+    QStringList FocusToldToScreenReaders() const {
+        QStringList focused;
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Table());
+        if (table->state().focused) focused << table->text(QAccessible::Name);
+        for (int i = 0; i < table->childCount(); ++i)
+            if (QAccessibleInterface* child = table->child(i); child->state().focused) {
+                EXPECT_TRUE(child->state().focusable) << child->text(QAccessible::Name).toStdString();
+                EXPECT_FALSE(child->state().invisible) << child->text(QAccessible::Name).toStdString();
+                focused << child->text(QAccessible::Name);
+            }
+        return focused;
+    }
     QPoint FrameCentre() const { return Table()->TargetFrame()->geometry().center(); }
     bool OutlineShown() const { return Table()->PickOutline() && Table()->PickOutline()->isVisible(); }
     void Click(QPoint point) {
@@ -607,6 +628,8 @@ TEST_F(PlayTest, TheMenuBarIsStillReachedWithAltAndF10) {
     Start();
     Key(Qt::Key_F10);
     EXPECT_EQ(QApplication::activePopupWidget(), Menu(*Window, "硬件学习")) << "F10 opens the first menu";
+    ASSERT_TRUE(Menu(*Window, "硬件学习")->activeAction()) << "on its first item";
+    EXPECT_EQ(Menu(*Window, "硬件学习")->activeAction()->text(), "主板");
     Key(Qt::Key_Escape);
     Key(Qt::Key_Escape);
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -642,6 +665,84 @@ TEST_F(PlayTest, F10ReachesEveryEntryAndTheKeysComeBackToTheTable) {
     Key(Qt::Key_Escape);
     Key(Qt::Key_4);
     EXPECT_EQ(Table()->PickedSlot(), 4);
+}
+
+// A command chosen with Alt (the menu bar's own key) that shows a box: once
+// the box is closed the keys play on the table again, as after F10.
+TEST_F(PlayTest, AfterABoxFromACommandChosenWithAltTheKeysPlayOnTheTable) {
+    Content.Remove("使用帮助.chm");
+    Start();  // no music file and no help file here: both commands fail
+    // A real box, which takes the window's activation and the focus while it shows.
+    Boxes.WhileShown([] {
+        QMessageBox box;
+        box.setText("box");
+        QTimer::singleShot(0, &box, &QMessageBox::accept);
+        box.exec();
+    });
+    const struct {
+        const char* Label;
+        int Rights;  // from 硬件学习 along the menu bar
+        const char* Box;
+        int PickAfter;
+    } cases[] = {
+        {"关闭音乐, no box", 3, nullptr, 2},
+        {"开启音乐, the music device's box", 3, "音乐设备启用出错！", 3},
+        {"使用帮助, the missing help file's box", 4, "Cannot open file 使用帮助.chm.", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Boxes.Boxes().clear();
+        Key(Qt::Key_Alt);
+        ASSERT_TRUE(Window->menuBar()->hasFocus());
+        for (int step = 0; step < c.Rights; ++step) Key(Qt::Key_Right);
+        Key(Qt::Key_Return);
+        // The desktop makes the window active again once the box has gone.
+        Window->activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Boxes.Texts(), c.Box ? QStringList{c.Box} : QStringList{});
+        EXPECT_EQ(QApplication::focusWidget(), Table());
+        Key(Qt::Key_0 + c.PickAfter);
+        EXPECT_EQ(Table()->PickedSlot(), c.PickAfter) << "digits pick on the table";
+        Key(Qt::Key_Escape);
+    }
+    EXPECT_EQ(Game().RightCount + Game().WrongCount, 0) << "no Enter reached the table";
+}
+
+// The table marks that it has the keys while no card is picked: the picked
+// card's band along its edge, once the keys are used; the pointer's press
+// takes it away again, so a pupil with the mouse sees the table as before.
+TEST_F(PlayTest, TheTableShowsAKeysMarkWhileItHasTheKeysAndNoCardIsPicked) {
+    Start();
+    Table()->setFocus();
+    const auto markShown = [&] {
+        QCoreApplication::processEvents();
+        const QImage shown = Table()->grab().toImage();
+        const bool band = shown.pixelColor(2, 200) == SelectionOutline::BandColour &&
+                          shown.pixelColor(Table()->width() - 3, 100) == SelectionOutline::BandColour &&
+                          shown.pixelColor(340, 2) == SelectionOutline::BandColour;
+        EXPECT_EQ(band, Table()->KeysFocusMark()->isVisible());
+        return band;
+    };
+    const struct {
+        const char* What;
+        std::function<void(PlayTest&)> Do;
+        bool Marked;
+    } steps[] = {
+        {"a game chosen, no key used yet", [](PlayTest&) {}, false},
+        {"a key on the table, nothing picked", [](PlayTest& t) { t.Key(Qt::Key_Escape); }, true},
+        {"a card picked by its digit", [](PlayTest& t) { t.Key(Qt::Key_2); }, false},
+        {"put back with Esc", [](PlayTest& t) { t.Key(Qt::Key_Escape); }, true},
+        {"a pointer press on the table", [](PlayTest& t) { t.Click(QPoint(600, 180)); }, false},
+        {"the keys again", [](PlayTest& t) { t.Key(Qt::Key_Left); t.Key(Qt::Key_Escape); }, true},
+        {"the menu bar has the keys", [](PlayTest& t) { t.Key(Qt::Key_F10); }, false},
+        {"the menu left with Esc", [](PlayTest& t) { t.Key(Qt::Key_Escape); t.Key(Qt::Key_Escape); }, true},
+        {"a wrong answer by keys", [](PlayTest& t) { t.Key(Qt::Key_0 + t.WrongSlot()); t.Key(Qt::Key_Return); }, true},
+        {"a page over the table", [](PlayTest& t) { ShowTopic(*t.Window, 4); t.Key(Qt::Key_Escape); }, false},
+    };
+    for (const auto& step : steps) {
+        step.Do(*this);
+        EXPECT_EQ(markShown(), step.Marked) << step.What;
+    }
 }
 
 // --- Names for assistive technology -----------------------------------------
@@ -697,6 +798,73 @@ TEST_F(PlayTest, TheFrameSaysWhatIsAskedForAndTheDealButtonIsNamed) {
     EXPECT_EQ(AccessibleName(Table()->PickOutline()), "已选中");
 }
 
+// Screen readers follow the focus only to an object that says it has it; the
+// table keeps the keyboard and passes the focus on to what stands for the
+// keys' place: the target after a deal, the card picked, the page shown.
+TEST_F(PlayTest, AScreenReaderIsToldWhereTheKeysAreOnTheTable) {
+    Start(0);
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{Window->windowTitle()}) << "the start page, by the program's name";
+    ChooseGame(*Window, 1);
+    Table()->setFocus();
+    const QString target = QString("目标框：请把“%1”的图片放进来").arg(Table()->TargetNameLabel()->text());
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{target});
+    const struct {
+        int Key;
+        int Slot;  // 0: the frame
+    } steps[] = {{Qt::Key_2, 2}, {Qt::Key_Right, 3}, {Qt::Key_Left, 2}, {Qt::Key_Escape, 0}, {Qt::Key_5, 5}, {Qt::Key_5, 5}};
+    for (const auto& step : steps) {
+        Key(step.Key);
+        SCOPED_TRACE(QKeySequence(step.Key).toString().toStdString());
+        if (step.Slot == 0) {
+            EXPECT_EQ(FocusToldToScreenReaders(), QStringList{target});
+            continue;
+        }
+        EXPECT_EQ(FocusToldToScreenReaders(), QStringList{Card(step.Slot)->accessibleName()});
+        EXPECT_FALSE(Card(step.Slot)->isVisible()) << "the card is lifted, its stand-in shows it";
+        QAccessibleInterface* card = QAccessible::queryAccessibleInterface(Card(step.Slot));
+        EXPECT_EQ(card->text(QAccessible::Description), QString("第%1张，共5张").arg(step.Slot));
+    }
+    // The menu bar takes the keys: nothing on the table has the focus then.
+    Key(Qt::Key_F10);
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{});
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    Table()->setFocus();
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{Card(5)->accessibleName()});
+    Key(Qt::Key_F2);
+    const QString dealt = QString("目标框：请把“%1”的图片放进来").arg(Table()->TargetNameLabel()->text());
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{dealt});
+}
+
+// A page lies over the whole table: it is what a screen reader finds there,
+// and the game beneath it is hidden until a game is chosen again.
+TEST_F(PlayTest, APageHidesTheGameBeneathItFromScreenReaders) {
+    Start(2);
+    std::vector<QWidget*> game{Table()->DealButton(), Table()->TargetFrame(), Table()->TargetPicture()};
+    for (int k = 1; k <= 5; ++k) game.push_back(Card(k));
+    Key(Qt::Key_3);  // picked: its card is hidden, the drag card shows it
+    game.push_back(DragCard());
+    ShowTopic(*Window, 8);
+    Table()->setFocus();
+    EXPECT_EQ(AccessibleName(Table()->Page()), "键盘和鼠标");
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{"键盘和鼠标"});
+    for (QWidget* control : game) EXPECT_TRUE(AccessibleState(control).invisible) << AccessibleName(control).toStdString();
+    ShowTopic(*Window, 2);
+    EXPECT_EQ(FocusToldToScreenReaders(), QStringList{"CPU"});
+    ChooseGame(*Window, 1);
+    Table()->setFocus();
+    for (QWidget* control : std::initializer_list<QWidget*>{Table()->DealButton(), Table()->TargetFrame(),
+                                                            Table()->TargetNameLabel(), Card(1), Card(5)})
+        EXPECT_FALSE(AccessibleState(control).invisible) << AccessibleName(control).toStdString();
+    EXPECT_EQ(FocusToldToScreenReaders().size(), 1);
+    EXPECT_TRUE(FocusToldToScreenReaders().value(0).startsWith("目标框：请把"));
+    // Game 1's target name beneath a page: hidden from screen readers, kept as it was.
+    ShowTopic(*Window, 5);
+    EXPECT_TRUE(AccessibleState(Table()->TargetNameLabel()).invisible);
+    EXPECT_EQ(AccessibleName(Table()->TargetNameLabel()), Table()->TargetNameLabel()->text());
+    EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
+}
+
 TEST_F(PlayTest, TheAnswerClipSaysRightOrWrongAndTheScoreCanBeRead) {
     Start();
     ClipPlayer* clip = Table()->AnswerClip();
@@ -713,6 +881,8 @@ TEST_F(PlayTest, TheAnswerClipSaysRightOrWrongAndTheScoreCanBeRead) {
         Key(Qt::Key_0 + (answer.Right ? TargetSlot() : WrongSlot()));
         Key(Qt::Key_Return);
         EXPECT_EQ(AccessibleName(clip), answer.Said);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(clip)->text(QAccessible::Description),
+                  QString(answer.Score).trimmed()) << "said with the new score";
         EXPECT_TRUE(clip->isVisible());
         EXPECT_EQ(AccessibleName(Window->ScorePanel()), answer.Score);
         EXPECT_EQ(AccessibleRole(Window->ScorePanel()->parentWidget()), QAccessible::StatusBar);
