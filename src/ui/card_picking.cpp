@@ -36,7 +36,7 @@ SelectionOutline::SelectionOutline(QWidget* card, bool highContrast) : QWidget(c
     setAccessibleName(QStringLiteral("已选中"));
 }
 
-void SelectionOutline::Paint(QPainter& painter, const QRect& area) {
+void SelectionOutline::Paint(QPainter& painter, const QRect& area, bool highContrast) {
     const auto ring = [&](int inset, int width, const QColor& colour) {
         const QRect inside = area.adjusted(inset, inset, -inset, -inset);
         QRegion band(inside);
@@ -45,7 +45,7 @@ void SelectionOutline::Paint(QPainter& painter, const QRect& area) {
         painter.fillRect(inside, colour);
     };
     ring(0, Width, Qt::black);
-    if (HighContrast_)
+    if (highContrast)
         ring(HighContrastLine, Width - HighContrastLine, BandColour);
     else
         ring(1, Width - 2, BandColour);
@@ -53,7 +53,7 @@ void SelectionOutline::Paint(QPainter& painter, const QRect& area) {
 
 void SelectionOutline::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Paint(painter, rect());
+    Paint(painter, rect(), HighContrast_);
 }
 
 KeysMark::KeysMark(QWidget* table) : QWidget(table) {
@@ -63,9 +63,14 @@ KeysMark::KeysMark(QWidget* table) : QWidget(table) {
     hide();
 }
 
+void KeysMark::SetHighContrast(bool on) {
+    HighContrast_ = on;
+    update();
+}
+
 void KeysMark::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    SelectionOutline::Paint(painter, rect());
+    SelectionOutline::Paint(painter, rect(), HighContrast_);
 }
 
 void KeysMark::resizeEvent(QResizeEvent*) {

@@ -58,7 +58,7 @@ public:
     static const QColor BandColour;
 
     // The band drawn inside `area` of the painter's widget.
-    static void Paint(QPainter& painter, const QRect& area);
+    static void Paint(QPainter& painter, const QRect& area, bool highContrast);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,10 +75,14 @@ class KeysMark : public QWidget {
     Q_OBJECT
 public:
     explicit KeysMark(QWidget* table);
+    void SetHighContrast(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool HighContrast_ = false;
 };
 
 // The picked card: its slot while it waits for the frame, and the last slot

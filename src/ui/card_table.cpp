@@ -77,6 +77,7 @@ void CardTable::ShowBackground(std::string_view programPath) { Background_->Load
 void CardTable::SetHighContrast(bool on) {
     TargetFrame_->SetHighContrast(on);
     Pick_.SetHighContrast(on);
+    KeysMark_->SetHighContrast(on);
 }
 
 void CardTable::ResetTotals() { ::ResetTotals(Game_); }
