@@ -98,11 +98,11 @@ private:
             Mix_Chunk* chunk = Decode(path);
             hold.lock();
             if (chunk != nullptr) Start(chunk, path);
-            Busy_ = false;
-            hold.unlock();
+            // Released before the worker counts as idle: the output may close
+            // as soon as it is, and the release still posts to the output.
             ReleaseAudioOutputHold();
+            Busy_ = false;
             Changed_.notify_all();
-            hold.lock();
         }
     }
 

@@ -238,7 +238,7 @@ Seeds SpokenNameSeeds() {
         {"riff-size-too-large.wav", longHeader},
         {"data-claims-2-GiB.wav", claimsMore},
         {"list-chunk-first.wav", "RIFF\x00\x00\x00\x00WAVELIST\x04\x00\x00\x00INFO"s + tone.substr(12)},
-        {"odd-chunk-padded.wav", "RIFF\x00\x00\x00\x00WAVEjunk\x03\x00\x00\x00abc\x00"s + tone.substr(12)},
+        {"odd-chunk-padded.wav", "RIFF\x00\x00\x00\x00WAVEjunk\x03\x00\x00\x00"s + "abc\x00"s + tone.substr(12)},
         {"cut-in-data.wav", tone.substr(0, tone.size() / 2)},
         {"data-before-format.wav", "RIFF\x00\x00\x00\x00WAVEdata\x02\x00\x00\x00\x00\x00"s + tone.substr(12)},
         {"eleven-seconds.wav", wave_fixture::ToneWave(11, 440, 8000)},
