@@ -4,6 +4,8 @@
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libsdl2-mixer-dev
+  # tesselka-pack's speech engine for the spoken names, and its voices
+  libespeak-ng-dev libespeak-ng1 espeak-ng-data
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox

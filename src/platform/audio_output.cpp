@@ -64,8 +64,9 @@ bool OpenOutput() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    // Channel 0 belongs to the answer sounds alone.
-    Mix_ReserveChannels(1);
+    // Channel 0 belongs to the answer sounds alone, channel 1 to the spoken
+    // names, so neither cuts the other off.
+    Mix_ReserveChannels(2);
     OutputDevice = FindOutputDevice();
     OutputThreadRelay = new QObject;
     Mix_ChannelFinished(ChannelFinished);

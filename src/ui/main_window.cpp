@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "game/random_source.h"
 #include "game/table_layout.h"
@@ -25,6 +26,7 @@
 #include "ui/card_table.h"
 #include "ui/music_switch.h"
 #include "ui/splash_window.h"
+#include "ui/spoken_names.h"
 #include "ui/window_placement.h"
 
 static void InitEmbeddedResources() { Q_INIT_RESOURCE(resources); }
@@ -59,6 +61,8 @@ constexpr const char* StartPicture = "image\\b0.jpg";
 constexpr const char* HelpFile = "使用帮助.chm";
 // The same help as web pages, for a desktop without a viewer for the file.
 constexpr const char* HelpPages = "使用帮助/index.html";
+// How long a note (F3's) stands in the status bar before the score is back.
+constexpr int NoteMilliseconds = 2500;
 
 std::string NoHelpViewerMessage(const char* helpFile) {
     return std::string("没有能打开帮助文件的程序：") + helpFile;
@@ -123,8 +127,32 @@ void MainWindow::BuildWindow() {
     statusBar->addPermanentWidget(ScorePanel_, 1);
     setStatusBar(statusBar);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connect(Table_, &CardTable::ScoreTextChanged, ScorePanel_, &QLabel::setText);
+    connect(Table_, &CardTable::ScoreTextChanged, this, &MainWindow::ShowScore);
     connect(Table_, &CardTable::GameStarted, this, &MainWindow::MarkGame);
+    NoteTimer_ = new QTimer(this);
+    NoteTimer_->setSingleShot(true);
+    NoteTimer_->setInterval(NoteMilliseconds);
+    connect(NoteTimer_, &QTimer::timeout, this, [this] { ScorePanel_->setText(ScoreText_); });
+    Names_ = new SpokenNames(Table_);
+    BuildSpeechKeys();
+}
+
+// F3 switches the spoken names; R says the first game's target again.
+void MainWindow::BuildSpeechKeys() {
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
+            [this] { ShowNote(Names_->Toggle()); });
+    connect(new QShortcut(QKeySequence(Qt::Key_R), this), &QShortcut::activated, this,
+            [this] { Names_->RepeatTarget(); });
+}
+
+void MainWindow::ShowScore(const QString& text) {
+    ScoreText_ = text;
+    if (!NoteTimer_->isActive()) ScorePanel_->setText(text);
+}
+
+void MainWindow::ShowNote(const QString& text) {
+    ScorePanel_->setText(text);
+    NoteTimer_->start();
 }
 
 // Once nothing on the menu bar is chosen any more (a command ran, Esc left
@@ -218,6 +246,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 void MainWindow::UseStartSettings(const StartSettings& settings) {
     Settings_ = settings;
     Table_->SetHighContrast(settings.InHighContrast());
+    if (settings.Speech) Names()->SetOn(*settings.Speech);
 }
 
 void MainWindow::StartUp() {

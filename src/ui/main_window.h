@@ -15,6 +15,8 @@ class QLabel;
 class QMenu;
 class CardTable;
 class MusicSwitch;
+class SpokenNames;
+class QTimer;
 #include "ui/splash_window.h"
 
 // The window wires its menu commands to the card table and the music switch.
@@ -45,6 +47,7 @@ public:
 
     CardTable* Table() const { return Table_; }
     MusicSwitch* Music() const { return Music_; }
+    SpokenNames* Names() const { return Names_; }
     QLabel* ScorePanel() const { return ScorePanel_; }
     QMenu* TopicPopup() const { return TopicPopup_; }
 
@@ -72,6 +75,9 @@ private:
     void ShowTopic(int topic);
     void LeaveGame();
     void OpenHelp();
+    void BuildSpeechKeys();
+    void ShowScore(const QString& text);
+    void ShowNote(const QString& text);
 
     QPointer<SplashWindow> Splash_;
     StartSettings Settings_;
@@ -81,6 +87,11 @@ private:
     bool TeacherCloses_ = false;
     CardTable* Table_ = nullptr;
     MusicSwitch* Music_ = nullptr;
+    SpokenNames* Names_ = nullptr;
+    // A short note takes the score's place in the status bar for a moment;
+    // the score comes back when it ends.
+    QTimer* NoteTimer_ = nullptr;
+    QString ScoreText_;
     QLabel* ScorePanel_ = nullptr;
     QMenu* TopicPopup_ = nullptr;
     // Their marks follow the table: the game played, the background shown.

@@ -7,6 +7,8 @@
 #include <turbojpeg.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -190,6 +192,28 @@ TEST(ContentPack, AnswerSoundsHaveTheirExactFormats) {
         const size_t count = e.DataBytes / (e.Bits / 8);
         EXPECT_NEAR(sample(0), silence, e.Bits == 8 ? 1 : 64);
         EXPECT_NEAR(sample(count - 1), silence, e.Bits == 8 ? 1 : 64);
+    }
+}
+
+// Every item speaks its name: a mono 16-bit recording, heard, of a length
+// a pupil waits for.
+TEST(ContentPack, EveryItemHasItsSpokenName) {
+    const size_t items = CatalogueLines().size();
+    for (size_t n = 1; n <= items; ++n) {
+        SCOPED_TRACE(n);
+        const std::string file = Slurp(Content / "image" / ("s" + std::to_string(n) + ".wav"));
+        const auto fmt = FindChunk(file, "fmt ");
+        const auto data = FindChunk(file, "data");
+        ASSERT_TRUE(fmt && data);
+        EXPECT_EQ(Le16(fmt->Body, 0), 1);  // PCM
+        EXPECT_EQ(Le16(fmt->Body, 2), 1);
+        EXPECT_EQ(Le16(fmt->Body, 14), 16);
+        const double seconds = double(data->Body.size()) / 2 / Le32(fmt->Body, 4);
+        EXPECT_GE(seconds, 0.3);
+        EXPECT_LE(seconds, 3.0);
+        int loudest = 0;
+        for (size_t i = 0; i + 1 < data->Body.size(); i += 2) loudest = std::max(loudest, std::abs(int(int16_t(Le16(data->Body, i)))));
+        EXPECT_GT(loudest, 3000) << "silent";
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/catalogue_reader.h"
 #include "game/dealing.h"
 #include "support/jpeg_fixture.h"
+#include "support/wave_fixture.h"
 #include "unit/media/midi_test_writer.h"
 #include "unit/platform/avi_test_writer.h"
 #include "unit/platform/jpeg_damage.h"
@@ -231,6 +232,29 @@ bool WriteSeeds(const std::filesystem::path& folder, const Seeds& seeds) {
 
 }  // namespace
 
+// Recordings as teachers' programs save them, and the ways a file can lie.
+Seeds SpokenNameSeeds() {
+    const std::string tone = wave_fixture::ToneWave(0.05, 440);
+    std::string floats = tone;
+    floats.replace(20, 2, "\x03\x00"s);  // float format with 16-bit samples: refused
+    std::string longHeader = tone;
+    longHeader.replace(4, 4, "\xff\xff\xff\xff"s);
+    std::string claimsMore = tone;
+    claimsMore.replace(40, 4, "\xff\xff\xff\x7f"s);
+    return {
+        {"tone.wav", tone},
+        {"tone-8000.wav", wave_fixture::ToneWave(0.05, 440, 8000)},
+        {"float-format-16-bit.wav", floats},
+        {"riff-size-too-large.wav", longHeader},
+        {"data-claims-2-GiB.wav", claimsMore},
+        {"list-chunk-first.wav", "RIFF\x00\x00\x00\x00WAVELIST\x04\x00\x00\x00INFO"s + tone.substr(12)},
+        {"odd-chunk-padded.wav", "RIFF\x00\x00\x00\x00WAVEjunk\x03\x00\x00\x00"s + "abc\x00"s + tone.substr(12)},
+        {"cut-in-data.wav", tone.substr(0, tone.size() / 2)},
+        {"data-before-format.wav", "RIFF\x00\x00\x00\x00WAVEdata\x02\x00\x00\x00\x00\x00"s + tone.substr(12)},
+        {"eleven-seconds.wav", wave_fixture::ToneWave(11, 440, 8000)},
+    };
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -243,6 +267,7 @@ int main(int argc, char** argv) {
                          WriteSeeds(out / "mci_command", MciCommandSeeds()) &&
                          WriteSeeds(out / "results", ResultsSeeds()) &&
                          WriteSeeds(out / "settings", SettingsSeeds());
+                         WriteSeeds(out / "spoken_name", SpokenNameSeeds());
     if (!written) std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);
     return written ? 0 : 1;
 }

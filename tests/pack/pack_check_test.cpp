@@ -15,6 +15,7 @@
 #include "support/jpeg_fixture.h"
 #include "unit/platform/avi_test_writer.h"
 #include "pack_check.h"
+#include "support/wave_fixture.h"
 
 namespace {
 
@@ -146,6 +147,20 @@ std::vector<BrokenPack> BrokenPacks() {
          Severity::Warning, "image/3.jpg", 0, {"image/3.JPG", "大小写", "改名为 image/3.jpg"}},
         {"the music named in capitals", [](auto& p) { QFile::rename(p.PathOf("bg.mid"), p.PathOf("BG.MID")); },
          Severity::Warning, "bg.mid", 0, {"BG.MID", "大小写"}},
+        {"a spoken name missing", [](auto& p) { p.Remove("image/s3.wav"); }, Severity::Warning, "image/s3.wav", 0,
+         {"没有这个文件", "第 3 项", "tesselka-pack speak"}},
+        {"no spoken names at all", [](auto& p) { for (int n = 1; n <= 5; ++n) p.Remove(QString("image/s%1.wav").arg(n)); },
+         Severity::Warning, "image/s1.wav", 0, {"没有读名字的声音", "image/s5.wav", "tesselka-pack speak"}},
+        {"a spoken name that is no recording", [](auto& p) { p.Write("image/s2.wav", "RIFF....WAVEjunk"); },
+         Severity::Warning, "image/s2.wav", 0, {"不是 PCM 格式的 WAV", "第 2 项"}},
+        {"a spoken name cut short", [](auto& p) { p.Write("image/s4.wav", QByteArray::fromStdString(wave_fixture::ToneWave(1, 440)).chopped(100)); },
+         Severity::Warning, "image/s4.wav", 0, {"已截断"}},
+        {"a spoken name longer than 10 s", [](auto& p) { p.Write("image/s5.wav", QByteArray::fromStdString(wave_fixture::ToneWave(10.5, 440, 8000))); },
+         Severity::Warning, "image/s5.wav", 0, {"10.5 秒", "超过 10 秒"}},
+        {"a spoken name above 2 MiB", [](auto& p) { p.Write("image/s1.wav", QByteArray::fromStdString(wave_fixture::ToneWave(12, 440, 96000))); },
+         Severity::Warning, "image/s1.wav", 0, {"2.2 MiB", "超过 2 MiB"}},
+        {"a spoken name named in capitals", [](auto& p) { QFile::rename(p.PathOf("image/s2.wav"), p.PathOf("image/S2.WAV")); },
+         Severity::Warning, "image/s2.wav", 0, {"image/S2.WAV", "大小写"}},
         {"the help file missing", [](auto& p) { p.Remove("使用帮助.chm"); }, Severity::Error, "使用帮助.chm", 0,
          {"使用帮助/index.html", "“Cannot open file 使用帮助.chm.”"}},
         {"the help file not compiled help", [](auto& p) { p.Write("使用帮助.chm", "<html></html>"); },
@@ -203,8 +218,9 @@ TEST(PackCheck, APackNamedInAnotherCaseIsFoundAndEveryFileWarned) {
     EXPECT_EQ(report.ItemCount, 5);
     EXPECT_EQ(report.Count(Severity::Error), 0) << AllLines(report);
     EXPECT_EQ(ExitStatus(report), 0);
-    // the catalogue, 2 x 5 item pictures, 11 pages, 4 backgrounds and 2 clips
-    EXPECT_EQ(report.Count(Severity::Warning), 1 + 10 + 11 + 4 + 2) << AllLines(report);
+    // the catalogue, 2 x 5 item pictures, 5 spoken names (in the folder
+    // named Image), 11 pages, 4 backgrounds and 2 clips
+    EXPECT_EQ(report.Count(Severity::Warning), 1 + 10 + 5 + 11 + 4 + 2) << AllLines(report);
     for (const Finding& finding : report.Findings)
         EXPECT_NE(finding.Text.find("大小写"), std::string::npos) << FindingLine(finding);
 }

@@ -9,6 +9,7 @@
 #include "support/jpeg_fixture.h"
 #include "unit/media/midi_test_writer.h"
 #include "unit/platform/avi_test_writer.h"
+#include "support/wave_fixture.h"
 
 QStringList FixtureNames() {
     return {"主板", "CPU", "内存条", "硬盘", "光驱"};
@@ -84,5 +85,6 @@ void WriteItems(const FixturePack& pack, const QStringList& names, const QByteAr
     for (int n = 1; n <= names.size(); ++n) {
         pack.Write(QString("image/%1.jpg").arg(n), PlainJpeg(120, 120, QColor::fromHsv(n * 50 % 360, 200, 200)));
         pack.Write(QString("image/a%1.jpg").arg(n), PlainJpeg(120, 145, QColor::fromHsv(n * 50 % 360, 100, 250)));
+        pack.Write(QString("image/s%1.wav").arg(n), QByteArray::fromStdString(wave_fixture::ToneWave(0.3, 200 + 100 * n)));
     }
 }

@@ -38,5 +38,6 @@ private:
     QTemporaryDir Dir_;
 };
 
-// Writes the catalogue of these names and both pictures of every item.
+// Writes the catalogue of these names, both pictures and the spoken name
+// (a tone) of every item.
 void WriteItems(const FixturePack& pack, const QStringList& names, const QByteArray& catalogue);

@@ -21,6 +21,9 @@
 #include "pack/photo_fixture.h"
 #include "pack/tool_run.h"
 #include "platform/gbk_text.h"
+#include "platform/wave_header.h"
+#include "spoken_name.h"
+#include "support/wave_fixture.h"
 
 namespace {
 
@@ -43,12 +46,27 @@ QImage DecodedNameCard(const QString& name) {
     return QImage::fromData(QByteArray(jpeg.data(), qsizetype(jpeg.size())), "JPEG");
 }
 
+// The loudest sample of a 16-bit recording, from its data chunk on.
+int LoudestSample(const QByteArray& wave) {
+    const qsizetype data = wave.indexOf("data");
+    int loudest = 0;
+    for (qsizetype at = data + 8; data >= 0 && at + 1 < wave.size(); at += 2)
+        loudest = std::max(loudest, std::abs(int(qint16(quint8(wave[at]) | quint8(wave[at + 1]) << 8))));
+    return loudest;
+}
+
+double Seconds(const QByteArray& wave) {
+    const std::optional<WaveFacts> facts = ReadWaveHeader(wave.toStdString());
+    return facts ? facts->Seconds : 0;
+}
+
 class PackTool : public ::testing::Test {
 protected:
     QString Photos() const { return Dir.filePath("photos"); }
     QString Pack() const { return Dir.filePath("pack"); }
     QString PackFile(const QString& relative) const { return QDir(Pack()).filePath(relative); }
     ToolRun Make(QStringList extra = {}) { return RunTool(QStringList{"make", Photos(), Pack()} + extra); }
+    QByteArray SpokenName(int item) const { return ReadFile(PackFile(QString("image/s%1.wav").arg(item))); }
     // The catalogue line, from 1, of the item of that name in the made pack.
     int ItemNumber(const QString& name) const {
         const QList<QByteArray> lines = ReadFile(PackFile("image/0.txt")).split('\n');
@@ -190,7 +208,7 @@ TEST_F(PackTool, OverwritesAPacksOwnFilesOnlyWithForce) {
     EXPECT_EQ(forced.Status, 0) << forced.Err;
     EXPECT_EQ(ReadFile(PackFile("image/0.txt")), GbkCatalogue({"新CPU", "新主板", "新内存条", "新显示器", "新硬盘"}));
     // Written under temporary names and renamed: none is left behind.
-    EXPECT_EQ(QDir(PackFile("image")).entryList(QDir::Files).size(), 1 + 5 * 2 + 11 + 4 + 2);
+    EXPECT_EQ(QDir(PackFile("image")).entryList(QDir::Files).size(), 1 + 5 * 3 + 11 + 4 + 2);
 }
 
 TEST_F(PackTool, RefusesWhenTheSamplePackLacksAFileToCopy) {
@@ -387,3 +405,78 @@ TEST_F(PackTool, RefusesANameTooLongForItsCardSayingTheLimit) {
 }
 
 }  // namespace
+
+TEST(SpokenNames, RunsOfLatinCapitalsAreSpelledLetterByLetter) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"CPU", "C P U"},     {"USB接口", "U S B 接口"}, {"主板", "主板"},
+        {"A盘", "A盘"},       {"Cpu", "Cpu"},           {"PC机和CD-ROM", "P C 机和 C D - R O M"},
+    };
+    for (const auto& [name, spoken] : cases) EXPECT_EQ(SpokenText(name), spoken) << name.toStdString();
+}
+
+TEST_F(PackTool, SpeaksEveryNameIntoAShortAudibleRecordingUnlessTold) {
+    WritePhotos(Photos(), FivePhotos());
+    const ToolRun made = Make();
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    EXPECT_TRUE(Contains(made.Out, "0 个警告")) << made.Out;
+    for (int item = 1; item <= 5; ++item) {
+        SCOPED_TRACE(item);
+        const QByteArray wave = SpokenName(item);
+        const std::optional<WaveFacts> facts = ReadWaveHeader(wave.toStdString());
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->Channels, 1);
+        EXPECT_EQ(facts->BitsPerSample, 16);
+        EXPECT_GE(facts->Seconds, 0.3);
+        EXPECT_LE(facts->Seconds, 3.0);
+        EXPECT_GT(LoudestSample(wave), 3000) << "silent";
+        if (item > 1) {
+            EXPECT_NE(wave, SpokenName(item - 1));
+        }
+    }
+    // 主板 is the sample pack's first item too, spoken by its generator with
+    // the same voice. (The engine carries a little of its state from one name
+    // to the next, so the samples are not identical.)
+    EXPECT_NEAR(Seconds(SpokenName(ItemNumber("主板"))), Seconds(ReadFile(QString(SAMPLE_PACK) + "/image/s1.wav")), 0.03);
+
+    ASSERT_EQ(Make({"--force", "--no-speech"}).Status, 0);
+    EXPECT_TRUE(QDir(PackFile("image")).entryList({"s*.wav"}).isEmpty());
+}
+
+TEST_F(PackTool, SpeakFillsAPackKeepingATeachersOwnRecordingsUnlessForced) {
+    WritePhotos(Photos(), FivePhotos());
+    const ToolRun silent = Make({"--no-speech"});
+    ASSERT_EQ(silent.Status, 0) << silent.Err;
+    EXPECT_TRUE(Contains(silent.Out, "警告：image/s1.wav：内容包没有读名字的声音")) << silent.Out;
+    const QByteArray teachers = QByteArray::fromStdString(wave_fixture::ToneWave(0.8, 330));
+    WriteFile(PackFile("image/s2.wav"), teachers);
+
+    const ToolRun spoken = RunTool({"speak", Pack()});
+    EXPECT_EQ(spoken.Status, 0) << spoken.Err;
+    EXPECT_TRUE(Contains(spoken.Out, "新生成 4 个，保留已有的 1 个")) << spoken.Out;
+    EXPECT_EQ(SpokenName(2), teachers);
+    for (int item : {1, 3, 4, 5}) EXPECT_TRUE(ReadWaveHeader(SpokenName(item).toStdString())) << item;
+    const ToolRun checked = RunTool({"check", Pack()});
+    EXPECT_TRUE(Contains(checked.Out, "0 个错误，0 个警告")) << checked.Out;
+
+    // One removed: the check says which item will be silent, speak puts it back.
+    const QByteArray third = SpokenName(3);
+    QFile::remove(PackFile("image/s3.wav"));
+    const ToolRun warned = RunTool({"check", Pack()});
+    EXPECT_EQ(warned.Status, 0);
+    EXPECT_TRUE(Contains(warned.Out, "警告：image/s3.wav：没有这个文件")) << warned.Out;
+    EXPECT_EQ(RunTool({"speak"}, Pack()).Status, 0);  // the current folder by default
+    EXPECT_NEAR(Seconds(SpokenName(3)), Seconds(third), 0.03);
+
+    EXPECT_EQ(RunTool({"speak", Pack(), "--force"}).Status, 0);
+    EXPECT_NE(SpokenName(2), teachers);
+    EXPECT_TRUE(ReadWaveHeader(SpokenName(2).toStdString()));
+}
+
+TEST_F(PackTool, SpeakRefusesAFolderWithoutACatalogueAndChangesNothing) {
+    QDir().mkpath(PackFile("image"));
+    const ToolRun noCatalogue = RunTool({"speak", Pack()});
+    EXPECT_EQ(noCatalogue.Status, 1);
+    EXPECT_TRUE(Contains(noCatalogue.Err, "image/0.txt")) << noCatalogue.Err;
+    EXPECT_TRUE(QDir(PackFile("image")).isEmpty());
+    EXPECT_EQ(RunTool({"speak", Dir.filePath("nowhere")}).Status, 2);
+}

@@ -2,7 +2,8 @@
 # deb_package_test.sh <build-dir>: makes the Debian package from the build,
 # checks that it unpacks to the same tree as an install under /usr, that the
 # launcher and program keep their execute bits, that it depends on what
-# the program needs at run time, and that it carries a working tesselka-pack.
+# the program needs at run time, and that it carries a working tesselka-pack
+# (the only part that needs the speech engine).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 work="$(mktemp -d)"
@@ -22,7 +23,8 @@ if ! diff <(list "$work/installed") <(list "$work/unpacked") >"$work/tree.diff";
 fi
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 libjpeg62-turbo libsdl2-mixer-2.0-0 timgm6mb-soundfont fonts-arphic-uming xdg-utils xchm; do
+for needed in libqt6widgets6 libjpeg62-turbo libsdl2-mixer-2.0-0 timgm6mb-soundfont fonts-arphic-uming xdg-utils xchm \
+  libespeak-ng1; do
   grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed (Depends: $depends)"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tesselka ] || fail "the package is not named tesselka"
@@ -34,6 +36,12 @@ if [ ! -x "$tool" ]; then
 elif ! "$tool" check "$work/unpacked/usr/share/tesselka/content" >"$work/check.out" 2>&1; then
   fail "the packaged tesselka-pack fails on the packaged sample pack: $(cat "$work/check.out")"
 fi
+
+# The speech engine is the pack tool's alone: the program plays the spoken
+# names as plain files.
+needed_by() { readelf -d "$1" | grep -c 'NEEDED.*libespeak-ng' || true; }
+[ "$(needed_by "$work/unpacked/usr/bin/tesselka-pack")" -eq 1 ] || fail "tesselka-pack does not link libespeak-ng"
+[ "$(needed_by "$work/unpacked/usr/bin/tesselka")" -eq 0 ] || fail "the program links libespeak-ng"
 
 # The installed machine's guides: a manual page for each program and the
 # documentation folder.

@@ -231,8 +231,9 @@ void Pointer::DoubleClick(QPoint tablePoint) {
     Release(tablePoint);
 }
 
-std::unique_ptr<MainWindow> StartedWindow() {
+std::unique_ptr<MainWindow> StartedWindow(const StartSettings& settings) {
     auto window = std::make_unique<MainWindow>();
+    window->UseStartSettings(settings);
     window->StartUp();
     if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("window not exposed");
     return window;
@@ -296,8 +297,8 @@ void Answer(MainWindow& window, bool right) {
     pointer.Release(table.TargetFrame()->geometry().center() + QPoint(10, 10));
 }
 
-void TableTest::Start(int game) {
-    Window = StartedWindow();
+void TableTest::Start(int game, const StartSettings& settings) {
+    Window = StartedWindow(settings);
     Mouse = std::make_unique<Pointer>(*Window);
     Boxes.Boxes().clear();
     if (game) ChooseGame(*Window, game);

@@ -21,6 +21,7 @@
 #include "game/game_state.h"
 #include "platform/message_box.h"
 #include "support/recording_presenter.h"
+#include "ui/start_settings.h"
 
 class CardTable;
 class MainWindow;
@@ -102,7 +103,7 @@ private:
 };
 
 // A main window that has run its start-up (with no waiting) and is shown.
-std::unique_ptr<MainWindow> StartedWindow();
+std::unique_ptr<MainWindow> StartedWindow(const StartSettings& settings = {});
 // Closes the window the way the user does, so the music device is closed.
 void CloseWindow(MainWindow& window);
 
@@ -127,7 +128,7 @@ struct TableTest : ::testing::Test {
     std::unique_ptr<Pointer> Mouse;
 
     // Starts the window and chooses the game (1 or 2; 0 chooses none).
-    void Start(int game = 1);
+    void Start(int game = 1, const StartSettings& settings = {});
     void TearDown() override;
     CardTable* Table() const;
     const GameState& Game() const;

@@ -11,6 +11,7 @@
 #include "name_cards.h"
 #include "pages.h"
 #include "resource_art.h"
+#include "spoken_name.h"
 #include "sounds.h"
 #include "style.h"
 #include "tune.h"
@@ -36,6 +37,8 @@ void WriteItems(const OutputTree& image) {
     for (int n = 1; n <= names.size(); ++n) {
         image.WriteJpeg(QString("%1.jpg").arg(n), ItemPicture(names[n - 1]), JpegKind::Baseline);
         image.WriteJpeg(QString("a%1.jpg").arg(n), NameCard(names[n - 1]), JpegKind::Baseline);
+        // Spoken the way tesselka-pack speaks a teacher's names.
+        image.Write(QString("s%1.wav").arg(n), SpeakName(names[n - 1]).toStdString());
     }
 }
 

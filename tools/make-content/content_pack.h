@@ -6,7 +6,7 @@
 // resources/: splash, table background, deal button, icons, the two sounds
 // and resources.qrc.
 void WriteResources(const OutputTree& resources);
-// content/: image/ (catalogue, item pictures, name cards, pages,
+// content/: image/ (catalogue, item pictures, name cards, spoken names, pages,
 // backgrounds, clips) and bg.mid. The help file is compiled separately.
 void WriteContent(const OutputTree& content);
 // Contact sheet of every item beside its name card, and the eleven pages as

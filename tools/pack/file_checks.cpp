@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QSize>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "media/music_piece.h"
 #include "platform/avi_reader.h"
@@ -11,6 +13,7 @@
 #include "game/table_layout.h"
 #include "platform/file_io.h"
 #include "platform/picture.h"
+#include "platform/wave_header.h"
 
 namespace {
 
@@ -154,4 +157,49 @@ void CheckHelpFile(FindingList& findings) {
     }
     if (!help.open(QIODevice::ReadOnly) || help.read(4) != "ITSF")
         findings.Warning(name, "不是 CHM 帮助文件：点“使用帮助”时帮助查看器可能打不开它");
+}
+
+namespace {
+
+std::string SpokenNamePath(int item) { return "image\\s" + std::to_string(item) + ".wav"; }
+
+std::string Decimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// Why the program would not play this spoken name; empty when it would.
+std::string SpokenNameProblem(const std::string& path) {
+    const FileBytes file = ReadFileUpTo(path, MostSpokenNameBytes);
+    if (file.Result == FileBytes::Outcome::CannotOpen) return "读不出这个文件";
+    if (file.Result == FileBytes::Outcome::TooLarge)
+        return "文件有 " + Decimal(double(file.Size) / (1024 * 1024)) + " MiB，超过 2 MiB";
+    const std::optional<WaveFacts> facts = ReadWaveHeader(file.Bytes);
+    if (!facts) return "不是 PCM 格式的 WAV 声音，或已截断（请用录音软件另存为 WAV）";
+    if (facts->Seconds > MostSpokenNameSeconds) return "声音长 " + Decimal(facts->Seconds) + " 秒，超过 10 秒";
+    return {};
+}
+
+}  // namespace
+
+void CheckSpokenNames(FindingList& findings, int itemCount) {
+    int present = 0;
+    for (int item = 1; item <= itemCount; ++item) present += PackFileExists(SpokenNamePath(item)) ? 1 : 0;
+    if (itemCount > 0 && present == 0) {
+        findings.Warning("image/s1.wav", "内容包没有读名字的声音（image/s1.wav 到 image/s" + std::to_string(itemCount) +
+                                             ".wav）：游戏不会读出名称；可以用 tesselka-pack speak 生成");
+        return;
+    }
+    for (int item = 1; item <= itemCount; ++item) {
+        const std::string path = SpokenNamePath(item);
+        const std::string effect = "：游戏中不会读出第 " + std::to_string(item) + " 项的名称";
+        if (!PackFileExists(path)) {
+            findings.Warning(PackFileName(path), "没有这个文件" + effect + "（tesselka-pack speak 可以补上）");
+            continue;
+        }
+        WarnAboutCase(findings, path);
+        const std::string problem = SpokenNameProblem(path);
+        if (!problem.empty()) findings.Warning(PackFileName(path), problem + effect);
+    }
 }

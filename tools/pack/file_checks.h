@@ -17,3 +17,6 @@ void CheckMusic(FindingList& findings);
 // 使用帮助.chm: there, or else its web pages 使用帮助/index.html (the
 // program shows an error box when neither is), and a compiled help file.
 void CheckHelpFile(FindingList& findings);
+// image/sN.wav of every item: the spoken names are optional, so a missing,
+// unreadable, too large or too long one is a warning: that item is silent.
+void CheckSpokenNames(FindingList& findings, int itemCount);

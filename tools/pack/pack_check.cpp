@@ -9,26 +9,9 @@
 #include "file_checks.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
+#include "working_directory.h"
 
 namespace {
-
-// Changes into a folder for its lifetime and back again.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const QString& folder) : Previous_(QDir::currentPath()) {
-        Entered_ = QDir::setCurrent(folder);
-    }
-    ~WorkingDirectory() {
-        if (Entered_) QDir::setCurrent(Previous_);
-    }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-    bool Entered() const { return Entered_; }
-
-private:
-    QString Previous_;
-    bool Entered_ = false;
-};
 
 bool FolderCanBeRead(const QString& folder) {
     const QFileInfo info(folder);
@@ -85,6 +68,7 @@ PackReport CheckPack(const QString& folder) {
     CheckClips(findings);
     CheckMusic(findings);
     CheckHelpFile(findings);
+    CheckSpokenNames(findings, report.ItemCount);
     report.Findings = findings.Take();
     return report;
 }

@@ -18,6 +18,7 @@
 #include "photo_folder.h"
 #include "photo_reader.h"
 #include "progress_count.h"
+#include "spoken_name.h"
 #include "stop_request.h"
 
 namespace {
@@ -36,9 +37,11 @@ const QStringList SharedFiles = {
 const QString CompiledHelp = "使用帮助.chm";
 const QString HelpPages = "使用帮助";
 
-// The pack's own files inside image/: the catalogue and the item pictures,
-// made anew by every make; what --force is needed to replace.
-const QRegularExpression OwnFileName("^(0\\.txt|a?[0-9]+\\.jpe?g)$", QRegularExpression::CaseInsensitiveOption);
+// The pack's own files inside image/: the catalogue, the item pictures and
+// the spoken names, made anew by every make (recordings of the old names
+// would speak the wrong items); what --force is needed to replace.
+const QRegularExpression OwnFileName("^(0\\.txt|a?[0-9]+\\.jpe?g|s[0-9]+\\.wav)$",
+                                     QRegularExpression::CaseInsensitiveOption);
 
 // A refusal of the request as a whole.
 struct Refused : std::runtime_error {
@@ -73,10 +76,11 @@ struct ItemFiles {
     QString Name;
     QByteArray Card;      // image/N.jpg
     QByteArray NameCard;  // image/aN.jpg
+    QByteArray Spoken;    // image/sN.wav; empty without speech
 };
 
-std::vector<ItemFiles> MakeItemFiles(const std::vector<Photo>& photos, QStringList& refusals, bool showProgress,
-                                     std::ostream& err) {
+std::vector<ItemFiles> MakeItemFiles(const std::vector<Photo>& photos, QStringList& refusals, bool speech,
+                                     bool showProgress, std::ostream& err) {
     std::vector<ItemFiles> items;
     ProgressCount progress(err, showProgress, "正在处理照片", int(photos.size()));
     for (const Photo& photo : photos) {
@@ -84,7 +88,8 @@ std::vector<ItemFiles> MakeItemFiles(const std::vector<Photo>& photos, QStringLi
         try {
             const QImage card = ItemCard(ReadPhoto(photo.Path, PhotoReadSide));
             items.push_back({photo.Name, Bytes(EncodeJpeg(card, JpegKind::Baseline)),
-                             Bytes(EncodeJpeg(NameCard(photo.Name), JpegKind::Baseline))});
+                             Bytes(EncodeJpeg(NameCard(photo.Name), JpegKind::Baseline)),
+                             speech ? SpeakName(photo.Name) : QByteArray()});
         } catch (const PhotoRefused& refusal) {
             refusals << QString::fromStdString(refusal.what());
         }
@@ -186,6 +191,7 @@ QStringList WritePack(const MakeRequest& request, const std::vector<ItemFiles>& 
         const QString number = QString::number(i + 1);
         build.Write("image/" + number + ".jpg", items[i].Card);
         build.Write("image/a" + number + ".jpg", items[i].NameCard);
+        if (!items[i].Spoken.isEmpty()) build.Write("image/s" + number + ".wav", items[i].Spoken);
         names << items[i].Name;
     }
     build.Write("image/0.txt", Bytes(CatalogueFile(names)));
@@ -226,7 +232,8 @@ int MakePack(const MakeRequest& request, std::ostream& out, std::ostream& err) {
         PhotoList list = ReadPhotoFolder(request.PhotoFolder);
         for (const QString& skipped : list.Skipped) out << "跳过：" << Utf8(skipped) << '\n';
         std::vector<ItemFiles> items;
-        if (list.Refusals.isEmpty()) items = MakeItemFiles(list.Photos, list.Refusals, request.ShowProgress, err);
+        if (list.Refusals.isEmpty())
+            items = MakeItemFiles(list.Photos, list.Refusals, request.Speech, request.ShowProgress, err);
         if (!list.Refusals.isEmpty()) return RefuseAll(list.Refusals, err);
         for (const QString& note : list.Notes) out << "注意：" << Utf8(note) << '\n';
         const QStringList copied = WritePack(request, items);
@@ -237,6 +244,10 @@ int MakePack(const MakeRequest& request, std::ostream& out, std::ostream& err) {
         return RefuseAll({QString::fromStdString(refusal.what())}, err);
     } catch (const WriteFailed& failure) {
         err << failure.what() << "\n没有生成内容包；" << Utf8(request.PackFolder) << " 保持原样。" << std::endl;
+        return 2;
+    } catch (const SpeechFailed& failure) {
+        err << "出错：" << failure.what() << "（或加 --no-speech，不生成读名字的声音）\n没有生成内容包；"
+            << Utf8(request.PackFolder) << " 保持原样。" << std::endl;
         return 2;
     } catch (const Stopped&) {
         err << "\n已中断，没有生成内容包；" << Utf8(request.PackFolder) << " 保持原样。" << std::endl;

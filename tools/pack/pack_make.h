@@ -1,5 +1,6 @@
 // Making a complete content pack from a folder of photos: the catalogue in
 // GBK, a 120 x 120 card of every photo, a 120 x 145 name card of every item,
+// the spoken name of every item (image/sN.wav, unless --no-speech),
 // and the pages, backgrounds, clips, music and help of the sample pack
 // where the new pack has none of its own.
 #pragma once
@@ -14,6 +15,8 @@ struct MakeRequest {
     QString SamplePack;
     // Overwrite the catalogue and the item pictures of a pack already there.
     bool Force = false;
+    // Speak every name into image/sN.wav.
+    bool Speech = true;
     // A count of the photos done on the error stream (a terminal).
     bool ShowProgress = false;
 };

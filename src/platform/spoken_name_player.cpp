@@ -1,0 +1,163 @@
+#include "platform/spoken_name_player.h"
+#include "platform/audio_output.h"
+#include "platform/file_io.h"
+#include "platform/wave_header.h"
+
+#include <SDL_mixer.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// The channel the audio output keeps for the spoken names (channel 0 is the
+// answer sounds').
+constexpr int NameChannel = 1;
+
+// One thread that reads and starts the names. Only the latest name asked
+// for matters, so there is one place for the next job, not a queue: a pupil
+// running the keys over the cards hears the card they stop on. It sleeps on
+// its condition while there is nothing to do.
+class NameWorker {
+public:
+    static NameWorker& Instance() {
+        // Never destroyed: the thread may still be asleep when the process ends.
+        static NameWorker* worker = new NameWorker;
+        return *worker;
+    }
+
+    // Each name waiting or being started holds the output awake, so that
+    // starting it on this thread never waits for the UI thread.
+    void Ask(std::string programPath) {
+        HoldAudioOutputAwake();
+        bool replaced = false;
+        {
+            std::lock_guard<std::mutex> hold(Lock_);
+            replaced = Next_.has_value();
+            Next_ = std::move(programPath);
+        }
+        if (replaced) ReleaseAudioOutputHold();
+        Changed_.notify_all();
+    }
+
+    void Forget() {
+        bool dropped = false;
+        {
+            std::lock_guard<std::mutex> hold(Lock_);
+            dropped = Next_.has_value();
+            Next_.reset();
+        }
+        if (dropped) ReleaseAudioOutputHold();
+        Changed_.notify_all();
+    }
+
+    void WaitUntilIdle() {
+        std::unique_lock<std::mutex> hold(Lock_);
+        Changed_.wait(hold, [this] { return !Next_ && !Busy_; });
+    }
+
+    std::string Playing() {
+        std::lock_guard<std::mutex> hold(Lock_);
+        if (Current_ == nullptr || !Mix_Playing(NameChannel) || Mix_GetChunk(NameChannel) != Current_) return {};
+        return CurrentPath_;
+    }
+
+    // Before the output closes: nothing is started any more, and the last
+    // name's samples go with the output.
+    void FreeCurrent() {
+        std::lock_guard<std::mutex> hold(Lock_);
+        Mix_HaltChannel(NameChannel);
+        if (Current_ != nullptr) Mix_FreeChunk(Current_);
+        Current_ = nullptr;
+        CurrentPath_.clear();
+    }
+
+private:
+    NameWorker() : Thread_([this] { Run(); }) {
+        Thread_.detach();
+        RunBeforeAudioOutputCloses([] {
+            NameWorker& worker = Instance();
+            worker.Forget();
+            worker.WaitUntilIdle();
+            worker.FreeCurrent();
+        });
+        std::atexit([] { Instance().WaitUntilIdle(); });
+    }
+
+    void Run() {
+        std::unique_lock<std::mutex> hold(Lock_);
+        for (;;) {
+            Changed_.wait(hold, [this] { return Next_.has_value(); });
+            const std::string path = std::move(*Next_);
+            Next_.reset();
+            Busy_ = true;
+            hold.unlock();
+            Mix_Chunk* chunk = Decode(path);
+            hold.lock();
+            if (chunk != nullptr) Start(chunk, path);
+            // Released before the worker counts as idle: the output may close
+            // as soon as it is, and the release still posts to the output.
+            ReleaseAudioOutputHold();
+            Busy_ = false;
+            Changed_.notify_all();
+        }
+    }
+
+    // Bounded before it is read, its header checked before SDL_mixer decodes it.
+    static Mix_Chunk* Decode(const std::string& programPath) {
+        const FileBytes file = ReadFileUpTo(programPath, MostSpokenNameBytes);
+        if (file.Result != FileBytes::Outcome::Read) return nullptr;
+        const std::optional<WaveFacts> facts = ReadWaveHeader(file.Bytes);
+        if (!facts || facts->Seconds > MostSpokenNameSeconds) return nullptr;
+        SDL_RWops* source = SDL_RWFromConstMem(file.Bytes.data(), int(file.Bytes.size()));
+        return source == nullptr ? nullptr : Mix_LoadWAV_RW(source, 1);
+    }
+
+    // Playing on the name's channel halts the name still speaking there; its
+    // samples are freed once the new name has taken the channel.
+    void Start(Mix_Chunk* chunk, const std::string& programPath) {
+        if (Next_) {  // a newer name is already waiting: this one is not wanted
+            Mix_FreeChunk(chunk);
+            return;
+        }
+        Mix_Chunk* previous = Current_;
+        Current_ = chunk;
+        CurrentPath_ = programPath;
+        Mix_PlayChannel(NameChannel, chunk, 0);
+        if (previous != nullptr) Mix_FreeChunk(previous);
+    }
+
+    std::mutex Lock_;
+    std::condition_variable Changed_;
+    std::optional<std::string> Next_;
+    bool Busy_ = false;
+    Mix_Chunk* Current_ = nullptr;
+    std::string CurrentPath_;
+    std::thread Thread_;
+};
+
+}  // namespace
+
+bool PlaySpokenName(std::string_view programPath) {
+    if (!EnsureAudioOutput()) return false;
+    NameWorker::Instance().Ask(std::string(programPath));
+    return true;
+}
+
+void StopSpokenName() {
+    if (!AudioOutputIsOpen()) return;
+    NameWorker::Instance().Forget();
+    Mix_HaltChannel(NameChannel);
+}
+
+void WaitForSpokenNameWorker() {
+    if (AudioOutputIsOpen()) NameWorker::Instance().WaitUntilIdle();
+}
+
+std::string SpokenNamePlaying() {
+    if (!AudioOutputIsOpen()) return {};
+    return NameWorker::Instance().Playing();
+}

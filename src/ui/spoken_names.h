@@ -1,0 +1,52 @@
+// The spoken names: a pupil who cannot read the names yet hears them. In the
+// first game (picture cards, written target) the target's name is said at
+// each deal, and again on R or a click on the target's name; in the second
+// (name cards, picture target) a card's name is said when it is selected or
+// lifted, never the target's, so the game still asks to link a word and a
+// picture. The names are the pack's image\sN.wav for catalogue line N; a
+// pack without them stays silent.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "ui/table_events.h"
+
+class CardTable;
+
+class SpokenNames : public QObject {
+    Q_OBJECT
+public:
+    // Listens to the table's rounds and selections, and to clicks on its
+    // target's name.
+    explicit SpokenNames(CardTable* table);
+
+    // Switches the names on or off for the rest of the run (the start
+    // option --no-speech, F3).
+    void SetOn(bool on);
+    // Without a choice the names are on, unless a screen reader is running:
+    // it reads the names itself, and two voices at once would hide the
+    // answer it announces.
+    bool IsOn() const;
+    // F3: switches and returns the short note for the status bar.
+    QString Toggle();
+    // R: in the first game, the target's name once more.
+    void RepeatTarget();
+
+    // The pack's file of catalogue line `item`: "image\s3.wav".
+    static std::string FileOf(int item);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void RoundDealt(const DealtRound& round);
+    void SelectionChanged(int slot);
+    void Speak(int item);
+    bool PackHasSpokenNames() const;
+
+    CardTable* Table_;
+    DealtRound Round_;
+    std::optional<bool> Chosen_;
+};

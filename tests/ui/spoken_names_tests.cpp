@@ -1,0 +1,199 @@
+// The spoken names in the real window, on SDL's dummy audio driver: which
+// pack file is played for which round and selection, on a channel that the
+// answer sounds do not share, the F3 switch and its note, and packs whose
+// names are missing or broken staying silent without a box.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <algorithm>
+#include <thread>
+
+#include "platform/gbk_text.h"
+#include "platform/sound_player.h"
+#include "platform/spoken_name_player.h"
+#include "support/wave_fixture.h"
+#include "ui/card_table.h"
+#include "ui/main_window.h"
+#include "ui/spoken_names.h"
+#include "ui/ui_fixture.h"
+
+namespace {
+
+// Long enough to still be speaking while a test looks, short enough to end.
+constexpr double NameSeconds = 3;
+
+void WriteFile(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes.data(), qsizetype(bytes.size())), qsizetype(bytes.size()));
+}
+
+// The pack file expected for a name: its line in the fixture's catalogue.
+std::string SpokenFileOf(const QString& name) {
+    const std::vector<QString> items = ContentDir::DefaultItems();
+    const auto found = std::find(items.begin(), items.end(), name);
+    EXPECT_NE(found, items.end()) << name.toStdString();
+    return "image\\s" + std::to_string(found - items.begin() + 1) + ".wav";
+}
+
+struct SpokenNamesTest : TableTest {
+    void SetUp() override {
+        for (std::size_t item = 1; item <= ContentDir::DefaultItems().size(); ++item)
+            WriteFile(Content.Path(QString("image/s%1.wav").arg(item)), wave_fixture::ToneWave(NameSeconds, 200 + 50 * item));
+    }
+    void TearDown() override {
+        StopSpokenName();
+        TableTest::TearDown();
+    }
+    // A key pressed on the window, as the user presses it: shortcuts first.
+    void Key(int key) {
+        QTest::keyClick(Window->windowHandle(), Qt::Key(key));
+        QCoreApplication::processEvents();
+    }
+    // What speaks once the name asked for last has been read and started.
+    std::string Speaking() {
+        QCoreApplication::processEvents();
+        WaitForSpokenNameWorker();
+        return SpokenNamePlaying();
+    }
+    std::string Silenced() {
+        StopSpokenName();
+        return Speaking();
+    }
+    QString TargetName() const { return FromGbk(Game().TargetName); }
+    QString CardName(int slot) const { return FromGbk(Card(slot)->Name); }
+};
+
+TEST_F(SpokenNamesTest, TheFirstGameSaysTheTargetAtTheDealAndOnROrAClickOnItsName) {
+    Start(1);
+    EXPECT_EQ(Speaking(), SpokenFileOf(TargetName()));
+
+    EXPECT_EQ(Silenced(), "");
+    Key(Qt::Key_R);
+    EXPECT_EQ(Speaking(), SpokenFileOf(TargetName()));
+
+    Silenced();
+    const QPoint label = Table()->TargetNameLabel()->geometry().center();
+    Mouse->Move(label);
+    Mouse->Press(label);
+    Mouse->Release(label);
+    EXPECT_EQ(Speaking(), SpokenFileOf(TargetName()));
+
+    // The cards are pictures here: selecting one says nothing.
+    Silenced();
+    Key(Qt::Key_3);
+    EXPECT_EQ(Table()->PickedSlot(), 3);
+    EXPECT_EQ(Speaking(), "");
+
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Speaking(), SpokenFileOf(TargetName())) << "the next deal's target";
+    EXPECT_TRUE(Boxes.Boxes().empty());
+}
+
+// --no-speech, or speech=false in the settings file: the names start off,
+// and F3 still brings them back.
+TEST_F(SpokenNamesTest, TheStartSettingSwitchesThemOffUntilF3) {
+    StartSettings settings;
+    settings.Speech = false;
+    Start(1, settings);
+    EXPECT_EQ(Speaking(), "");
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Speaking(), "") << "off for every deal";
+    Key(Qt::Key_F3);
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Speaking(), SpokenFileOf(TargetName()));
+}
+
+TEST_F(SpokenNamesTest, TheSecondGameSaysTheCardSelectedOrLiftedNeverTheTarget) {
+    Start(2);
+    EXPECT_EQ(Speaking(), "") << "the target is a picture; its name would give the answer away";
+    Key(Qt::Key_R);
+    EXPECT_EQ(Speaking(), "");
+
+    Key(Qt::Key_3);
+    EXPECT_EQ(Speaking(), SpokenFileOf(CardName(3)));
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Speaking(), SpokenFileOf(CardName(4))) << "a new name stops the one speaking";
+    Key(Qt::Key_Escape);
+
+    Silenced();
+    Mouse->Move(CardCentre(1));  // lifted under the pointer, no button held
+    EXPECT_EQ(Speaking(), SpokenFileOf(CardName(1)));
+    EXPECT_TRUE(Boxes.Boxes().empty());
+}
+
+TEST_F(SpokenNamesTest, AnAnswersSoundAndANameSoundTogetherNeitherCuttingTheOther) {
+    Start(2);
+    Key('0' + WrongSlot());
+    const std::string wrongName = Speaking();
+    ASSERT_EQ(wrongName, SpokenFileOf(CardName(WrongSlot())));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(SoundPlaying(), ":/sounds/CHU.wav");
+    EXPECT_EQ(Speaking(), wrongName) << "the answer's sound cut the name off";
+
+    Key('0' + TargetSlot());
+    EXPECT_EQ(Speaking(), SpokenFileOf(CardName(TargetSlot())));
+    EXPECT_EQ(SoundPlaying(), ":/sounds/CHU.wav") << "the name cut the answer's sound off";
+}
+
+TEST_F(SpokenNamesTest, F3SwitchesTheNamesWithANoteThenTheScoreComesBack) {
+    Start(1);
+    Answer(*Window, false);
+    const QString score = Status();
+    ASSERT_FALSE(score.isEmpty());
+    Silenced();
+
+    Key(Qt::Key_F3);
+    EXPECT_TRUE(Status().startsWith("读名字：关")) << Status().toStdString();
+    EXPECT_FALSE(Window->Names()->IsOn());
+    Key(Qt::Key_F2);
+    Key(Qt::Key_R);
+    EXPECT_EQ(Speaking(), "");
+    QTest::qWait(3000);
+    EXPECT_EQ(Status(), score);
+
+    Key(Qt::Key_F3);
+    EXPECT_TRUE(Status().startsWith("读名字：开")) << Status().toStdString();
+    Key(Qt::Key_R);
+    EXPECT_EQ(Speaking(), SpokenFileOf(TargetName()));
+
+    // A start option switches them off through the same setter.
+    Window->Names()->SetOn(false);
+    EXPECT_EQ(Speaking(), "") << "switching off stops the name speaking";
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Speaking(), "");
+}
+
+// Spoken names are optional: whatever is wrong with them, the game plays on
+// in silence and says nothing; the pack check tells the teacher.
+TEST(SpokenNamesOfABrokenPack, AreSilentWithoutABox) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"missing", ""},
+        {"not a recording", std::string("RIFF\x24\0\0\0WAVEjunk", 16)},
+        {"cut inside its data", wave_fixture::ToneWave(1, 440).substr(0, 2000)},
+        {"longer than 10 s", wave_fixture::ToneWave(10.5, 440, 8000)},
+        {"above 2 MiB", wave_fixture::ToneWave(12, 440, 96000)},
+    };
+    for (const auto& [fault, bytes] : cases) {
+        SCOPED_TRACE(fault);
+        ContentDir content;
+        RecordedHost host;
+        RecordedBoxes boxes;
+        for (std::size_t item = 1; item <= ContentDir::DefaultItems().size(); ++item)
+            if (!bytes.empty()) WriteFile(content.Path(QString("image/s%1.wav").arg(item)), bytes);
+        std::unique_ptr<MainWindow> window = StartedWindow();
+        boxes.Boxes().clear();
+        ChooseGame(*window, 1);
+        QCoreApplication::processEvents();
+        WaitForSpokenNameWorker();
+        EXPECT_EQ(SpokenNamePlaying(), "");
+        EXPECT_TRUE(window->Table()->Game().RoundActive);
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(" | ").toStdString();
+        CloseWindow(*window);
+    }
+}
+
+}  // namespace
