@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QtMath>
 #include <QTimer>
 
 #include "game/random_source.h"
@@ -28,6 +29,7 @@
 #include "ui/splash_window.h"
 #include "ui/spoken_names.h"
 #include "ui/window_placement.h"
+#include "ui/zoom_choice.h"
 
 static void InitEmbeddedResources() { Q_INIT_RESOURCE(resources); }
 
@@ -279,8 +281,27 @@ void MainWindow::AddClassroomKeys() {
                 });
         return;
     }
-    connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this,
-            [this] { SetFullScreen(!isFullScreen()); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this, [this] {
+        if (isFullScreen() && !WindowFitsScreen()) {
+            ShowNote(QStringLiteral("这样放大的窗口放不进屏幕，仍然全屏"));
+            return;
+        }
+        SetFullScreen(!isFullScreen());
+    });
+}
+
+// The zoom stays what the program started with. A start zoomed to fill the
+// whole screen (--fullscreen) can give a window that, framed, is larger than
+// the screen less its panels: then the full screen stays rather than put
+// part of the window off the screen.
+bool MainWindow::WindowFitsScreen() const {
+    const QScreen* shownOn = screen();
+    if (!shownOn) return true;
+    const qreal zoom = devicePixelRatioF();
+    const QSize frame(qCeil(FrameAllowance.width() / zoom), qCeil(FrameAllowance.height() / zoom));
+    const QSize framed = sizeHint() + frame;
+    const QSize available = shownOn->availableGeometry().size();
+    return framed.width() <= available.width() && framed.height() <= available.height();
 }
 
 // A window keeps its fixed size; filling the screen, the size constraint

@@ -44,6 +44,7 @@ public:
     // F11: the window fills the screen, the table centred on a plain dark
     // margin, or it is a window again. A kiosk stays full screen.
     void SetFullScreen(bool on);
+    bool WindowFitsScreen() const;
 
     CardTable* Table() const { return Table_; }
     MusicSwitch* Music() const { return Music_; }

@@ -157,6 +157,13 @@ def case_projector_fullscreen(session, content):
     shot = Picture.load(session.screenshot("fullscreen", window))
     check(shot.pixel(2, PROJECTOR[1] // 2) == shot.pixel(PROJECTOR[0] - 3, PROJECTOR[1] // 2),
           "the margins left and right of the table differ")
+    # At the full screen's zoom the window would not fit the projector's
+    # screen: F11 keeps the full screen rather than put part of it off it.
+    session.xdotool("windowfocus", "--sync", window)
+    session.xdotool("key", "F11")
+    time.sleep(1.5)
+    geometry = session.geometry(window)
+    check(geometry == (0, 0, *PROJECTOR), f"after F11 the window is {geometry}, off the projector's screen")
     session.request_close(window)
     check(session.wait_exit() == 0, "the program did not end cleanly")
 
