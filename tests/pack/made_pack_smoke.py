@@ -82,11 +82,12 @@ def main():
         parser.add_argument(option, required=True)
     args = parser.parse_args()
     sys.path.insert(0, args.smoke)
-    import smoke_test as smoke  # noqa: E402  the smoke tests' helpers and xsession
+    import smoke_test as smoke  # noqa: E402  the smoke tests' helpers
+    import xsession  # noqa: E402
     with tempfile.TemporaryDirectory(prefix="tesselka-made-pack-") as scratch:
         pack = make_pack(args.tool, Path(scratch))
-        return smoke.run_session(Path(args.out), args.close_window, args.program,
-                                 lambda session: play(smoke, session, pack))
+        return xsession.run_session(Path(args.out), args.close_window, args.program,
+                                    lambda session: play(smoke, session, pack))
 
 
 if __name__ == "__main__":

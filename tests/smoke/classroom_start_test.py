@@ -6,16 +6,13 @@ shows is read from its accessible tree (AT-SPI), as a screen reader reads it.
     classroom_start_test.py <case> --program P --content DIR --out DIR --close-window H
 """
 
-import argparse
-import os
-import shutil
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from accessible_tree import AccessibleTree  # noqa: E402
-from every_pupil_test import PRIVATE_SESSION, run_in_private_session  # noqa: E402
-from xsession import MAIN_TITLE, check, run_in_content_copy  # noqa: E402
+from xsession import (MAIN_TITLE, check, fresh_folder, in_private_session, run_in_content_copy,  # noqa: E402
+                      run_in_private_session, smoke_arguments)
 
 
 def menu_bar_captions(tree):
@@ -55,19 +52,11 @@ CASES = {"options": case_options, "settings-file": case_settings_file}
 
 
 def main():
-    if os.environ.get(PRIVATE_SESSION) != "1":
+    if not in_private_session():
         return run_in_private_session()
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--content", required=True, type=Path)
-    parser.add_argument("--out", required=True, type=Path)
-    parser.add_argument("--close-window", required=True)
-    args = parser.parse_args()
-    out = args.out / ("game-2-no-music-" + args.case)
-    shutil.rmtree(out, ignore_errors=True)
-    return run_in_content_copy(args.content, out, args.close_window, args.program, CASES[args.case],
-                               prefix="tesselka-classroom-")
+    args = smoke_arguments(CASES)
+    return run_in_content_copy(args.content, fresh_folder(args.out / ("game-2-no-music-" + args.case)),
+                               args.close_window, args.program, CASES[args.case], prefix="tesselka-classroom-")
 
 
 if __name__ == "__main__":

@@ -7,16 +7,14 @@ options do.
     classroom_test.py <case> --program P --content DIR --out DIR --close-window H
 """
 
-import argparse
-import os
-import shutil
 import subprocess
 import sys
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from xsession import BOX_TITLE, MAIN_TITLE, Picture, check, run_in_content_copy, wait_until  # noqa: E402
+from xsession import (BOX_TITLE, MAIN_TITLE, Picture, check, fresh_folder, run_in_content_copy,  # noqa: E402
+                      smoke_arguments)
 
 LARGE, PROJECTOR = (2560, 1440), (1280, 720)
 TABLE_AND_STATUS_HEIGHT, TABLE_OFFSET = 452, (4, 6)
@@ -222,17 +220,10 @@ CASES = {
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--content", required=True, type=Path)
-    parser.add_argument("--out", required=True, type=Path)
-    parser.add_argument("--close-window", required=True)
-    args = parser.parse_args()
-    out = args.out / args.case
-    shutil.rmtree(out, ignore_errors=True)
+    args = smoke_arguments(CASES)
     play, screen = CASES[args.case]
-    return run_in_content_copy(args.content, out, args.close_window, args.program, play, screen=screen)
+    return run_in_content_copy(args.content, fresh_folder(args.out / args.case), args.close_window, args.program,
+                               play, screen=screen)
 
 
 if __name__ == "__main__":

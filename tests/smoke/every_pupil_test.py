@@ -15,12 +15,7 @@ the driver which card is right, as it would tell a screen reader; that every
 card is named by its item is checked against the pictures on the screen.
 """
 
-import argparse
-import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
@@ -29,7 +24,8 @@ from accessible_tree import AccessibleTree  # noqa: E402
 from smoke_test import (CLIENT_WIDTH, FRAME, STATUS_HEIGHT, TABLE_AND_STATUS_HEIGHT,  # noqa: E402
                         check_main_window_size, close_after_answers, open_menu_item,
                         wait_for_main_window)
-from xsession import Picture, SmokeFailure, check, run_in_content_copy  # noqa: E402
+from xsession import (Picture, check, fresh_folder, in_private_session,  # noqa: E402
+                      run_in_content_copy, run_in_private_session, smoke_arguments)
 
 OUTLINE_BAND = (255, 200, 0)
 FRAME_HEIGHTS = {1: 120, 2: 145}
@@ -204,31 +200,12 @@ CASES = {
 }
 
 
-PRIVATE_SESSION = "TESSELKA_SMOKE_PRIVATE_SESSION"
-
-
-def run_in_private_session():
-    """Runs this script again under dbus-run-session with a fresh runtime folder."""
-    with tempfile.TemporaryDirectory(prefix="tesselka-runtime-") as runtime:
-        os.chmod(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, **{PRIVATE_SESSION: "1"})
-        return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
-
-
 def main():
-    if os.environ.get(PRIVATE_SESSION) != "1":
+    if not in_private_session():
         return run_in_private_session()
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--content", required=True, type=Path)
-    parser.add_argument("--out", required=True, type=Path)
-    parser.add_argument("--close-window", required=True)
-    args = parser.parse_args()
-    out = args.out / args.case
-    shutil.rmtree(out, ignore_errors=True)
-    return run_in_content_copy(args.content, out, args.close_window, args.program, CASES[args.case],
-                               prefix="tesselka-every-pupil-")
+    args = smoke_arguments(CASES)
+    return run_in_content_copy(args.content, fresh_folder(args.out / args.case), args.close_window, args.program,
+                               CASES[args.case], prefix="tesselka-every-pupil-")
 
 
 if __name__ == "__main__":

@@ -15,12 +15,10 @@ the game plays on without another.
 Runs in a D-Bus session of its own, as every_pupil_test.py does.
 """
 
-import argparse
 import csv
 import io
 import os
 import re
-import shutil
 import signal
 import socket
 import sys
@@ -29,9 +27,10 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from accessible_tree import AccessibleTree, _name as accessible_name  # noqa: E402
-from every_pupil_test import PRIVATE_SESSION, ByClicks, ByKeys, Round, run_in_private_session  # noqa: E402
+from every_pupil_test import ByClicks, ByKeys, Round  # noqa: E402
 from smoke_test import check_main_window_size, wait_for_main_window  # noqa: E402
-from xsession import BOX_TITLE, check, run_in_content_copy  # noqa: E402
+from xsession import (BOX_TITLE, check, fresh_folder, in_private_session, run_in_content_copy,  # noqa: E402
+                      run_in_private_session, smoke_arguments)
 
 HEADER = "time,pupil,machine,game,round,target,chosen,result,how,ms,score"
 NAME_BOX_TITLE = "^成绩记录$"
@@ -215,19 +214,11 @@ CASES = {
 
 
 def main():
-    if os.environ.get(PRIVATE_SESSION) != "1":
+    if not in_private_session():
         return run_in_private_session()
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--content", required=True, type=Path)
-    parser.add_argument("--out", required=True, type=Path)
-    parser.add_argument("--close-window", required=True)
-    args = parser.parse_args()
-    out = args.out / args.case
-    shutil.rmtree(out, ignore_errors=True)
-    return run_in_content_copy(args.content, out, args.close_window, args.program, CASES[args.case],
-                               prefix="tesselka-results-")
+    args = smoke_arguments(CASES)
+    return run_in_content_copy(args.content, fresh_folder(args.out / args.case), args.close_window, args.program,
+                               CASES[args.case], prefix="tesselka-results-")
 
 
 if __name__ == "__main__":

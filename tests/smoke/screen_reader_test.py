@@ -15,7 +15,6 @@ as it tells Orca.
 Without Orca installed the test is skipped (exit status 77) and says why.
 """
 
-import argparse
 import os
 import pty
 import re
@@ -31,9 +30,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from accessible_tree import AccessibleTree, _name, _showing  # noqa: E402
-from every_pupil_test import PRIVATE_SESSION, run_in_private_session  # noqa: E402
 from smoke_test import close_after_answers, wait_for_main_window  # noqa: E402
-from xsession import SmokeFailure, check, run_in_content_copy, wait_until  # noqa: E402
+from xsession import (SmokeFailure, check, fresh_folder, in_private_session, run_in_content_copy,  # noqa: E402
+                      run_in_private_session, smoke_arguments, wait_until)
 
 SKIPPED = 77
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*\{")
@@ -236,18 +235,11 @@ def main():
     if not shutil.which("orca"):
         print("SKIPPED: Orca is not installed (apt-get install orca); what it says cannot be heard")
         return SKIPPED
-    if os.environ.get(PRIVATE_SESSION) != "1":
+    if not in_private_session():
         return run_in_private_session()
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--content", required=True, type=Path)
-    parser.add_argument("--out", required=True, type=Path)
-    parser.add_argument("--close-window", required=True)
-    args = parser.parse_args()
-    out = args.out / "screen-reader"
-    shutil.rmtree(out, ignore_errors=True)
-    return run_in_content_copy(args.content, out, args.close_window, args.program, play_by_ear,
-                               prefix="tesselka-screen-reader-")
+    args = smoke_arguments()
+    return run_in_content_copy(args.content, fresh_folder(args.out / "screen-reader"), args.close_window,
+                               args.program, play_by_ear, prefix="tesselka-screen-reader-")
 
 
 if __name__ == "__main__":

@@ -7,8 +7,6 @@ Each case works in a fresh copy of the content pack, changed as the case
 needs, and keeps its screenshots and the program's output in --out.
 """
 
-import argparse
-import shutil
 import struct
 import subprocess
 import sys
@@ -17,7 +15,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from xsession import (BOX_TITLE, MAIN_TITLE, SCREEN, SPLASH_TITLE, Picture, SmokeFailure,  # noqa: E402
-                      run_in_content_copy, run_session,
+                      fresh_folder, run_in_content_copy, smoke_arguments,
                       check, ink_columns, wait_until)
 
 SPLASH_SIZE = (367, 265)
@@ -352,23 +350,16 @@ CASES = {
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--content", required=True, type=Path)
-    parser.add_argument("--out", required=True, type=Path)
-    parser.add_argument("--close-window", required=True)
-    parser.add_argument("--peak-memory-mb", type=float,
-                        help="the most memory the program may take in the hostile-pack case")
-    args = parser.parse_args()
-    out = args.out / args.case
-    shutil.rmtree(out, ignore_errors=True)
+    args = smoke_arguments(CASES, lambda parser: parser.add_argument(
+        "--peak-memory-mb", type=float, help="the most memory the program may take in the hostile-pack case"))
+
     def play(session, content):
         if args.case == "hostile-pack":
             case_hostile_pack(session, content, args.peak_memory_mb)
         else:
             CASES[args.case](session, content)
-    return run_in_content_copy(args.content, out, args.close_window, args.program, play)
+    return run_in_content_copy(args.content, fresh_folder(args.out / args.case), args.close_window, args.program,
+                               play)
 
 
 if __name__ == "__main__":

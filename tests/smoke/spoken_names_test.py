@@ -18,7 +18,6 @@ without-names: a pack without spoken names plays its rounds silently and
 shows no box.
 """
 
-import argparse
 import csv
 import io
 import math
@@ -31,7 +30,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from smoke_test import (check_main_window_size, close_after_answers, open_menu_item,  # noqa: E402
                         wait_for_main_window)
-from xsession import BOX_TITLE, SmokeFailure, check, run_in_content_copy, wait_until  # noqa: E402
+from xsession import (BOX_TITLE, SmokeFailure, check, fresh_folder, run_in_content_copy,  # noqa: E402
+                      smoke_arguments, wait_until)
 
 OUTPUT_RATE, OUTPUT_CHANNELS = 44100, 2     # the program's audio output, 16-bit
 NAME_SECONDS = 1.2
@@ -278,20 +278,14 @@ CASES = {"game-one": case_game_one, "game-two": case_game_two, "without-names": 
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--content", required=True, type=Path)
-    parser.add_argument("--out", required=True, type=Path)
-    parser.add_argument("--close-window", required=True)
-    args = parser.parse_args()
+    args = smoke_arguments(CASES)
 
     def play(session, content):
         results = content.parent / "results"
         results.mkdir()
         CASES[args.case](session, content, results)
-    return run_in_content_copy(args.content, args.out / f"spoken-names-{args.case}", args.close_window,
-                               args.program, play, prefix="tesselka-speech-")
+    return run_in_content_copy(args.content, fresh_folder(args.out / f"spoken-names-{args.case}"),
+                               args.close_window, args.program, play, prefix="tesselka-speech-")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ Pictures are read as binary PPM through ImageMagick, so no imaging library
 beyond ImageMagick itself is needed.
 """
 
+import argparse
 import os
 import select
 import shutil
@@ -316,3 +317,44 @@ def run_in_content_copy(content, out, close_helper, program, play, prefix="tesse
         copy = Path(scratch) / "content"
         shutil.copytree(content, copy)
         return run_session(out, close_helper, program, lambda session: play(session, copy), screen)
+
+
+def smoke_arguments(cases=None, more=None):
+    """The arguments every smoke driver takes: the case to run (one of
+    `cases`, when the driver has several), the program, the content pack it
+    plays a copy of, the folder for screenshots and the close-window helper;
+    more(parser) adds a driver's own. The screenshots of a case go into a
+    fresh folder `out`."""
+    parser = argparse.ArgumentParser()
+    if cases is not None:
+        parser.add_argument("case", choices=sorted(cases))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--content", required=True, type=Path)
+    parser.add_argument("--out", required=True, type=Path)
+    parser.add_argument("--close-window", required=True)
+    if more:
+        more(parser)
+    return parser.parse_args()
+
+
+def fresh_folder(folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    return folder
+
+
+# Set in the copy of a driver that runs in a D-Bus session of its own.
+PRIVATE_SESSION = "TESSELKA_SMOKE_PRIVATE_SESSION"
+
+
+def in_private_session():
+    return os.environ.get(PRIVATE_SESSION) == "1"
+
+
+def run_in_private_session():
+    """Runs this script again under dbus-run-session with a fresh runtime
+    folder (the program's accessibility bridge needs a session bus); returns
+    its exit status."""
+    with tempfile.TemporaryDirectory(prefix="tesselka-runtime-") as runtime:
+        os.chmod(runtime, 0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, **{PRIVATE_SESSION: "1"})
+        return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
