@@ -25,14 +25,6 @@ struct ClassroomTest : ::testing::Test {
     ContentDir Content;
     RecordedHost HostRecord;
     RecordedBoxes Boxes;
-
-    std::unique_ptr<MainWindow> Started(const StartSettings& settings) {
-        auto window = std::make_unique<MainWindow>();
-        window->UseStartSettings(settings);
-        window->StartUp();
-        if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("window not exposed");
-        return window;
-    }
 };
 
 TEST_F(ClassroomTest, AGameAndTheMusicOffAreSetForTheStart) {
@@ -40,7 +32,7 @@ TEST_F(ClassroomTest, AGameAndTheMusicOffAreSetForTheStart) {
         StartSettings settings;
         settings.Game = game;
         settings.Music = false;
-        auto window = Started(settings);
+        auto window = StartedWindow(settings);
         EXPECT_EQ(HostRecord.Pauses.back(), 3000) << "start-up as always";
         EXPECT_EQ(window->Table()->Game().Mode, game == 1 ? GameMode::Game1 : GameMode::Game2);
         EXPECT_TRUE(GameItem(*window, game)->isChecked());
@@ -58,7 +50,7 @@ TEST_F(ClassroomTest, AKioskIgnoresTheWindowManagersCloseAndEndsWithTheTeachersK
     StartSettings settings;
     settings.Kiosk = true;
     settings.Game = 1;
-    auto window = Started(settings);
+    auto window = StartedWindow(settings);
     EXPECT_TRUE(window->isFullScreen());
     Boxes.Boxes().clear();
     Answer(*window, true);
@@ -76,7 +68,7 @@ TEST_F(ClassroomTest, AKioskIgnoresTheWindowManagersCloseAndEndsWithTheTeachersK
 
 // Without a kiosk the teacher's keys are nobody's: the window closes as ever.
 TEST_F(ClassroomTest, OutsideAKioskTheTeachersKeysDoNothing) {
-    auto window = Started({});
+    auto window = StartedWindow({});
     QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->isVisible());
@@ -87,7 +79,7 @@ TEST_F(ClassroomTest, OutsideAKioskTheTeachersKeysDoNothing) {
 // F11: the window fills the screen with the table in the middle of a dark
 // margin, and comes back as the fixed window it was.
 TEST_F(ClassroomTest, F11FillsTheScreenAndGivesTheWindowBack) {
-    auto window = Started({});
+    auto window = StartedWindow({});
     ChooseGame(*window, 1);
     const QSize windowSize = window->size();
     QTest::keyClick(window->windowHandle(), Qt::Key_F11);
@@ -151,7 +143,7 @@ TEST_F(ClassroomTest, TheHighContrastFrameStandsOutOnEveryBackground) {
     StartSettings settings;
     settings.HighContrast = true;
     settings.Game = 1;
-    auto window = Started(settings);
+    auto window = StartedWindow(settings);
     CardTable* table = window->Table();
     const QRect frame = table->TargetFrame()->geometry();
     QTest::keyClick(window->windowHandle(), Qt::Key_1);
