@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QtMath>
 #include <QTimer>
 
 #include "game/random_source.h"
@@ -298,10 +297,7 @@ bool MainWindow::WindowFitsScreen() const {
     const QScreen* shownOn = screen();
     if (!shownOn) return true;
     const qreal zoom = devicePixelRatioF();
-    const QSize frame(qCeil(FrameAllowance.width() / zoom), qCeil(FrameAllowance.height() / zoom));
-    const QSize framed = sizeHint() + frame;
-    const QSize available = shownOn->availableGeometry().size();
-    return framed.width() <= available.width() && framed.height() <= available.height();
+    return FramedWindowFits(sizeHint(), zoom, shownOn->availableGeometry().size() * zoom);
 }
 
 // A window keeps its fixed size; filling the screen, the size constraint

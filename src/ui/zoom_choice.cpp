@@ -12,6 +12,10 @@ QSize LessFrame(QSize available) { return available - FrameAllowance; }
 
 }  // namespace
 
+bool FramedWindowFits(QSize atOne, double factor, QSize available) {
+    return Fits(atOne, factor, LessFrame(available));
+}
+
 double LargestFittingZoom(QSize atOne, QSize room) {
     double best = 1.0;
     for (double factor = 1.0 + ZoomStep; factor <= MaximumZoom && Fits(atOne, factor, room); factor += ZoomStep)
@@ -31,7 +35,7 @@ ZoomChoice ChooseZoom(const StartSettings& settings, const ZoomRoom& room) {
     if (!settings.Zoom) return {};
     if (settings.Zoom->Auto) return {LargestFittingZoom(room.WindowAtOne, LessFrame(room.Available)), {}};
     const double asked = settings.Zoom->Factor;
-    if (Fits(room.WindowAtOne, asked, LessFrame(room.Available))) return {asked, {}};
+    if (FramedWindowFits(room.WindowAtOne, asked, room.Available)) return {asked, {}};
     const double fitting = LargestFittingZoom(room.WindowAtOne, LessFrame(room.Available));
     return {fitting, QStringLiteral("放大 %1 倍窗口放不进屏幕，改为 %2 倍").arg(asked).arg(fitting)};
 }

@@ -37,6 +37,10 @@ struct ZoomChoice {
     QString Note;  // for the terminal, when what was asked for is not what is done
 };
 
+// Whether the window, `atOne` at 1x, fits into `available` at that zoom with
+// room left for the window manager's frame (all in device pixels).
+bool FramedWindowFits(QSize atOne, double factor, QSize available);
+
 // The largest zoom, 1 or more in steps of ZoomStep, at which `atOne` fits
 // into `room`; 1 when none does.
 double LargestFittingZoom(QSize atOne, QSize room);
