@@ -18,6 +18,7 @@
 #include "support/jpeg_fixture.h"
 #include "support/wave_fixture.h"
 #include "unit/media/midi_test_writer.h"
+#include "unit/media/sound_font_test_writer.h"
 #include "unit/platform/avi_test_writer.h"
 #include "unit/platform/jpeg_damage.h"
 
@@ -189,6 +190,37 @@ Seeds MidiSeeds() {
     };
 }
 
+// Tunes that name presets: program changes on several channels, bank
+// selects, drums, running status, GM System On, and ways to mean "the whole
+// font" (another system exclusive message, a bank select on the drum channel).
+Seeds MidiPresetsSeeds() {
+    Seeds seeds = MidiSeeds();
+    const auto tune = [](const QByteArray& events) {
+        return Text(midi_test::MidiHeader(1) + midi_test::MidiChunk("MTrk", events + QByteArray("\x00\xFF\x2F\x00", 4)));
+    };
+    seeds.push_back({"programs-banks-drums.mid",
+                     tune(QByteArray("\x00\xB1\x00\x08\x00\xC1\x30\x00\xC0\x49\x00\x32\x00\xC9\x10", 15))});
+    seeds.push_back({"gm-system-on.mid", tune(QByteArray("\x00\xF0\x05\x7E\x7F\x09\x01\xF7\x00\xC2\x05", 11))});
+    seeds.push_back({"gs-reset.mid", tune(QByteArray("\x00\xF0\x0A\x41\x10\x42\x12\x40\x00\x7F\x00\x41\xF7", 13))});
+    seeds.push_back({"drum-bank-select.mid", tune(QByteArray("\x00\xB9\x00\x01\x00\xC9\x05", 7))});
+    return seeds;
+}
+
+// The fixture font with its requests in front (see sound_font_fuzz.cpp):
+// whole, for melodic presets, kits and fallbacks; and cut short.
+Seeds SoundFontSeeds() {
+    const std::string font = Text(sound_font_test::Build(sound_font_test::SmallFont()));
+    const std::string flute = "\x01\x00\x49"s, strings = "\x02\x00\x30\x08\x30"s;
+    const std::string kits = "\x03\xFF\x00\xFF\x08\xFF\x10"s, fallbacks = "\x02\x08\x49\x03\x63"s;
+    return {
+        {"flute.sf2", flute + font},
+        {"strings-stereo-pair.sf2", strings + font},
+        {"drum-kits.sf2", kits + font},
+        {"fallbacks.sf2", fallbacks + font},
+        {"cut-in-preset-data.sf2", flute + font.substr(0, font.size() - 100)},
+    };
+}
+
 Seeds MciCommandSeeds() {
     return {
         {"open", "open bg.mid alias mid"},       {"play-notify", "play mid notify"},
@@ -266,8 +298,10 @@ int main(int argc, char** argv) {
                          WriteSeeds(out / "midi", MidiSeeds()) && WriteSeeds(out / "midi_form", MidiSeeds()) &&
                          WriteSeeds(out / "mci_command", MciCommandSeeds()) &&
                          WriteSeeds(out / "results", ResultsSeeds()) &&
-                         WriteSeeds(out / "settings", SettingsSeeds());
-                         WriteSeeds(out / "spoken_name", SpokenNameSeeds());
+                         WriteSeeds(out / "settings", SettingsSeeds()) &&
+                         WriteSeeds(out / "spoken_name", SpokenNameSeeds()) &&
+                         WriteSeeds(out / "midi_presets", MidiPresetsSeeds()) &&
+                         WriteSeeds(out / "sound_font", SoundFontSeeds());
     if (!written) std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);
     return written ? 0 : 1;
 }

@@ -1,0 +1,176 @@
+#include "media/midi_presets.h"
+
+#include <QtEndian>
+
+#include <bitset>
+#include <set>
+
+namespace {
+
+constexpr int Channels = 16;
+constexpr int DrumChannel = 9;
+constexpr qsizetype HeaderSize = 14;
+constexpr int MostTracks = 128;
+constexpr quint8 BankSelect = 0;  // controller 0, the bank's MSB
+constexpr quint8 MidiPortMeta = 0x21;
+constexpr quint8 EndOfTrackMeta = 0x2F;
+
+// What a tune does to one channel's choice of preset. The banks are every
+// bank the channel is ever switched to, not the one at each program change:
+// FluidSynth's player sends each track's events of one audio block before the
+// next track's, so events of different tracks close in time may reach the
+// synth in either order; taking every bank with every program covers them all.
+struct ChannelUse {
+    std::bitset<128> Banks = 1;  // bank 0 until a bank select
+    std::bitset<128> Programs;
+};
+
+enum class Scan { Going, Ended, Unknown };
+
+// One track's events, read for what changes presets. A track ends at its
+// end-of-track event, at the end of its data or where it is cut short (as
+// the player stops there); anything whose effect is not known ends the scan
+// with Unknown.
+class TrackScanner {
+public:
+    TrackScanner(const QByteArray& data, ChannelUse (&channels)[Channels]) : Data_(data), Channels_(channels) {}
+
+    Scan Next() {
+        if (!VariableLength() || Pos_ >= Data_.size()) return Scan::Ended;
+        quint8 status = Byte(Pos_);
+        if (status >= 0x80) {
+            ++Pos_;
+        } else if (RunningStatus_ != 0) {
+            status = RunningStatus_;
+        } else {
+            // FluidSynth carries a meta or system status over to data that
+            // follows it; what that makes of the bytes is not ours to guess.
+            return Scan::Unknown;
+        }
+        if (status < 0xF0) return Channel(status);
+        RunningStatus_ = 0;
+        if (status == 0xF0) return SystemExclusive();
+        if (status == 0xFF) return Meta();
+        return Scan::Unknown;  // an escaped (F7) packet or a real-time byte
+    }
+
+private:
+    quint8 Byte(qsizetype at) const { return quint8(Data_[at]); }
+
+    std::optional<quint32> VariableLength() {
+        quint32 value = 0;
+        for (int i = 0; i < 4 && Pos_ < Data_.size(); ++i) {
+            const quint8 byte = Byte(Pos_++);
+            value = (value << 7) | (byte & 0x7F);
+            if ((byte & 0x80) == 0) return value;
+        }
+        return std::nullopt;
+    }
+
+    Scan Channel(quint8 status) {
+        RunningStatus_ = status;
+        const int kind = status & 0xF0, channel = status & 0x0F;
+        const int dataBytes = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+        if (Data_.size() - Pos_ < dataBytes) return Scan::Ended;
+        const quint8 first = Byte(Pos_), second = dataBytes == 2 ? Byte(Pos_ + 1) : 0;
+        Pos_ += dataBytes;
+        if (first >= 0x80 || second >= 0x80) return Scan::Unknown;
+        if (kind == 0xC0) Channels_[channel].Programs.set(first);
+        if (kind == 0xB0 && first == BankSelect) {
+            // The drum channel ignores it under "gs", but some other styles
+            // turn a channel into a drum channel by it.
+            if (channel == DrumChannel) return Scan::Unknown;
+            Channels_[channel].Banks.set(second);
+        }
+        return Scan::Going;
+    }
+
+    // The length of a system or meta event's data, when it lies in the track.
+    std::optional<qsizetype> Payload() {
+        const std::optional<quint32> length = VariableLength();
+        if (!length || *length > quint64(Data_.size() - Pos_)) return std::nullopt;
+        const qsizetype at = Pos_;
+        Pos_ += qsizetype(*length);
+        return at;
+    }
+
+    // GM System On resets the synth (every channel back to its first preset)
+    // and makes it ignore bank selects from then on: nothing outside what
+    // is collected anyway. Any other message may set up drum parts or banks.
+    Scan SystemExclusive() {
+        const std::optional<qsizetype> at = Payload();
+        if (!at) return Scan::Ended;
+        static const QByteArray gmSystemOn("\x7E\x7F\x09\x01\xF7", 5);
+        return Pos_ - *at == gmSystemOn.size() && Data_.mid(*at, gmSystemOn.size()) == gmSystemOn ? Scan::Going
+                                                                                                  : Scan::Unknown;
+    }
+
+    // Newer players move a track's channels by its MIDI port; port 0 moves
+    // nothing.
+    Scan Meta() {
+        if (Pos_ >= Data_.size()) return Scan::Ended;
+        const quint8 type = Byte(Pos_++);
+        const std::optional<qsizetype> at = Payload();
+        if (!at || type == EndOfTrackMeta) return Scan::Ended;
+        if (type != MidiPortMeta) return Scan::Going;
+        for (qsizetype i = *at; i < Pos_; ++i)
+            if (Byte(i) != 0) return Scan::Unknown;
+        return Scan::Going;
+    }
+
+    const QByteArray& Data_;
+    ChannelUse (&Channels_)[Channels];
+    qsizetype Pos_ = 0;
+    quint8 RunningStatus_ = 0;
+};
+
+// The data of every "MTrk" chunk the header announces, other chunks skipped;
+// nullopt when the header is not one of the player's form or a chunk runs
+// past the file.
+std::optional<std::vector<QByteArray>> Tracks(const QByteArray& smf) {
+    if (smf.size() < HeaderSize || !smf.startsWith("MThd")) return std::nullopt;
+    const uchar* bytes = reinterpret_cast<const uchar*>(smf.constData());
+    const int format = qFromBigEndian<quint16>(bytes + 8), count = qFromBigEndian<quint16>(bytes + 10);
+    if (qFromBigEndian<quint32>(bytes + 4) != 6 || format > 1 || count == 0 || count > MostTracks) return std::nullopt;
+    std::vector<QByteArray> tracks;
+    for (qsizetype at = HeaderSize; int(tracks.size()) < count;) {
+        if (smf.size() - at < 8) return std::nullopt;
+        const quint32 length = qFromBigEndian<quint32>(bytes + at + 4);
+        if (length > quint64(smf.size() - at - 8)) return std::nullopt;
+        if (smf.mid(at, 4) == "MTrk") tracks.push_back(smf.mid(at + 8, qsizetype(length)));
+        at += 8 + qsizetype(length);
+    }
+    return tracks;
+}
+
+// Each channel's first preset, and every program in every bank it uses.
+std::vector<PresetRequest> Requests(const ChannelUse (&channels)[Channels]) {
+    std::set<PresetRequest> requests;
+    for (int channel = 0; channel < Channels; ++channel) {
+        const bool drums = channel == DrumChannel;
+        requests.insert({drums ? DrumBank : 0, 0, drums});
+        for (int program = 0; program < 128; ++program) {
+            if (!channels[channel].Programs.test(std::size_t(program))) continue;
+            if (drums) requests.insert({DrumBank, program, true});
+            for (int bank = 0; bank < 128 && !drums; ++bank)
+                if (channels[channel].Banks.test(std::size_t(bank))) requests.insert({bank, program, false});
+        }
+    }
+    return {requests.begin(), requests.end()};
+}
+
+}  // namespace
+
+std::optional<std::vector<PresetRequest>> PresetsNamedByMidi(const QByteArray& playerForm) {
+    const std::optional<std::vector<QByteArray>> tracks = Tracks(playerForm);
+    if (!tracks) return std::nullopt;
+    ChannelUse channels[Channels];
+    for (const QByteArray& track : *tracks) {
+        TrackScanner scanner(track, channels);
+        Scan scan = Scan::Going;
+        while ((scan = scanner.Next()) == Scan::Going) {
+        }
+        if (scan == Scan::Unknown) return std::nullopt;
+    }
+    return Requests(channels);
+}

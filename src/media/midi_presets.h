@@ -1,0 +1,22 @@
+// Which soundfont presets a tune can make the synth select, so that the
+// synth need load only those (see sound_font_subset.h).
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+#include <vector>
+
+#include "media/sound_font_subset.h"
+
+// Every preset FluidSynth could select while playing a Standard MIDI File in
+// the form MidiForPlayer gives (format 0 or 1, up to 128 tracks), with its
+// default settings: 16 channels, "gs" bank selection, channel 10 (index 9)
+// for drums. That is the preset each channel starts with and, for each
+// program change, the program in each bank the channel is ever switched to.
+// Sorted, each once. Empty (nullopt), meaning "use the whole font", when the
+// file holds anything whose effect on the choice is not known here: a system
+// exclusive message other than GM System On, a bank select on the drum
+// channel, a port other than the first, or bytes that are not MIDI. A track
+// cut short is read up to the cut.
+std::optional<std::vector<PresetRequest>> PresetsNamedByMidi(const QByteArray& playerForm);

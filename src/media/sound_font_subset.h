@@ -1,0 +1,40 @@
+// The part of a General MIDI soundfont that one tune needs. The system font
+// is a few megabytes and a user's may be 150 MB, while a tune names a handful
+// of its presets; the synth is given a font of those presets only, their
+// instruments and their samples, and sounds exactly as with the whole font.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include <compare>
+#include <vector>
+
+// A preset the synth may select on a program change: the channel's bank and
+// the program, and whether it happened on the drum channel (whose bank the
+// synth always takes as 128).
+struct PresetRequest {
+    int Bank = 0;
+    int Program = 0;
+    bool Drums = false;
+
+    auto operator<=>(const PresetRequest&) const = default;
+};
+
+// The bank the synth's drum channel selects its presets from.
+inline constexpr int DrumBank = 128;
+
+// The most preset data (the "pdta" list) read from a font.
+inline constexpr qint64 MostPresetDataBytes = 16 * 1024 * 1024;
+
+// The most sample data a subset keeps.
+inline constexpr qint64 MostKeptSampleBytes = 64 * 1024 * 1024;
+
+// A complete SoundFont 2 file holding only the presets the synth resolves the
+// requests to (with its fallbacks for presets the font lacks), the
+// instruments they play and the samples those play, in their original order
+// and renumbered. The font is read by offset, only its preset data and the
+// kept samples. Empty, meaning "load the whole font", when the font is not a
+// SoundFont 2 file laid out as expected, breaks a bound, or has no preset for
+// a request.
+QByteArray SoundFontSubset(QIODevice& font, const std::vector<PresetRequest>& wanted);

@@ -1,0 +1,42 @@
+// The soundfont subset on hostile fonts. The input's first byte tells how
+// many requests follow (up to 7), two bytes each: a bank (0xFF for the drum
+// bank, on the drum channel) and a program; the rest is the font.
+#include <QBuffer>
+#include <QtEndian>
+
+#include <cstdint>
+
+#include "fuzz/fuzz_check.h"
+#include "media/sound_font_subset.h"
+
+namespace {
+
+QByteArray SubsetOf(const QByteArray& font, const std::vector<PresetRequest>& wanted) {
+    QBuffer buffer;
+    buffer.setData(font);
+    FUZZ_EXPECT(buffer.open(QIODevice::ReadOnly));
+    return SoundFontSubset(buffer, wanted);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const std::size_t count = std::min<std::size_t>(data[0] % 8, (size - 1) / 2);
+    std::vector<PresetRequest> wanted;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t bank = data[1 + 2 * i], program = data[2 + 2 * i] & 0x7F;
+        wanted.push_back(bank == 0xFF ? PresetRequest{DrumBank, program, true} : PresetRequest{bank & 0x7F, program, false});
+    }
+    const std::size_t fontAt = 1 + 2 * count;
+    const QByteArray font(reinterpret_cast<const char*>(data + fontAt), qsizetype(size - fontAt));
+    const QByteArray subset = SubsetOf(font, wanted);
+    if (subset.isEmpty()) return 0;
+    // A whole RIFF file, and its own subset for the same requests: it holds
+    // exactly what they resolve to, and in the form it is read back in.
+    FUZZ_EXPECT(subset.startsWith("RIFF") && subset.mid(8, 4) == "sfbk");
+    FUZZ_EXPECT(qFromLittleEndian<quint32>(subset.constData() + 4) + 8 == quint32(subset.size()));
+    FUZZ_EXPECT(SubsetOf(subset, wanted) == subset);
+    FUZZ_EXPECT(subset.size() <= font.size() + MostKeptSampleBytes);
+    return 0;
+}

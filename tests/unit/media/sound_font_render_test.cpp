@@ -1,0 +1,107 @@
+// The subset of the system's General MIDI font that a tune names, played by
+// the real synth: FluidSynth's own player renders the tune with the whole
+// font and with the subset, and every sample of the output must be the same.
+#include <fluidsynth.h>
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+#include "media/midi_presets.h"
+#include "media/sound_font_subset.h"
+#include "unit/media/midi_test_writer.h"
+
+namespace {
+
+const char* const SystemFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr int SampleRate = 44100;
+
+void AppendEvent(QByteArray& track, quint32 delta, std::initializer_list<int> bytes) {
+    midi_test::AppendVariableLength(track, delta);
+    for (const int b : bytes) track.append(char(b));
+}
+
+// Flute, piano, strings and bass on channels 1 to 4, each with its program
+// change, then the drums: a few notes each, held across one another, at
+// one tick a millisecond.
+QByteArray Tune() {
+    QByteArray track;
+    AppendEvent(track, 0, {0xFF, 0x51, 3, 0x0F, 0x42, 0x40});  // 1,000,000 us a quarter of 1000 ticks
+    const int programs[] = {73, 0, 48, 32};
+    for (int channel = 0; channel < 4; ++channel) {
+        AppendEvent(track, 0, {0xC0 | channel, programs[channel]});
+        for (const int note : {60, 67, 72}) {
+            AppendEvent(track, 0, {0x90 | channel, note - 12 * (channel == 3), 100});
+            AppendEvent(track, 250, {0x80 | channel, note - 12 * (channel == 3), 64});
+        }
+    }
+    for (const int note : {36, 38, 42, 46, 49}) {
+        AppendEvent(track, 0, {0x99, note, 110});
+        AppendEvent(track, 200, {0x89, note, 64});
+    }
+    AppendEvent(track, 1500, {0xFF, 0x2F, 0});
+    QByteArray file = midi_test::MidiHeader(1);
+    file[9] = 0;  // format 0
+    return file + midi_test::MidiChunk("MTrk", track);
+}
+
+// The tune as the synth renders it with FluidSynth's defaults (reverb and
+// chorus on), 16-bit stereo, for the given number of seconds.
+std::vector<int16_t> Rendered(const QString& font, const QByteArray& tune, int seconds) {
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", SampleRate);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    EXPECT_NE(fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1), FLUID_FAILED) << font.toStdString();
+    fluid_player_t* player = new_fluid_player(synth);
+    EXPECT_EQ(fluid_player_add_mem(player, tune.constData(), std::size_t(tune.size())), FLUID_OK);
+    EXPECT_EQ(fluid_player_play(player), FLUID_OK);
+    std::vector<int16_t> out(std::size_t(seconds * SampleRate * 2));
+    constexpr int Block = 64;
+    for (std::size_t frame = 0; frame + Block <= out.size() / 2; frame += Block)
+        fluid_synth_write_s16(synth, Block, out.data() + 2 * frame, 0, 2, out.data() + 2 * frame, 1, 2);
+    fluid_player_stop(player);
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return out;
+}
+
+TEST(SoundFontRender, SubsetOfTheSystemFontSoundsBitIdenticalToTheWholeFont) {
+    if (!QFile::exists(SystemFont)) GTEST_SKIP() << SystemFont << " is not installed (package timgm6mb-soundfont)";
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);  // the player's notes on each program change
+    const QByteArray tune = Tune();
+    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(tune);
+    ASSERT_TRUE(wanted.has_value());
+    const std::vector<PresetRequest> expected = {{0, 0, false},  {0, 32, false}, {0, 48, false},
+                                                 {0, 73, false}, {128, 0, true}};
+    ASSERT_EQ(*wanted, expected);
+
+    QFile whole(SystemFont);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray subset = SoundFontSubset(whole, *wanted);
+    ASSERT_FALSE(subset.isEmpty());
+    std::cout << "TimGM6mb.sf2: " << whole.size() << " bytes whole, " << subset.size()
+              << " bytes for programs 73, 0, 48, 32 and the drum kit\n";
+    EXPECT_LT(subset.size() * 3, whole.size());
+
+    QTemporaryDir dir;
+    const QString subsetPath = dir.filePath("subset.sf2");
+    QFile out(subsetPath);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(subset) == subset.size());
+    out.close();
+
+    const std::vector<int16_t> fromWhole = Rendered(SystemFont, tune, 6);
+    const std::vector<int16_t> fromSubset = Rendered(subsetPath, tune, 6);
+    const auto loudest = std::max_element(fromWhole.begin(), fromWhole.end(),
+                                          [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); });
+    EXPECT_GT(std::abs(*loudest), 1000) << "the whole font rendered near silence";
+    const auto differ = std::mismatch(fromWhole.begin(), fromWhole.end(), fromSubset.begin());
+    EXPECT_TRUE(differ.first == fromWhole.end())
+        << "first difference at frame " << (differ.first - fromWhole.begin()) / 2 << " of " << fromWhole.size() / 2;
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// Writes tiny SoundFont 2 files for the soundfont subset tests and the fuzz
+// seeds: a few presets over a few instruments over a few short samples, one
+// of them a stereo pair. What a subset must hold is known from the fixture.
+#pragma once
+
+#include <QByteArray>
+#include <QtEndian>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sound_font_test {
+
+inline constexpr quint16 InstrumentGenerator = 41, SampleGenerator = 53;
+inline constexpr quint16 KeyRange = 43, Attenuation = 48, CoarseTune = 51, Pan = 17;
+inline constexpr int ZeroPoints = 46;
+
+struct Sample {
+    std::string Name;
+    std::vector<qint16> Points;
+    int LoopStart = 0, LoopEnd = 0;  // from the sample's first point, may stray outside it
+    quint16 Type = 1;                // 1 mono, 2 right, 4 left
+    quint16 Link = 0;
+};
+
+// One zone: its generators in order (the instrument or sample generator
+// last) and one modulator, told apart by its amount.
+struct Zone {
+    std::vector<std::pair<quint16, quint16>> Generators;
+    qint16 ModulatorAmount = 0;
+};
+
+struct Instrument {
+    std::string Name;
+    std::vector<Zone> Zones;
+};
+
+struct Preset {
+    std::string Name;
+    int Program = 0, Bank = 0;
+    std::vector<Zone> Zones;
+};
+
+struct Font {
+    std::vector<Preset> Presets;
+    std::vector<Instrument> Instruments;
+    std::vector<Sample> Samples;
+    // Changes a table ("phdr" ... "shdr") or the sample data ("smpl") just
+    // before it is written, so a test can break one thing in a file that is
+    // otherwise whole.
+    std::function<void(const std::string& id, QByteArray& data)> Alter;
+};
+
+inline void Append16(QByteArray& out, quint16 value) { out.append(char(value & 0xFF)).append(char(value >> 8)); }
+inline void Append32(QByteArray& out, quint32 value) {
+    Append16(out, quint16(value & 0xFFFF));
+    Append16(out, quint16(value >> 16));
+}
+inline QByteArray Name20(const std::string& name) { return QByteArray(name.c_str()).leftJustified(20, '\0', true); }
+inline QByteArray Chunk(const char* id, const QByteArray& data) {
+    QByteArray chunk(id, 4);
+    Append32(chunk, quint32(data.size()));
+    return chunk + data;
+}
+
+// The tables of one level (presets or instruments): headers, bags,
+// modulators and generators, each with its terminal record.
+template <typename Item>
+std::vector<QByteArray> LevelTables(const std::vector<Item>& items, const char* terminalName, bool presets) {
+    QByteArray headers, bags, modulators, generators;
+    auto header = [&](const std::string& name, int program, int bank) {
+        headers += Name20(name);
+        if (presets) Append16(headers, quint16(program)), Append16(headers, quint16(bank));
+        Append16(headers, quint16(bags.size() / 4));
+        if (presets) headers += QByteArray(12, '\0');
+    };
+    for (const Item& item : items) {
+        if constexpr (std::is_same_v<Item, Preset>) header(item.Name, item.Program, item.Bank);
+        else header(item.Name, 0, 0);
+        for (const Zone& zone : item.Zones) {
+            Append16(bags, quint16(generators.size() / 4));
+            Append16(bags, quint16(modulators.size() / 10));
+            // Modulation wheel to vibrato depth, by the zone's amount.
+            Append16(modulators, 0x0081), Append16(modulators, 77), Append16(modulators, quint16(zone.ModulatorAmount));
+            Append16(modulators, 0), Append16(modulators, 0);
+            for (const auto& [oper, amount] : zone.Generators) Append16(generators, oper), Append16(generators, amount);
+        }
+    }
+    header(terminalName, 0, 0);
+    Append16(bags, quint16(generators.size() / 4));
+    Append16(bags, quint16(modulators.size() / 10));
+    return {headers, bags, modulators + QByteArray(10, '\0'), generators + QByteArray(4, '\0')};
+}
+
+// The sample data, each sample followed by 46 zero points, and the headers.
+inline std::pair<QByteArray, QByteArray> SampleTables(const std::vector<Sample>& samples) {
+    QByteArray data, headers;
+    for (const Sample& sample : samples) {
+        const quint32 start = quint32(data.size() / 2);
+        for (const qint16 point : sample.Points) Append16(data, quint16(point));
+        data += QByteArray(ZeroPoints * 2, '\0');
+        headers += Name20(sample.Name);
+        Append32(headers, start);
+        Append32(headers, start + quint32(sample.Points.size()));
+        Append32(headers, quint32(qint64(start) + sample.LoopStart));
+        Append32(headers, quint32(qint64(start) + sample.LoopEnd));
+        Append32(headers, 22050);
+        headers.append(char(60)).append(char(0));
+        Append16(headers, sample.Link);
+        Append16(headers, sample.Type);
+    }
+    return {data, headers + Name20("EOS") + QByteArray(26, '\0')};
+}
+
+inline QByteArray Build(const Font& font) {
+    auto altered = [&](const std::string& id, QByteArray data) {
+        if (font.Alter) font.Alter(id, data);
+        return Chunk(id.c_str(), data);
+    };
+    QByteArray version;
+    Append16(version, 2), Append16(version, 1);
+    const QByteArray info = "INFO" + Chunk("ifil", version) + Chunk("isng", QByteArray("EMU8000\0", 8)) +
+                            Chunk("INAM", QByteArray("Test font\0", 10));
+    const auto [sampleData, sampleHeaders] = SampleTables(font.Samples);
+    std::vector<QByteArray> tables = LevelTables(font.Presets, "EOP", true);
+    const std::vector<QByteArray> instrumentTables = LevelTables(font.Instruments, "EOI", false);
+    tables.insert(tables.end(), instrumentTables.begin(), instrumentTables.end());
+    tables.push_back(sampleHeaders);
+    const char* const ids[] = {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"};
+    QByteArray presetList = "pdta";
+    for (int i = 0; i < 9; ++i) presetList += altered(ids[i], tables[std::size_t(i)]);
+    return Chunk("RIFF", "sfbk" + Chunk("LIST", info) + Chunk("LIST", "sdta" + altered("smpl", sampleData)) +
+                             Chunk("LIST", presetList));
+}
+
+inline std::vector<qint16> Wave(int count, int step) {
+    std::vector<qint16> points;
+    for (int i = 0; i < count; ++i) points.push_back(qint16((i * step) % 2000 - 1000));
+    return points;
+}
+
+inline Zone SampleZone(quint16 sample, qint16 modulator) { return {{{KeyRange, 0x7F00}, {SampleGenerator, sample}}, modulator}; }
+inline Zone InstrumentZone(quint16 instrument, qint16 modulator) { return {{{InstrumentGenerator, instrument}}, modulator}; }
+
+// Seven presets (two melodic banks, two drum kits, one never asked for), over
+// four instruments, over six samples: "left" and "right" are a stereo pair
+// of which only "left" is named by an instrument, "click" has a loop that
+// starts before the sample.
+inline Font SmallFont() {
+    Font font;
+    font.Samples = {
+        {"sine", Wave(40, 97), 8, 32},
+        {"saw", Wave(30, 131), 4, 20},
+        {"left", Wave(24, 211), 2, 20, 4, 3},
+        {"right", Wave(24, 307), 2, 20, 2, 2},
+        {"click", Wave(20, 401), -3, 12},
+        {"unused", Wave(16, 503), 1, 10},
+    };
+    font.Instruments = {
+        {"flute", {{{{Attenuation, 20}}, 1}, SampleZone(0, 2)}},
+        {"strings", {SampleZone(2, 3)}},
+        {"kit", {SampleZone(4, 4), SampleZone(1, 5)}},
+        {"unused", {SampleZone(5, 6)}},
+    };
+    font.Presets = {
+        {"Flute", 73, 0, {{{{CoarseTune, 2}}, 11}, InstrumentZone(0, 12)}},
+        {"Piano", 0, 0, {InstrumentZone(0, 13)}},
+        {"Strings", 48, 0, {InstrumentZone(1, 14)}},
+        {"Unused", 5, 0, {InstrumentZone(3, 15)}},
+        {"Strings Var", 48, 8, {{{{Pan, 100}, {InstrumentGenerator, 1}}, 16}}},
+        {"Standard Kit", 0, 128, {InstrumentZone(2, 17)}},
+        {"Room Kit", 8, 128, {InstrumentZone(2, 18), InstrumentZone(0, 19)}},
+    };
+    return font;
+}
+
+}  // namespace sound_font_test
