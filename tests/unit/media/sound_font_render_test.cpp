@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,6 +15,7 @@
 #include "media/midi_presets.h"
 #include "media/sound_font_subset.h"
 #include "unit/media/midi_test_writer.h"
+#include "unit/media/sound_font_test_writer.h"
 
 namespace {
 
@@ -25,20 +27,19 @@ void AppendEvent(QByteArray& track, quint32 delta, std::initializer_list<int> by
     for (const int b : bytes) track.append(char(b));
 }
 
-// Flute, piano, strings and bass on channels 1 to 4, each with its program
-// change, then the drums: a few notes each, held across one another, at
-// one tick a millisecond.
-QByteArray Tune() {
+// The programs given on channels 1, 2, ..., each with a few notes, then the
+// drums (after their program change, when given) at one tick a millisecond.
+QByteArray Tune(const std::vector<int>& programs, std::optional<int> drumKit = std::nullopt) {
     QByteArray track;
     AppendEvent(track, 0, {0xFF, 0x51, 3, 0x0F, 0x42, 0x40});  // 1,000,000 us a quarter of 1000 ticks
-    const int programs[] = {73, 0, 48, 32};
-    for (int channel = 0; channel < 4; ++channel) {
-        AppendEvent(track, 0, {0xC0 | channel, programs[channel]});
-        for (const int note : {60, 67, 72}) {
-            AppendEvent(track, 0, {0x90 | channel, note - 12 * (channel == 3), 100});
-            AppendEvent(track, 250, {0x80 | channel, note - 12 * (channel == 3), 64});
+    for (int channel = 0; channel < int(programs.size()); ++channel) {
+        AppendEvent(track, 0, {0xC0 | channel, programs[std::size_t(channel)]});
+        for (const int note : {48, 60, 67, 72}) {
+            AppendEvent(track, 0, {0x90 | channel, note, 100});
+            AppendEvent(track, 250, {0x80 | channel, note, 64});
         }
     }
+    if (drumKit) AppendEvent(track, 0, {0xC9, *drumKit});
     for (const int note : {36, 38, 42, 46, 49}) {
         AppendEvent(track, 0, {0x99, note, 110});
         AppendEvent(track, 200, {0x89, note, 64});
@@ -70,16 +71,43 @@ std::vector<int16_t> Rendered(const QString& font, const QByteArray& tune, int s
     return out;
 }
 
-TEST(SoundFontRender, SubsetOfTheSystemFontSoundsBitIdenticalToTheWholeFont) {
+QString Written(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    return path;
+}
+
+// The tune played with each font, six seconds of it: loud enough to be heard
+// with the whole font, and every sample point the same with the subset.
+void ExpectSameSound(const QString& whole, const QString& subset, const QByteArray& tune) {
+    const std::vector<int16_t> fromWhole = Rendered(whole, tune, 6);
+    const std::vector<int16_t> fromSubset = Rendered(subset, tune, 6);
+    const auto loudest = std::max_element(fromWhole.begin(), fromWhole.end(),
+                                          [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); });
+    EXPECT_GT(std::abs(*loudest), 1000) << "the whole font rendered near silence";
+    const auto differ = std::mismatch(fromWhole.begin(), fromWhole.end(), fromSubset.begin());
+    EXPECT_TRUE(differ.first == fromWhole.end())
+        << "first difference at frame " << (differ.first - fromWhole.begin()) / 2 << " of " << fromWhole.size() / 2;
+}
+
+class SoundFontRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);  // its notes on loops it repairs
+        ASSERT_TRUE(Dir.isValid());
+    }
+    QTemporaryDir Dir;
+};
+
+TEST_F(SoundFontRender, SubsetOfTheSystemFontSoundsBitIdenticalToTheWholeFont) {
     if (!QFile::exists(SystemFont)) GTEST_SKIP() << SystemFont << " is not installed (package timgm6mb-soundfont)";
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);  // the player's notes on each program change
-    const QByteArray tune = Tune();
+    const QByteArray tune = Tune({73, 0, 48, 32});
     const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(tune);
     ASSERT_TRUE(wanted.has_value());
     const std::vector<PresetRequest> expected = {{0, 0, false},  {0, 32, false}, {0, 48, false},
                                                  {0, 73, false}, {128, 0, true}};
     ASSERT_EQ(*wanted, expected);
-
     QFile whole(SystemFont);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray subset = SoundFontSubset(whole, *wanted);
@@ -87,21 +115,21 @@ TEST(SoundFontRender, SubsetOfTheSystemFontSoundsBitIdenticalToTheWholeFont) {
     std::cout << "TimGM6mb.sf2: " << whole.size() << " bytes whole, " << subset.size()
               << " bytes for programs 73, 0, 48, 32 and the drum kit\n";
     EXPECT_LT(subset.size() * 3, whole.size());
+    ExpectSameSound(SystemFont, Written(Dir, "subset.sf2", subset), tune);
+}
 
-    QTemporaryDir dir;
-    const QString subsetPath = dir.filePath("subset.sf2");
-    QFile out(subsetPath);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(subset) == subset.size());
-    out.close();
-
-    const std::vector<int16_t> fromWhole = Rendered(SystemFont, tune, 6);
-    const std::vector<int16_t> fromSubset = Rendered(subsetPath, tune, 6);
-    const auto loudest = std::max_element(fromWhole.begin(), fromWhole.end(),
-                                          [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); });
-    EXPECT_GT(std::abs(*loudest), 1000) << "the whole font rendered near silence";
-    const auto differ = std::mismatch(fromWhole.begin(), fromWhole.end(), fromSubset.begin());
-    EXPECT_TRUE(differ.first == fromWhole.end())
-        << "first difference at frame " << (differ.first - fromWhole.begin()) / 2 << " of " << fromWhole.size() / 2;
+// The fixture font's loops that stray out of their samples (one into the
+// next sample's points) and its stereo pair, as the synth plays them.
+TEST_F(SoundFontRender, SubsetOfTheFixtureFontSoundsBitIdenticalToTheWholeFont) {
+    const QByteArray tune = Tune({48, 73}, 8);
+    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(tune);
+    ASSERT_TRUE(wanted.has_value());
+    const QByteArray whole = sound_font_test::Build(sound_font_test::SmallFont());
+    QBuffer font(const_cast<QByteArray*>(&whole));
+    ASSERT_TRUE(font.open(QIODevice::ReadOnly));
+    const QByteArray subset = SoundFontSubset(font, *wanted);
+    ASSERT_FALSE(subset.isEmpty());
+    ExpectSameSound(Written(Dir, "whole.sf2", whole), Written(Dir, "subset.sf2", subset), tune);
 }
 
 }  // namespace

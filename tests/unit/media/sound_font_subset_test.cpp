@@ -133,10 +133,25 @@ std::vector<std::string> FixtureInstruments(const sft::Font& font, const std::ve
     return instruments;
 }
 
+// The fixture's sample data as the writer lays it out, and where each sample
+// starts in it.
+std::pair<std::vector<qint16>, std::vector<qint64>> FixturePoints(const sft::Font& fixture) {
+    std::vector<qint16> points;
+    std::vector<qint64> starts;
+    for (const sft::Sample& sample : fixture.Samples) {
+        starts.push_back(qint64(points.size()));
+        points.insert(points.end(), sample.Points.begin(), sample.Points.end());
+        points.insert(points.end(), sft::ZeroPoints, 0);
+    }
+    return {points, starts};
+}
+
 // Each sample of the subset must hold the fixture sample's points at its
 // start, its loop where the fixture put it, 46 zero points after it, and a
-// stereo half must be linked to its partner.
+// stereo half must be linked to its partner. A loop that strays outside its
+// sample must find the same points around it as in the fixture.
 void ExpectSamples(const ReadFont& font, const sft::Font& fixture, const std::vector<int>& indices) {
+    const auto [fixturePoints, fixtureStarts] = FixturePoints(fixture);
     const QByteArray& shdr = font.Tables.at("shdr");
     ASSERT_EQ(shdr.size() / 46, qsizetype(indices.size() + 1));
     EXPECT_EQ(Name(shdr.right(46)), "EOS");
@@ -154,6 +169,15 @@ void ExpectSamples(const ReadFont& font, const sft::Font& fixture, const std::ve
         EXPECT_EQ(font.SampleData.mid(end * 2, sft::ZeroPoints * 2), QByteArray(sft::ZeroPoints * 2, '\0'));
         EXPECT_EQ(qint64(U32(header, 28)) - start, expected.LoopStart);
         EXPECT_EQ(qint64(U32(header, 32)) - start, expected.LoopEnd);
+        const qint64 size = qint64(expected.Points.size());
+        for (qint64 at = std::min({0, expected.LoopStart, expected.LoopEnd});
+             at < std::max({size, qint64(expected.LoopStart), qint64(expected.LoopEnd)}); ++at) {
+            if (at >= 0 && at < size) continue;
+            ASSERT_GE(start + at, 0);
+            EXPECT_EQ(qint16(U16(font.SampleData, (start + at) * 2)),
+                      fixturePoints[std::size_t(fixtureStarts[std::size_t(indices[k])] + at)])
+                << "at " << at << " from the start";
+        }
         EXPECT_EQ(U16(header, 44), expected.Type);
         if (expected.Type != 1) {
             EXPECT_EQ(Name(shdr.mid(U16(header, 42) * 46, 46)), fixture.Samples[expected.Link].Name);
@@ -176,12 +200,12 @@ TEST(SoundFontSubset, HoldsExactlyTheResolvedPresetsTheirInstrumentsAndSamples) 
     };
     const Case cases[] = {
         {"one preset with a global zone", {{0, 73, false}}, {0}, {0}, {0}},
-        {"one stereo half named, its partner kept too", {{0, 48, false}}, {2}, {1}, {2, 3}},
+        {"one stereo half named, its partner kept too", {{0, 48, false}}, {2}, {1}, {3, 4}},
         {"two presets sharing an instrument, asked twice", {{0, 73, false}, {0, 0, false}, {0, 73, false}}, {0, 1}, {0}, {0}},
-        {"a bank variant and the drum kits", {{128, 8, true}, {8, 48, false}, {128, 0, true}}, {4, 5, 6}, {0, 1, 2}, {0, 1, 2, 3, 4}},
+        {"a bank variant and the drum kits", {{128, 8, true}, {8, 48, false}, {128, 0, true}}, {4, 5, 6}, {0, 1, 2}, {0, 1, 3, 4, 5}},
         {"a missing bank falls back to bank 0", {{8, 73, false}}, {0}, {0}, {0}},
         {"a missing program falls back to bank 0 program 0", {{3, 99, false}}, {1}, {0}, {0}},
-        {"a missing drum kit falls back to kit 0", {{128, 16, true}}, {5}, {2}, {1, 4}},
+        {"a missing drum kit falls back to kit 0", {{128, 16, true}}, {5}, {2}, {1, 5}},
     };
     const sft::Font fixture = sft::SmallFont();
     const QByteArray whole = sft::Build(fixture);
@@ -201,6 +225,13 @@ TEST(SoundFontSubset, HoldsExactlyTheResolvedPresetsTheirInstrumentsAndSamples) 
 
 // Record r of a table, field at "at".
 void SetWord(QByteArray& table, int recordSize, int r, int at, quint16 value) { Set16(table, r * recordSize + at, value); }
+
+// The first generator of a table that is of the given kind.
+int FirstOf(const QByteArray& generators, quint16 oper) {
+    int g = 0;
+    while (U16(generators, g * 4) != oper) ++g;
+    return g;
+}
 
 // A chunk put into the sample list after the sample data, the sizes of the
 // lists around it grown to match.
@@ -227,7 +258,7 @@ TEST(SoundFontSubset, RefusesWhatIsNotLaidOutAsExpected) {
             };
         };
     };
-    const int sine = 0, left = 2;
+    const int sine = 0, left = 3;
     const Case cases[] = {
         {"not RIFF", {}, [](QByteArray& f) { f.replace(0, 4, "RIFX"); }},
         {"not a soundfont", {}, [](QByteArray& f) { f.replace(8, 4, "sfbx"); }},
@@ -242,8 +273,8 @@ TEST(SoundFontSubset, RefusesWhatIsNotLaidOutAsExpected) {
         {"preset bag past the bags", inTable("phdr", [](QByteArray& d) { SetWord(d, 38, 7, 24, 99); }), {}},
         {"zone generators past the generators", inTable("pbag", [](QByteArray& d) { Set16(d, d.size() - 4, 99); }), {}},
         {"instrument bag indices decrease", inTable("inst", [](QByteArray& d) { SetWord(d, 22, 2, 20, 1); }), {}},
-        {"zone names an instrument past the end", inTable("pgen", [](QByteArray& d) { SetWord(d, 4, 1, 2, 4); }), {}},
-        {"zone names a sample past the end", inTable("igen", [](QByteArray& d) { SetWord(d, 4, 2, 2, 6); }), {}},
+        {"zone names an instrument past the end", inTable("pgen", [](QByteArray& d) { SetWord(d, 4, FirstOf(d, sft::InstrumentGenerator), 2, 4); }), {}},
+        {"zone names a sample past the end", inTable("igen", [](QByteArray& d) { SetWord(d, 4, FirstOf(d, sft::SampleGenerator), 2, 6); }), {}},
         {"ROM sample", inTable("shdr", [=](QByteArray& d) { SetWord(d, 46, sine, 44, 0x8001); }), {}},
         {"compressed sample", inTable("shdr", [=](QByteArray& d) { SetWord(d, 46, sine, 44, 0x11); }), {}},
         {"sample end past the data", inTable("shdr", [=](QByteArray& d) { Set32(d, sine * 46 + 24, 100000); }), {}},

@@ -14,7 +14,7 @@
 namespace sound_font_test {
 
 inline constexpr quint16 InstrumentGenerator = 41, SampleGenerator = 53;
-inline constexpr quint16 KeyRange = 43, Attenuation = 48, CoarseTune = 51, Pan = 17;
+inline constexpr quint16 KeyRange = 43, Attenuation = 48, CoarseTune = 51, Pan = 17, SampleModes = 54;
 inline constexpr int ZeroPoints = 46;
 
 struct Sample {
@@ -137,32 +137,36 @@ inline QByteArray Build(const Font& font) {
 
 inline std::vector<qint16> Wave(int count, int step) {
     std::vector<qint16> points;
-    for (int i = 0; i < count; ++i) points.push_back(qint16((i * step) % 2000 - 1000));
+    for (int i = 0; i < count; ++i) points.push_back(qint16((i * step) % 20000 - 10000));
     return points;
 }
 
-inline Zone SampleZone(quint16 sample, qint16 modulator) { return {{{KeyRange, 0x7F00}, {SampleGenerator, sample}}, modulator}; }
+// A zone of every key playing the sample, looped.
+inline Zone SampleZone(quint16 sample, qint16 modulator) {
+    return {{{KeyRange, 0x7F00}, {SampleModes, 1}, {SampleGenerator, sample}}, modulator};
+}
 inline Zone InstrumentZone(quint16 instrument, qint16 modulator) { return {{{InstrumentGenerator, instrument}}, modulator}; }
 
 // Seven presets (two melodic banks, two drum kits, one never asked for), over
 // four instruments, over six samples: "left" and "right" are a stereo pair
-// of which only "left" is named by an instrument, "click" has a loop that
-// starts before the sample.
+// of which only "left" is named by an instrument; "click" has a loop that
+// starts before the sample, "saw" one that ends in the points of "unused",
+// a sample no subset keeps.
 inline Font SmallFont() {
     Font font;
     font.Samples = {
         {"sine", Wave(40, 97), 8, 32},
-        {"saw", Wave(30, 131), 4, 20},
-        {"left", Wave(24, 211), 2, 20, 4, 3},
-        {"right", Wave(24, 307), 2, 20, 2, 2},
-        {"click", Wave(20, 401), -3, 12},
+        {"saw", Wave(30, 131), 4, 30 + ZeroPoints + 5},
         {"unused", Wave(16, 503), 1, 10},
+        {"left", Wave(24, 211), 2, 20, 4, 4},
+        {"right", Wave(24, 307), 2, 20, 2, 3},
+        {"click", Wave(20, 401), -3, 12},
     };
     font.Instruments = {
         {"flute", {{{{Attenuation, 20}}, 1}, SampleZone(0, 2)}},
-        {"strings", {SampleZone(2, 3)}},
-        {"kit", {SampleZone(4, 4), SampleZone(1, 5)}},
-        {"unused", {SampleZone(5, 6)}},
+        {"strings", {SampleZone(3, 3)}},
+        {"kit", {SampleZone(5, 4), SampleZone(1, 5)}},
+        {"unused", {SampleZone(2, 6)}},
     };
     font.Presets = {
         {"Flute", 73, 0, {{{{CoarseTune, 2}}, 11}, InstrumentZone(0, 12)}},
