@@ -212,25 +212,28 @@ std::vector<QByteArray> KeptLevel(const Level& level, const std::set<int>& kept,
             generators + QByteArray(GeneratorSize, '\0')};
 }
 
-// The presets whose bank and program are these, in font order: the synth
-// picks among equal ones by that order.
-std::set<int> PresetsNumbered(const Table& headers, int bank, int program) {
-    std::set<int> found;
-    for (int p = 0; p + 1 < headers.Count(); ++p)
-        if (headers.Word(p, 22) == bank && headers.Word(p, 20) == program) found.insert(p);
-    return found;
+// The font's presets by bank and program, each list in font order: the
+// synth picks among equal ones by that order, so all of them are kept.
+using PresetIndex = std::map<std::pair<int, int>, std::vector<int>>;
+
+PresetIndex PresetsByNumber(const Table& headers) {
+    PresetIndex index;
+    for (int p = 0; p + 1 < headers.Count(); ++p) index[{headers.Word(p, 22), headers.Word(p, 20)}].push_back(p);
+    return index;
 }
 
 // What FluidSynth 2.3 selects on a program change (fluid_synth.c,
 // fluid_synth_program_change): the preset of the channel's bank and the
 // program; when the font has none, on the drum channel preset 0 of the drum
 // bank, elsewhere the program in bank 0 and failing that preset 0 of bank 0.
-std::set<int> Resolved(const Table& headers, const PresetRequest& request) {
-    std::set<int> found = PresetsNumbered(headers, request.Bank, request.Program);
-    if (found.empty() && request.Drums) found = PresetsNumbered(headers, DrumBank, 0);
-    if (found.empty() && !request.Drums) found = PresetsNumbered(headers, 0, request.Program);
-    if (found.empty() && !request.Drums) found = PresetsNumbered(headers, 0, 0);
-    return found;
+// Nothing when there is none of those either.
+const std::vector<int>* Resolved(const PresetIndex& presets, const PresetRequest& request) {
+    const std::pair<int, int> tried[] = {{request.Bank, request.Program},
+                                         request.Drums ? std::pair{DrumBank, 0} : std::pair{0, request.Program},
+                                         request.Drums ? std::pair{DrumBank, 0} : std::pair{0, 0}};
+    for (const auto& numbers : tried)
+        if (const auto found = presets.find(numbers); found != presets.end()) return &found->second;
+    return nullptr;
 }
 
 // The samples named, with the other halves of their stereo pairs; nullopt
@@ -296,11 +299,12 @@ std::optional<std::pair<QByteArray, QByteArray>> SampleData(const FontFile& file
 
 // The presets every request resolves to; empty when one resolves to none.
 std::set<int> PresetsKept(const Table& headers, const std::vector<PresetRequest>& wanted) {
+    const PresetIndex presets = PresetsByNumber(headers);
     std::set<int> kept;
     for (const PresetRequest& request : wanted) {
-        const std::set<int> found = Resolved(headers, request);
-        if (found.empty()) return {};
-        kept.insert(found.begin(), found.end());
+        const std::vector<int>* found = Resolved(presets, request);
+        if (!found) return {};
+        kept.insert(found->begin(), found->end());
     }
     return kept;
 }
