@@ -36,5 +36,5 @@ inline constexpr qint64 MostKeptSampleBytes = 64 * 1024 * 1024;
 // and renumbered. The font is read by offset, only its preset data and the
 // kept samples. Empty, meaning "load the whole font", when the font is not a
 // SoundFont 2 file laid out as expected, breaks a bound, or has no preset for
-// a request.
+// a request, and when nothing is wanted.
 QByteArray SoundFontSubset(QIODevice& font, const std::vector<PresetRequest>& wanted);
