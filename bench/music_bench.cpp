@@ -1,9 +1,12 @@
-// What the music costs the UI thread, against what FluidSynth itself takes
-// to prepare a piece (the synthesizer, the soundfont and the MIDI data, one
-// Mix_LoadMUS of the same bytes). LoadMusic is the start-up's "open" and
-// "play"; LoopRestart is what the music switch sends when the piece has
-// ended: "status", "seek to start" and "play". The ratio is the share of the
-// preparation the UI thread waits for.
+// What the music costs. LoadMusic and LoopRestart: the UI thread's time for
+// the start-up's "open" and "play", and for what the window sends when the
+// piece has ended ("status", "seek to start", "play"), against FluidSynth
+// preparing the same piece (the synthesizer, the soundfont, the MIDI data:
+// what the music worker does once). The ratio is the share of the
+// preparation the UI thread waits for. PlayingMusic: the process's CPU time
+// while the music plays on the output, against FluidSynth rendering the same
+// seconds as SDL_mixer drove it (whole font, every default voice), and the
+// resident memory a loop restart adds.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -12,13 +15,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <SDL_mixer.h>
+#include <sys/resource.h>
+
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "media/mci_device.h"
+#include "media/midi_file.h"
+#include "media/music_synth.h"
+#include "perf/memory_use.h"
 #include "platform/audio_output.h"
 #include "support/floor_comparison.h"
 #include "unit/media/midi_test_writer.h"
+#include "unit/media/full_font_render.h"
 #include "unit/media/notify_counter.h"
 
 namespace {
@@ -43,17 +53,57 @@ QByteArray ContentPackMusic() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The same preparation SDL_mixer makes of a MIDI piece, on this thread.
+// The preparation the music worker makes of a piece, on this thread.
 void PrepareRawPiece(const QByteArray& bytes) {
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
-    Mix_Music* music = Mix_LoadMUSType_RW(source, MUS_MID, 1);
-    benchmark::DoNotOptimize(music);
-    if (music != nullptr) Mix_FreeMusic(music);
+    std::unique_ptr<MusicSynth> synth = MusicSynth::Make(MidiForPlayer(bytes), SoundFontsToLoad());
+    benchmark::DoNotOptimize(synth);
 }
 
 bool WaitUntilSounding() {
-    return QTest::qWaitFor([] { return Mix_PlayingMusic() != 0; }, 10000);
+    return QTest::qWaitFor([] { return MusicSoundingNow(); }, 10000);
 }
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// What SDL_mixer had FluidSynth do for the same seconds of music; the CPU
+// time of the rendering alone.
+double RenderAsSdlMixerDid(const QByteArray& bytes, int frames) {
+    double spent = 0;
+    full_font_render::Render(MidiForPlayer(bytes), SoundFontsToLoad().front(), frames,
+                             [&spent](const std::function<void()>& render) {
+                                 const double start = ProcessCpuSeconds();
+                                 render();
+                                 spent = ProcessCpuSeconds() - start;
+                             });
+    return spent;
+}
+
+// The music device with a piece open and playing.
+class PlayingDevice {
+public:
+    explicit PlayingDevice(const QByteArray& midi) : Dir(midi) {
+        EnsureAudioOutput();
+        Send("open bg.mid alias mid");
+        Send("play mid notify");
+    }
+    ~PlayingDevice() { Send("close mid"); }
+    void Send(const char* command) { Device.Send(command, Reply, &Receiver); }
+    void Restart() {
+        Send("Status mid mode");
+        Send("seek mid to start");
+        Send("play mid notify");
+    }
+
+    MusicDir Dir;
+    MciDevice Device;
+    NotifyCounter Receiver;
+    std::string Reply;
+};
 
 void LoadMusic(benchmark::State& state) {
     MusicDir dir(ContentPackMusic());
@@ -79,28 +129,46 @@ void LoadMusic(benchmark::State& state) {
 }
 
 void LoopRestart(benchmark::State& state) {
-    MusicDir dir(midi_test::MidiBytes(2, 100));
-    EnsureAudioOutput();
-    MciDevice device;
-    NotifyCounter receiver;
-    std::string reply;
-    device.Send("open bg.mid alias mid", reply, &receiver);
-    device.Send("play mid notify", reply, &receiver);
+    PlayingDevice music(midi_test::MidiBytes(2, 100));
     FloorComparison timing(state);
     for (auto _ : state) {
-        const int ends = receiver.Count + 1;
-        if (!QTest::qWaitFor([&] { return receiver.Count >= ends; }, 15000)) state.SkipWithError("the piece did not end");
-        timing.Subject([&] {
-            device.Send("Status mid mode", reply, &receiver);
-            device.Send("seek mid to start", reply, &receiver);
-            device.Send("play mid notify", reply, &receiver);
-        });
-        timing.Floor([&] { PrepareRawPiece(dir.Bytes); });
+        const int ends = music.Receiver.Count + 1;
+        if (!QTest::qWaitFor([&] { return music.Receiver.Count >= ends; }, 15000))
+            state.SkipWithError("the piece did not end");
+        timing.Subject([&] { music.Restart(); });
+        timing.Floor([&] { PrepareRawPiece(music.Dir.Bytes); });
     }
-    device.Send("close mid", reply, &receiver);
+}
+
+// Five seconds of the sample tune on the output (SDL's dummy driver plays
+// in real time), the UI thread idle in its event loop.
+void PlayingMusic(benchmark::State& state) {
+    PlayingDevice music(ContentPackMusic());
+    if (!WaitUntilSounding()) state.SkipWithError("the music did not start");
+    QTest::qWait(1000);  // past the first notes of every instrument
+    constexpr int PlayedMs = 5000;
+    FloorComparison cpu(state);
+    std::vector<double> percents;
+    double restartGrowth = 0;
+    for (auto _ : state) {
+        const double start = ProcessCpuSeconds();
+        QTest::qWait(PlayedMs);
+        const double spent = ProcessCpuSeconds() - start;
+        cpu.SubjectTime(spent);
+        percents.push_back(100.0 * spent * 1000 / PlayedMs);
+        cpu.FloorTime(RenderAsSdlMixerDid(music.Dir.Bytes, PlayedMs * MusicSampleRate / 1000));
+        ResetPeakMemory();
+        const long long before = ResidentBytes();
+        music.Restart();
+        QTest::qWait(1000);
+        restartGrowth = std::max(restartGrowth, double(PeakResidentBytes() - before));
+    }
+    cpu.Counter("cpu_percent_of_a_core", FloorComparison::Median(percents));
+    cpu.Counter("restart_growth_kb", restartGrowth / 1024);
 }
 
 BENCHMARK(LoadMusic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(LoopRestart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlayingMusic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

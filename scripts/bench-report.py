@@ -8,20 +8,23 @@ import sys
 # (benchmark name prefix, counter, target as "at most", what it says)
 TARGETS = [
     ("StartUpUntilMapped", "ratio", 1.5, "exec -> main window mapped (pause left out) / bare window"),
-    ("StartUpUntilMapped", "resident_ratio", 1.6, "resident memory after start / bare window"),
+    ("StartUpUntilMapped", "resident_ratio", 1.4, "resident memory after start / bare window"),
     ("IdleWakeups", "wakeups_per_s", 1.0, "wakeups a second, whole process, idle, music off"),
     ("Drag/", "painted_per_dirty", 1.2, "pixels painted per changed pixel"),
     ("Deal/", "painted_per_dirty", 1.2, "pixels painted per changed pixel"),
     ("Topic", "painted_per_dirty", 1.2, "pixels painted per changed pixel"),
     ("StartGameOverCatalogue/largest", "peak_per_file_byte", 2.0, "peak memory growth per byte of the file"),
     ("LoadMusic", "ratio", 0.1, "UI thread's share of preparing the piece"),
-    ("LoopRestart", "ratio", 0.1, "UI thread's share of preparing the next pass"),
+    ("LoopRestart", "ms", 1.0, "UI thread's time for a loop restart, ms"),
+    ("PlayingMusic", "cpu_percent_of_a_core", 1.6, "CPU while the music plays, % of a core"),
+    ("PlayingMusic", "restart_growth_kb", 64, "resident memory a loop restart adds, KiB"),
+    ("StartUpUntilMapped", "music_mb", 5.0, "the music's share of the resident memory, MB"),
 ]
 
 # The counters shown for every benchmark, in this order, when present.
 SHOWN = ["ms", "floor_ms", "ratio", "raw_ms", "ratio_raw", "painted_per_dirty", "peak_per_file_byte",
          "floor_peak_per_file_byte", "resident_mb", "floor_resident_mb", "resident_ratio", "wakeups_per_s",
-         "floor_wakeups_per_s", "slowest_until_sounding_ms", "splash_built_ms", "splash_shown_ms",
+         "floor_wakeups_per_s", "slowest_until_sounding_ms", "cpu_percent_of_a_core", "restart_growth_kb", "music_mb", "splash_built_ms", "splash_shown_ms",
          "window_built_ms", "start_up_shown_ms"]
 
 

@@ -4,6 +4,8 @@
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libsdl2-mixer-dev
+  # the music's synthesizer, driven directly (its headers; the library comes with SDL_mixer)
+  libfluidsynth-dev
   # tesselka-pack's speech engine for the spoken names, and its voices
   libespeak-ng-dev libespeak-ng1 espeak-ng-data
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins

@@ -1,4 +1,5 @@
 #include "media/midi_file.h"
+#include "media/midi_track_reader.h"
 
 #include <QtEndian>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr qsizetype HeaderSize = 14;
+constexpr qsizetype HeaderSize = MidiHeaderSize;
 
 // MIDI files store their numbers big-endian; the caller checks the bounds.
 template <typename Number>
@@ -26,33 +27,6 @@ void AppendBigEndian(QByteArray& out, quint32 value, int bytes) {
     for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) out.append(char((value >> shift) & 0xFF));
 }
 
-void AppendVariableLength(QByteArray& out, quint32 value) {
-    char reversed[5];
-    int count = 0;
-    reversed[count++] = char(value & 0x7F);
-    while ((value >>= 7) != 0) reversed[count++] = char(0x80 | (value & 0x7F));
-    while (count > 0) out.append(reversed[--count]);
-}
-
-// The data of every "MTrk" chunk the header announces, in file order.
-// Empty when the layout is broken.
-std::vector<QByteArray> TrackChunks(const QByteArray& smf) {
-    std::vector<QByteArray> tracks;
-    int tracksLeft = BigEndianAt<quint16>(smf, 10);
-    qsizetype at = HeaderSize;
-    while (tracksLeft > 0) {
-        if (smf.size() - at < 8) return {};
-        const quint32 length = BigEndianAt<quint32>(smf, at + 4);
-        if (length > quint64(smf.size() - at - 8)) return {};
-        if (smf.mid(at, 4) == "MTrk") {
-            tracks.push_back(smf.mid(at + 8, qsizetype(length)));
-            --tracksLeft;
-        }
-        at += 8 + qsizetype(length);
-    }
-    return tracks;
-}
-
 // "MThd" with its six bytes of format (0, 1 or 2), track count (at least one)
 // and division, then chunks each lying whole inside the file, until as many
 // "MTrk" chunks as the header announces. Chunks of other types between the
@@ -63,79 +37,6 @@ bool LooksLikePlainMidi(const QByteArray& smf) {
     if (BigEndianAt<quint16>(smf, 10) == 0) return false;
     return !TrackChunks(smf).empty();
 }
-
-// One event of a track, with its time from the start of the track.
-struct TrackEvent {
-    quint64 Tick = 0;
-    QByteArray Bytes;  // status byte and everything after it
-    bool IsTempo = false;
-};
-
-// Reads the events of one track in order, running status included. It stops
-// at the end-of-track event, at the end of the data, or at the first damage.
-class TrackReader {
-public:
-    explicit TrackReader(QByteArray data) : Data_(std::move(data)) {}
-
-    std::optional<TrackEvent> Next() {
-        const std::optional<quint32> delta = VariableLength();
-        if (!delta || Pos_ >= Data_.size()) return std::nullopt;
-        Tick_ += *delta;
-        TrackEvent event;
-        event.Tick = Tick_;
-        quint8 status = quint8(Data_[Pos_]);
-        if (status >= 0x80) {
-            ++Pos_;
-        } else if (RunningStatus_ != 0) {
-            status = RunningStatus_;
-        } else {
-            return std::nullopt;  // data without a status
-        }
-        if (status < 0xF0) return Channel(event, status);
-        RunningStatus_ = 0;  // system and meta events cancel running status
-        if (status == 0xF0 || status == 0xF7) return WithLength(event, QByteArray(1, char(status)));
-        if (status != 0xFF || Pos_ >= Data_.size()) return std::nullopt;
-        const quint8 type = quint8(Data_[Pos_++]);
-        if (type == 0x2F) return std::nullopt;  // end of track
-        event.IsTempo = type == 0x51;
-        return WithLength(event, QByteArray("\xFF", 1) + char(type));
-    }
-
-private:
-    std::optional<quint32> VariableLength() {
-        quint32 value = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (Pos_ >= Data_.size()) return std::nullopt;
-            const quint8 byte = quint8(Data_[Pos_++]);
-            value = (value << 7) | (byte & 0x7F);
-            if ((byte & 0x80) == 0) return value;
-        }
-        return std::nullopt;
-    }
-
-    std::optional<TrackEvent> Channel(TrackEvent& event, quint8 status) {
-        RunningStatus_ = status;
-        const int dataBytes = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-        if (Data_.size() - Pos_ < dataBytes) return std::nullopt;
-        event.Bytes = char(status) + Data_.mid(Pos_, dataBytes);
-        Pos_ += dataBytes;
-        return event;
-    }
-
-    std::optional<TrackEvent> WithLength(TrackEvent& event, QByteArray head) {
-        const std::optional<quint32> length = VariableLength();
-        if (!length || *length > quint64(Data_.size() - Pos_)) return std::nullopt;
-        AppendVariableLength(head, *length);
-        event.Bytes = head + Data_.mid(Pos_, qsizetype(*length));
-        Pos_ += qsizetype(*length);
-        return event;
-    }
-
-    QByteArray Data_;
-    qsizetype Pos_ = 0;
-    quint64 Tick_ = 0;
-    quint8 RunningStatus_ = 0;
-};
 
 // How the merged file keeps the original's speed.
 struct Timing {

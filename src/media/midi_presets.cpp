@@ -1,4 +1,5 @@
 #include "media/midi_presets.h"
+#include "media/midi_track_reader.h"
 
 #include <QtEndian>
 
@@ -9,7 +10,6 @@ namespace {
 
 constexpr int Channels = 16;
 constexpr int DrumChannel = 9;
-constexpr qsizetype HeaderSize = 14;
 constexpr int MostTracks = 128;
 constexpr quint8 BankSelect = 0;  // controller 0, the bank's MSB
 constexpr quint8 MidiPortMeta = 0x21;
@@ -124,22 +124,15 @@ private:
     quint8 RunningStatus_ = 0;
 };
 
-// The data of every "MTrk" chunk the header announces, other chunks skipped;
-// nullopt when the header is not one of the player's form or a chunk runs
-// past the file.
+// The tracks of a file in the player's form; nullopt when the header is not
+// one of that form or a chunk runs past the file.
 std::optional<std::vector<QByteArray>> Tracks(const QByteArray& smf) {
-    if (smf.size() < HeaderSize || !smf.startsWith("MThd")) return std::nullopt;
+    if (smf.size() < MidiHeaderSize || !smf.startsWith("MThd")) return std::nullopt;
     const uchar* bytes = reinterpret_cast<const uchar*>(smf.constData());
     const int format = qFromBigEndian<quint16>(bytes + 8), count = qFromBigEndian<quint16>(bytes + 10);
     if (qFromBigEndian<quint32>(bytes + 4) != 6 || format > 1 || count == 0 || count > MostTracks) return std::nullopt;
-    std::vector<QByteArray> tracks;
-    for (qsizetype at = HeaderSize; int(tracks.size()) < count;) {
-        if (smf.size() - at < 8) return std::nullopt;
-        const quint32 length = qFromBigEndian<quint32>(bytes + at + 4);
-        if (length > quint64(smf.size() - at - 8)) return std::nullopt;
-        if (smf.mid(at, 4) == "MTrk") tracks.push_back(smf.mid(at + 8, qsizetype(length)));
-        at += 8 + qsizetype(length);
-    }
+    std::vector<QByteArray> tracks = TrackChunks(smf);
+    if (tracks.empty()) return std::nullopt;
     return tracks;
 }
 

@@ -1,5 +1,7 @@
 #include "media/music_piece.h"
 #include "media/music_preparer.h"
+#include "media/music_synth.h"
+#include "platform/audio_library.h"
 #include "platform/audio_output.h"
 
 #include <SDL_mixer.h>
@@ -22,9 +24,9 @@ unsigned NextRun() {
 
 }  // namespace
 
-// Runs on the audio thread when the music stream ends (and synchronously
-// inside Mix_HaltMusic). It only queues the news to the piece's own thread;
-// a run that has been paused, rewound or replaced by then is ignored there.
+// Runs on the audio thread when the piece has played to its end. It only
+// queues the news to the piece's own thread; a run that has been paused,
+// rewound or replaced by then is ignored there.
 void NotifyMusicFinished() {
     MusicPiece* piece = LoadedPiece.load();
     if (piece == nullptr) return;
@@ -32,55 +34,37 @@ void NotifyMusicFinished() {
     QMetaObject::invokeMethod(&piece->Relay, [piece, run] { piece->Finished(run); }, Qt::QueuedConnection);
 }
 
-namespace {
-
-void SDLCALL MusicFinishedHook() {
-    NotifyMusicFinished();
-    SleepAudioOutputWhenSilent();
+// SDL_mixer's music hook: fills each buffer of the output before the
+// sounds are mixed into it. It runs under the audio lock, which setting the
+// hook takes too, so setting it waits for a hook that is running.
+void SDLCALL RenderMusic(void*, Uint8* stream, int bytes) {
+    MusicPiece* piece = LoadedPiece.load();
+    if (piece == nullptr) return;
+    constexpr int BytesPerFrame = 2 * sizeof(std::int16_t);
+    if (piece->Music->RenderInto(reinterpret_cast<std::int16_t*>(stream), bytes / BytesPerFrame))
+        NotifyMusicFinished();
 }
 
-// SDL_mixer sets the hook under the audio lock that is also held while the
-// hook runs, so setting it waits for a hook that is running.
-void WaitForRunningHook() {
-    Mix_HookMusicFinished(MusicFinishedHook);
-}
-
-}  // namespace
-
-// SDL_mixer takes any bytes as MIDI when told the type and only fails once
-// the piece plays, so the file's layout is checked first, and the file is
-// given to it in the one form its MIDI player reads.
+// The file's layout is checked first, and the player gets the file in the
+// one form it reads. Without FluidSynth or a soundfont there is no music,
+// as without a sound device.
 std::unique_ptr<MusicPiece> MusicPiece::Load(QByteArray midiBytes) {
     QByteArray playable = MidiForPlayer(midiBytes);
     if (playable.isEmpty() || !EnsureAudioOutput() || LoadedPiece.load() != nullptr) return nullptr;
-    std::unique_ptr<MusicPiece> piece(new MusicPiece(std::move(playable)));
-    if (!piece->Reload()) return nullptr;
+    if (!SynthLibraryLoaded() || SoundFontsToLoad().empty()) return nullptr;
+    std::unique_ptr<MusicPiece> piece(new MusicPiece(PreparedMusic::Prepare(std::move(playable))));
     LoadedPiece.store(piece.get());
-    Mix_HookMusicFinished(MusicFinishedHook);
+    Mix_HookMusic(RenderMusic, nullptr);
     return piece;
 }
 
-MusicPiece::MusicPiece(QByteArray midiBytes) : Bytes(std::move(midiBytes)) {}
+MusicPiece::MusicPiece(std::shared_ptr<PreparedMusic> music) : Music(std::move(music)) {}
 
 MusicPiece::~MusicPiece() {
     if (LoadedPiece.load() == this) LoadedPiece.store(nullptr);
-    // Once the output is closed the MIDI decoder is gone with it; the piece
-    // can then only be dropped.
-    if (!AudioOutputIsOpen()) return;
-    WaitForRunningHook();
-    if (Pass) Pass->LetGo();
-    SleepAudioOutputWhenSilent();
-}
-
-// MIDI cannot seek; a freshly loaded piece is the only way back to the start.
-// The new pass is asked for before the one that played is let go.
-bool MusicPiece::Reload() {
-    std::shared_ptr<MusicPass> played = std::move(Pass);
-    Pass = MusicPass::Prepare(Bytes);
-    if (played) played->LetGo();
-    Where = Position::Start;
-    ActiveRun = 0;
-    return true;
+    // Once the output is closed there is no hook left to wait for.
+    if (AudioOutputIsOpen()) Mix_HookMusic(nullptr, nullptr);
+    Music->LetGo();
 }
 
 bool MusicPiece::Play() {
@@ -91,19 +75,19 @@ bool MusicPiece::Play() {
         return true;
     case Position::Paused:
         // The piece may have ended in the moment before it was paused.
-        if (!Mix_PlayingMusic()) {
+        if (Music->Ended()) {
             Where = Position::End;
             return true;
         }
         ActiveRun = NextRun();
-        Mix_ResumeMusic();
+        Music->Play();
         Where = Position::Sounding;
         return true;
     case Position::Start:
-        if (Pass->Failed() || QuickEndsInARow >= QuickEndsToGiveUp) return false;
+        if (Music->Failed() || QuickEndsInARow >= QuickEndsToGiveUp) return false;
         StartedAt = std::chrono::steady_clock::now();
         ActiveRun = NextRun();
-        if (!Pass->Play()) {
+        if (!Music->Play()) {
             ActiveRun = 0;
             return false;
         }
@@ -115,24 +99,28 @@ bool MusicPiece::Play() {
 
 void MusicPiece::Pause() {
     if (Where != Position::Sounding) return;
-    if (Pass->CancelPendingStart()) {  // it had not begun: it stays at the beginning
+    if (Music->CancelPendingStart()) {  // it had not begun: it stays at the beginning
         ActiveRun = 0;
         Where = Position::Start;
         return;
     }
-    Mix_PauseMusic();
+    Music->Pause();
     ActiveRun = 0;
     Where = Position::Paused;
-    SleepAudioOutputWhenSilent();
 }
 
+// The same player goes back to its beginning: nothing is loaded again.
 bool MusicPiece::Rewind() {
-    if (Where == Position::Start) return !Pass->Failed();
-    return Reload();
+    if (Where != Position::Start) {
+        Music->Rewind();
+        Where = Position::Start;
+        ActiveRun = 0;
+    }
+    return !Music->Failed();
 }
 
 bool MusicPiece::IsPlaying() const {
-    return Where == Position::Sounding && (Pass->StartPending() || Mix_PlayingMusic());
+    return Where == Position::Sounding && (Music->StartPending() || Music->Sounding());
 }
 
 bool MusicPiece::AtEnd() const {

@@ -1,19 +1,20 @@
-// One MIDI piece on the shared audio output's music stream, with the
-// position rules of the music device: it starts at the beginning, a pause
-// keeps the position, a rewind goes back to the beginning. SDL_mixer has one
-// music stream, so at most one piece exists at a time.
+// One MIDI piece rendered into the shared audio output by the music's own
+// synthesizer, with the position rules of the music device: it starts at the
+// beginning, a pause keeps the position, a rewind goes back to the beginning.
+// The output has one music hook, so at most one piece exists at a time.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "media/midi_file.h"  // LooksLikeMidi, MaxMidiBytes
 
-class MusicPass;
+class PreparedMusic;
 
 class MusicPiece {
 public:
@@ -28,9 +29,9 @@ public:
     // Plays on from the current position. False when playback cannot start,
     // and from the beginning also once the piece has ended within
     // QuickEnd of starting QuickEndsToGiveUp times in a row: such a piece
-    // cannot be played (SDL_mixer loads damaged MIDI data and only fails as
-    // it plays), and replaying it at each end would only reload it over and
-    // over, silently, for as long as the program runs.
+    // cannot be played (FluidSynth takes damaged MIDI data and only gives up
+    // on it as it plays), and replaying it at each end would only start it
+    // over and over, silently, for as long as the program runs.
     bool Play();
     // Stops and keeps the position.
     void Pause();
@@ -51,17 +52,19 @@ public:
     // to its end (never for a pause, rewind or destruction).
     std::function<void()> OnFinished;
 
+    // The synthesizer as prepared, for tests and benchmarks.
+    const PreparedMusic& Prepared() const { return *Music; }
+
 private:
     enum class Position { Start, Sounding, Paused, End };
 
-    explicit MusicPiece(QByteArray midiBytes);
-    bool Reload();
+    explicit MusicPiece(std::shared_ptr<PreparedMusic> music);
     void Finished(unsigned run);
     friend void NotifyMusicFinished();
+    friend void RenderMusic(void*, std::uint8_t*, int);
 
-    QByteArray Bytes;
-    // The pass that plays or will play, prepared off the UI thread.
-    std::shared_ptr<MusicPass> Pass;
+    // The synthesizer, prepared off the UI thread, kept for every pass.
+    std::shared_ptr<PreparedMusic> Music;
     Position Where = Position::Start;
     unsigned ActiveRun = 0;  // the run whose end counts; 0 when none does
     std::chrono::steady_clock::time_point StartedAt;  // of the last play from the beginning

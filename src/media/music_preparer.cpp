@@ -1,8 +1,8 @@
 #include "media/music_preparer.h"
+#include "media/music_synth.h"
 #include "platform/audio_output.h"
 
 #include <QCoreApplication>
-#include <SDL_mixer.h>
 #include <malloc.h>
 
 #include <condition_variable>
@@ -10,26 +10,8 @@
 #include <deque>
 #include <functional>
 #include <thread>
-#include <vector>
 
 namespace {
-
-// Music the worker made for a pass nobody wants any more. It is freed on the
-// thread that opened the output, because freeing takes SDL's audio lock,
-// which a sleeping output keeps there: at the next event, at the next pass
-// asked for, or before the output closes, whichever comes first.
-std::mutex UnwantedLock;
-std::vector<_Mix_Music*> UnwantedMusic;
-
-void FreeUnwantedMusic() {
-    std::vector<_Mix_Music*> unwanted;
-    {
-        std::lock_guard<std::mutex> hold(UnwantedLock);
-        unwanted.swap(UnwantedMusic);
-    }
-    for (_Mix_Music* music : unwanted)
-        if (AudioOutputIsOpen()) Mix_FreeMusic(music);
-}
 
 // One thread, jobs in the order asked. It sleeps on its condition while there
 // is nothing to do, so an idle program has no wakeups from it.
@@ -55,13 +37,10 @@ public:
 private:
     MusicWorker() : Thread_([this] { Run(); }) {
         Thread_.detach();
-        // SDL_mixer must not be closed under a job: the output waits for the
-        // worker before it closes, and so does the end of the process.
-        RunBeforeAudioOutputCloses([] {
-            MusicPass::WaitForWorker();
-            FreeUnwantedMusic();
-        });
-        std::atexit([] { MusicPass::WaitForWorker(); });
+        // The output waits for the worker before it closes, and so does the
+        // end of the process.
+        RunBeforeAudioOutputCloses([] { PreparedMusic::WaitForWorker(); });
+        std::atexit([] { PreparedMusic::WaitForWorker(); });
     }
     void Run() {
         std::unique_lock<std::mutex> hold(Lock_);
@@ -85,74 +64,63 @@ private:
     std::thread Thread_;
 };
 
-_Mix_Music* LoadMidi(const QByteArray& bytes) {
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
-    return source == nullptr ? nullptr : Mix_LoadMUSType_RW(source, MUS_MID, 1);
-}
-
 // FluidSynth leaves megabytes of freed scratch memory behind while it reads
 // the soundfont; the heap gives them back only when asked.
 void GiveBackFreedMemory() { malloc_trim(0); }
 
-void FreeOnOutputThread(_Mix_Music* music) {
-    {
-        std::lock_guard<std::mutex> hold(UnwantedLock);
-        UnwantedMusic.push_back(music);
-    }
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr) return;  // the process is ending
-    QMetaObject::invokeMethod(application, FreeUnwantedMusic, Qt::QueuedConnection);
-}
-
 }  // namespace
 
-std::atomic<int> MusicPass::PassesLoaded_{0};
+std::atomic<int> PreparedMusic::SynthsBuilt_{0};
 
-// A pass let go before the worker reaches it is never loaded: a program (or
-// a fuzzer) that asks for passes faster than they load costs nothing for
-// those it gave up.
-std::shared_ptr<MusicPass> MusicPass::Prepare(QByteArray midiBytes) {
-    FreeUnwantedMusic();
-    std::shared_ptr<MusicPass> pass(new MusicPass);
-    MusicWorker::Instance().Post([pass, bytes = std::move(midiBytes)] {
-        if (!pass->StillWanted()) return pass->Prepared(nullptr);
-        ++PassesLoaded_;
-        pass->Prepared(LoadMidi(bytes));
+// Music let go before the worker reaches it is never built.
+std::shared_ptr<PreparedMusic> PreparedMusic::Prepare(QByteArray playerForm) {
+    std::shared_ptr<PreparedMusic> music(new PreparedMusic);
+    std::vector<std::string> fonts = SoundFontsToLoad();
+    MusicWorker::Instance().Post([music, bytes = std::move(playerForm), fonts = std::move(fonts)] {
+        if (!music->StillWanted()) return music->Prepared(nullptr);
+        ++SynthsBuilt_;
+        music->Prepared(MusicSynth::Make(bytes, fonts));
         GiveBackFreedMemory();
     });
-    return pass;
+    return music;
 }
 
-bool MusicPass::StillWanted() const {
+PreparedMusic::~PreparedMusic() = default;
+
+void PreparedMusic::WaitForWorker() { MusicWorker::Instance().WaitUntilIdle(); }
+
+bool PreparedMusic::StillWanted() const {
     std::lock_guard<std::mutex> hold(Lock);
     return !Abandoned;
 }
 
-MusicPass::~MusicPass() = default;
-
-void MusicPass::WaitForWorker() { MusicWorker::Instance().WaitUntilIdle(); }
-
-// On the worker.
-void MusicPass::Prepared(_Mix_Music* music) {
-    std::lock_guard<std::mutex> hold(Lock);
+// On the worker. A synthesizer nobody wants any more is freed here, where
+// its cost is nobody's wait.
+void PreparedMusic::Prepared(std::unique_ptr<MusicSynth> synth) {
+    std::unique_lock<std::mutex> hold(Lock);
     Done = true;
     if (Abandoned) {
-        if (music != nullptr) FreeOnOutputThread(music);
+        hold.unlock();
+        synth.reset();
         return;
     }
-    Music = music;
+    Music = std::move(synth);
     if (!StartWhenReady) return;
     StartWhenReady = false;
     StartLocked();
     ReleaseAudioOutputHold();
 }
 
-bool MusicPass::StartLocked() {
-    Started = Music != nullptr && Mix_PlayMusic(Music, 0) == 0;
-    return Started;
+bool PreparedMusic::StartLocked() {
+    if (Music == nullptr) return false;
+    Music->Start();
+    IsSounding = true;
+    AtEnd = false;
+    SetMusicSounding(true);
+    return true;
 }
 
-bool MusicPass::Play() {
+bool PreparedMusic::Play() {
     std::lock_guard<std::mutex> hold(Lock);
     if (Done) return StartLocked();
     if (!StartWhenReady) HoldAudioOutputAwake();
@@ -160,12 +128,12 @@ bool MusicPass::Play() {
     return true;
 }
 
-bool MusicPass::StartPending() const {
+bool PreparedMusic::StartPending() const {
     std::lock_guard<std::mutex> hold(Lock);
     return StartWhenReady;
 }
 
-bool MusicPass::CancelPendingStart() {
+bool PreparedMusic::CancelPendingStart() {
     std::lock_guard<std::mutex> hold(Lock);
     if (!StartWhenReady) return false;
     StartWhenReady = false;
@@ -173,22 +141,73 @@ bool MusicPass::CancelPendingStart() {
     return true;
 }
 
-bool MusicPass::Failed() const {
+void PreparedMusic::Pause() {
     std::lock_guard<std::mutex> hold(Lock);
-    return Done && Music == nullptr;
+    if (Music != nullptr && IsSounding) Music->Pause();
+    IsSounding = false;
+    SetMusicSounding(false);
 }
 
-void MusicPass::LetGo() {
+void PreparedMusic::Rewind() {
     std::lock_guard<std::mutex> hold(Lock);
     if (StartWhenReady) {
         StartWhenReady = false;
         ReleaseAudioOutputHold();
     }
-    Abandoned = true;
-    if (Music == nullptr) return;
-    // Freeing the music that plays halts it without calling the finished hook.
-    if (AudioOutputIsOpen()) Mix_FreeMusic(Music);
-    Music = nullptr;
-    // Not while the process ends: the worker is not waited for after that.
-    if (QCoreApplication::instance() != nullptr) MusicWorker::Instance().Post(GiveBackFreedMemory);
+    if (Music != nullptr) Music->Rewind();
+    IsSounding = false;
+    AtEnd = false;
+    SetMusicSounding(false);
+}
+
+bool PreparedMusic::Sounding() const {
+    std::lock_guard<std::mutex> hold(Lock);
+    return IsSounding;
+}
+
+bool PreparedMusic::Ended() const {
+    std::lock_guard<std::mutex> hold(Lock);
+    return AtEnd;
+}
+
+bool PreparedMusic::Failed() const {
+    std::lock_guard<std::mutex> hold(Lock);
+    return Done && Music == nullptr;
+}
+
+const MusicSynth* PreparedMusic::Synth() const {
+    std::lock_guard<std::mutex> hold(Lock);
+    return Music.get();
+}
+
+void PreparedMusic::LetGo() {
+    std::unique_ptr<MusicSynth> unwanted;
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        if (StartWhenReady) {
+            StartWhenReady = false;
+            ReleaseAudioOutputHold();
+        }
+        Abandoned = true;
+        IsSounding = false;
+        unwanted = std::move(Music);
+    }
+    SetMusicSounding(false);
+    // While the process ends the worker is not waited for: the synthesizer
+    // is freed here then.
+    if (unwanted == nullptr || QCoreApplication::instance() == nullptr) return;
+    MusicWorker::Instance().Post([synth = std::shared_ptr<MusicSynth>(std::move(unwanted))]() mutable {
+        synth.reset();
+        GiveBackFreedMemory();
+    });
+}
+
+bool PreparedMusic::RenderInto(std::int16_t* stereo, int frames) {
+    std::lock_guard<std::mutex> hold(Lock);
+    if (Music == nullptr || !IsSounding) return false;
+    if (Music->Render(stereo, frames)) return false;
+    IsSounding = false;
+    AtEnd = true;
+    SetMusicSounding(false);
+    return true;
 }

@@ -1,62 +1,81 @@
-// Passes of the music prepared off the UI thread. Before SDL_mixer can play a
-// MIDI piece, FluidSynth builds a synthesizer, reads the General MIDI
-// soundfont and the MIDI data: a tenth of a second or more, and again for
-// every pass, because a piece goes back to its beginning only by being loaded
-// afresh. A worker thread of its own does that work, so the UI thread asks
-// for a pass and never waits for it: a pass asked to play before it is ready
-// is started by the worker the moment it is.
+// The music's synthesizer prepared off the UI thread. Building it (the
+// synthesizer, the soundfont, the MIDI data) takes a tenth of a second or
+// more, so a worker thread of its own does it once per opened piece: the UI
+// thread asks for the music and never waits for it, and a play asked for
+// before it is ready is started by the worker the moment it is.
+//
+// Everything about the synthesizer after that (start, pause, rewind) is a
+// few atomic settings of its player, done on the UI thread under a lock the
+// audio thread takes while it renders.
 #pragma once
 
 #include <QByteArray>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
-struct _Mix_Music;
+class MusicSynth;
 
-class MusicPass {
+class PreparedMusic {
 public:
-    // Starts preparing one pass of the piece; returns at once.
-    static std::shared_ptr<MusicPass> Prepare(QByteArray midiBytes);
-    ~MusicPass();
-    MusicPass(const MusicPass&) = delete;
-    MusicPass& operator=(const MusicPass&) = delete;
+    // Starts preparing the synthesizer for a piece in the player's form;
+    // returns at once. The soundfonts are those SoundFontsToLoad names now.
+    static std::shared_ptr<PreparedMusic> Prepare(QByteArray playerForm);
+    ~PreparedMusic();
+    PreparedMusic(const PreparedMusic&) = delete;
+    PreparedMusic& operator=(const PreparedMusic&) = delete;
 
-    // Plays the pass from its beginning: now when it is ready, else the
-    // worker starts it once it is, the audio output held awake meanwhile.
-    // False when the pass cannot be prepared or played.
+    // Plays on from where the piece stands: now when the synthesizer is
+    // ready, else the worker starts it once it is, the audio output held
+    // awake meanwhile. False when it cannot be prepared.
     bool Play();
-    // A play is waiting for the pass to be ready.
+    // A play is waiting for the synthesizer to be ready.
     bool StartPending() const;
     // Withdraws a play that is still waiting; false when it has started.
     bool CancelPendingStart();
-    // The pass could not be prepared; it will never play.
+    // Stops the sound and keeps the position.
+    void Pause();
+    // Back to the beginning, stopped.
+    void Rewind();
+    // Sounding now: started, not paused, not at its end.
+    bool Sounding() const;
+    // Played to its end and not rewound since.
+    bool Ended() const;
+    // The synthesizer could not be made; the music will never play.
     bool Failed() const;
-    // The pass is no longer wanted: its music is halted if it plays and
-    // freed, now if it is ready, else as soon as the worker has made it.
+    // The music is no longer wanted: silent from now on, and the synthesizer
+    // freed once the worker is done with it.
     void LetGo();
+
+    // On the audio thread: fills one buffer of the output (16-bit stereo)
+    // with the music while it sounds, and leaves it as it is otherwise.
+    // Returns true exactly once, for the buffer in which the piece ended.
+    bool RenderInto(std::int16_t* stereo, int frames);
 
     // Waits until the worker has done all that was asked of it (before the
     // audio output closes, and at exit).
     static void WaitForWorker();
-
-    // How many passes the worker has loaded since start. Tests read it to
-    // see that a pass let go before its turn is not loaded.
-    static int PassesLoaded() { return PassesLoaded_.load(); }
+    // How many synthesizers the worker has built since start. Tests read it
+    // to see that a restart builds none.
+    static int SynthsBuilt() { return SynthsBuilt_.load(); }
+    // The synthesizer, once it is ready; for tests and benchmarks.
+    const MusicSynth* Synth() const;
 
 private:
-    MusicPass() = default;
-    void Prepared(_Mix_Music* music);
+    PreparedMusic() = default;
+    void Prepared(std::unique_ptr<MusicSynth> synth);
     bool StartLocked();
     bool StillWanted() const;
 
-    static std::atomic<int> PassesLoaded_;
+    static std::atomic<int> SynthsBuilt_;
 
     mutable std::mutex Lock;
-    _Mix_Music* Music = nullptr;
+    std::unique_ptr<MusicSynth> Music;
     bool Done = false;
     bool StartWhenReady = false;
-    bool Started = false;
+    bool IsSounding = false;
+    bool AtEnd = false;
     bool Abandoned = false;
 };

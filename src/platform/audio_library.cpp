@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <fluidsynth.h>
 
 #include <future>
 #include <mutex>
@@ -10,6 +11,10 @@
 namespace {
 
 constexpr const char* MixerLibrary = "libSDL2_mixer-2.0.so.0";
+// The music's synthesizer, driven directly (SDL_mixer's own MIDI player
+// cannot be told how much of the soundfont to read or how many voices to
+// keep). SDL_mixer brings it along anyway.
+constexpr const char* SynthLibraryFile = "libfluidsynth.so.3";
 
 // Every function of SDL and SDL_mixer the program calls: its result type,
 // name, parameters, the arguments handed on, and what it gives without the
@@ -45,31 +50,82 @@ constexpr const char* MixerLibrary = "libSDL2_mixer-2.0.so.0";
     F(void, Mix_ResumeMusic, (void), (), )                                                                     \
     F(int, Mix_HaltMusic, (void), (), 0)                                                                       \
     F(int, Mix_PlayingMusic, (void), (), 0)                                                                    \
-    F(int, Mix_PausedMusic, (void), (), 0)
+    F(int, Mix_PausedMusic, (void), (), 0)                                                                     \
+    F(void, Mix_HookMusic, (void(SDLCALL * mix)(void* context, Uint8* stream, int bytes), void* context),      \
+      (mix, context), )
 
+// Every function of FluidSynth the program calls, the same way.
+#define SYNTH_FUNCTIONS(F)                                                                                     \
+    F(fluid_settings_t*, new_fluid_settings, (void), (), nullptr)                                              \
+    F(void, delete_fluid_settings, (fluid_settings_t * settings), (settings), )                                \
+    F(int, fluid_settings_setnum, (fluid_settings_t * settings, const char* name, double value),               \
+      (settings, name, value), FLUID_FAILED)                                                                   \
+    F(int, fluid_settings_setint, (fluid_settings_t * settings, const char* name, int value),                  \
+      (settings, name, value), FLUID_FAILED)                                                                   \
+    F(fluid_synth_t*, new_fluid_synth, (fluid_settings_t * settings), (settings), nullptr)                     \
+    F(void, delete_fluid_synth, (fluid_synth_t * synth), (synth), )                                            \
+    F(void, fluid_synth_set_gain, (fluid_synth_t * synth, float gain), (synth, gain), )                        \
+    F(int, fluid_synth_sfload, (fluid_synth_t * synth, const char* file, int reset), (synth, file, reset),     \
+      FLUID_FAILED)                                                                                            \
+    F(void, fluid_synth_add_sfloader, (fluid_synth_t * synth, fluid_sfloader_t* loader), (synth, loader), )    \
+    F(fluid_sfloader_t*, new_fluid_defsfloader, (fluid_settings_t * settings), (settings), nullptr)            \
+    F(int, fluid_sfloader_set_callbacks,                                                                       \
+      (fluid_sfloader_t * loader, fluid_sfloader_callback_open_t open, fluid_sfloader_callback_read_t read,    \
+       fluid_sfloader_callback_seek_t seek, fluid_sfloader_callback_tell_t tell,                               \
+       fluid_sfloader_callback_close_t close),                                                                 \
+      (loader, open, read, seek, tell, close), FLUID_FAILED)                                                   \
+    F(int, fluid_synth_write_s16,                                                                              \
+      (fluid_synth_t * synth, int frames, void* left, int leftOffset, int leftStep, void* right,               \
+       int rightOffset, int rightStep),                                                                        \
+      (synth, frames, left, leftOffset, leftStep, right, rightOffset, rightStep), FLUID_FAILED)                \
+    F(int, fluid_synth_get_active_voice_count, (fluid_synth_t * synth), (synth), 0)                            \
+    F(fluid_player_t*, new_fluid_player, (fluid_synth_t * synth), (synth), nullptr)                            \
+    F(void, delete_fluid_player, (fluid_player_t * player), (player), )                                        \
+    F(int, fluid_player_add_mem, (fluid_player_t * player, const void* buffer, size_t length),                 \
+      (player, buffer, length), FLUID_FAILED)                                                                  \
+    F(int, fluid_player_play, (fluid_player_t * player), (player), FLUID_FAILED)                               \
+    F(int, fluid_player_stop, (fluid_player_t * player), (player), FLUID_FAILED)                               \
+    F(int, fluid_player_seek, (fluid_player_t * player, int ticks), (player, ticks), FLUID_FAILED)             \
+    F(int, fluid_player_get_status, (fluid_player_t * player), (player), FLUID_PLAYER_DONE)
+
+#define LIBRARY_POINTER(Result, Name, Parameters, Arguments, Fallback) Result(SDLCALL* Name) Parameters = nullptr;
 struct AudioLibrary {
-#define AUDIO_POINTER(Result, Name, Parameters, Arguments, Fallback) Result(SDLCALL* Name) Parameters = nullptr;
-    AUDIO_FUNCTIONS(AUDIO_POINTER)
-#undef AUDIO_POINTER
+    AUDIO_FUNCTIONS(LIBRARY_POINTER)
 };
+struct SynthFunctions {
+    SYNTH_FUNCTIONS(LIBRARY_POINTER)
+};
+#undef LIBRARY_POINTER
+
+#define LIBRARY_FIND(Result, Name, Parameters, Arguments, Fallback)                     \
+    library.Name = reinterpret_cast<Result(SDLCALL*) Parameters>(dlsym(handle, #Name)); \
+    complete = complete && library.Name != nullptr;
 
 // Loaded once; every function must be found, or the library counts as absent.
 bool Load(AudioLibrary& library) {
     void* handle = dlopen(MixerLibrary, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return false;
     bool complete = true;
-#define AUDIO_FIND(Result, Name, Parameters, Arguments, Fallback)                       \
-    library.Name = reinterpret_cast<Result(SDLCALL*) Parameters>(dlsym(handle, #Name)); \
-    complete = complete && library.Name != nullptr;
-    AUDIO_FUNCTIONS(AUDIO_FIND)
-#undef AUDIO_FIND
+    AUDIO_FUNCTIONS(LIBRARY_FIND)
     return complete;
 }
+
+bool Load(SynthFunctions& library) {
+    void* handle = dlopen(SynthLibraryFile, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return false;
+    bool complete = true;
+    SYNTH_FUNCTIONS(LIBRARY_FIND)
+    return complete;
+}
+#undef LIBRARY_FIND
 
 struct Loading {
     std::mutex Lock;
     std::shared_future<bool> Loaded;
     AudioLibrary Library;
+    // Found with the audio library, on the same thread; the music alone needs it.
+    SynthFunctions Synth;
+    bool SynthFound = false;
 };
 
 Loading& TheLoading() {
@@ -81,7 +137,11 @@ std::shared_future<bool> LoadingStarted(std::launch how) {
     Loading& loading = TheLoading();
     std::lock_guard<std::mutex> hold(loading.Lock);
     if (!loading.Loaded.valid())
-        loading.Loaded = std::async(how, [&loading] { return Load(loading.Library); }).share();
+        loading.Loaded = std::async(how, [&loading] {
+                             if (!Load(loading.Library)) return false;
+                             loading.SynthFound = Load(loading.Synth);
+                             return true;
+                         }).share();
     return loading.Loaded;
 }
 
@@ -91,11 +151,19 @@ const AudioLibrary* Library() {
     return library;
 }
 
+const SynthFunctions* Synth() {
+    static const SynthFunctions* library =
+        AudioLibraryLoaded() && TheLoading().SynthFound ? &TheLoading().Synth : nullptr;
+    return library;
+}
+
 }  // namespace
 
 void StartLoadingAudioLibrary() { LoadingStarted(std::launch::async); }
 
 bool AudioLibraryLoaded() { return LoadingStarted(std::launch::deferred).get(); }
+
+bool SynthLibraryLoaded() { return Synth() != nullptr; }
 
 // The program's calls, handed on.
 #define AUDIO_FORWARD(Result, Name, Parameters, Arguments, Fallback) \
@@ -106,3 +174,12 @@ bool AudioLibraryLoaded() { return LoadingStarted(std::launch::deferred).get(); 
     }
 AUDIO_FUNCTIONS(AUDIO_FORWARD)
 #undef AUDIO_FORWARD
+
+#define SYNTH_FORWARD(Result, Name, Parameters, Arguments, Fallback) \
+    Result Name Parameters {                                          \
+        const SynthFunctions* library = Synth();                 \
+        if (library == nullptr) return Fallback;                      \
+        return library->Name Arguments;                               \
+    }
+SYNTH_FUNCTIONS(SYNTH_FORWARD)
+#undef SYNTH_FORWARD

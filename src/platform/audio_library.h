@@ -1,5 +1,5 @@
 // SDL and SDL_mixer (with FluidSynth and everything they bring along, some
-// forty libraries) are loaded at run time instead of at the exec: loading and
+// forty libraries; FluidSynth's own functions are found there too) are loaded at run time instead of at the exec: loading and
 // starting them costs an exec over 20 ms, which would otherwise come before
 // the splash. The program calls the functions it uses by their own names as
 // always; this file provides them and hands each call on to the library.
@@ -14,3 +14,7 @@ void StartLoadingAudioLibrary();
 // says whether they are there. Without them no sound can be opened; any of
 // their functions called anyway fails as SDL's do.
 bool AudioLibraryLoaded();
+
+// Whether FluidSynth's functions were found with them (waits like
+// AudioLibraryLoaded). Without it the music cannot open; sounds still play.
+bool SynthLibraryLoaded();

@@ -7,7 +7,6 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -15,7 +14,6 @@ namespace {
 constexpr int OutputFrequency = 44100;
 constexpr int OutputChannels = 2;
 constexpr int ChunkSamples = 2048;
-constexpr const char* GeneralMidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 bool OutputOpen = false;
 // The device SDL_mixer plays on; 0 when it could not be told, and the output
@@ -23,17 +21,11 @@ bool OutputOpen = false;
 SDL_AudioDeviceID OutputDevice = 0;
 bool Asleep = false;
 std::atomic<int> AwakeHolds{0};
+std::atomic<bool> MusicSounding{false};
 std::atomic<bool> SleepCheckQueued{false};
 // Lives on the thread that opened the output; the sleep check runs there,
 // because the lock that holds the device still belongs to that thread.
 QObject* OutputThreadRelay = nullptr;
-
-// FluidSynth needs a soundfont before the first MIDI file is loaded. A
-// soundfont chosen in the environment wins over ours.
-void ChooseSoundFont() {
-    const char* chosen = std::getenv("SDL_SOUNDFONTS");
-    if (chosen == nullptr || *chosen == '\0') Mix_SetSoundFonts(GeneralMidiSoundFont);
-}
 
 // SDL_mixer keeps its device to itself. It is the one device of this program,
 // so it is the one whose status is not "stopped".
@@ -55,10 +47,8 @@ bool OpenOutput() {
     // events nobody reads, so the program could no longer be ended by them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    // Without MIDI support the answer sounds still play; the music device
-    // then fails to load its file.
-    Mix_Init(MIX_INIT_MID);
-    ChooseSoundFont();
+    // SDL_mixer plays no music of its own: the music renders itself into the
+    // output through the music hook, so no decoder of SDL_mixer's is started.
     if (Mix_OpenAudio(OutputFrequency, MIX_DEFAULT_FORMAT, OutputChannels, ChunkSamples) != 0) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -78,7 +68,7 @@ bool OnOutputThread() { return OutputThreadRelay != nullptr && OutputThreadRelay
 bool EverythingSilent() {
     if (AwakeHolds.load() > 0) return false;
     if (Mix_Playing(-1) > 0) return false;
-    return !Mix_PlayingMusic() || Mix_PausedMusic();
+    return !MusicSounding.load();
 }
 
 void SleepIfSilent() {
@@ -120,6 +110,12 @@ void SleepAudioOutputWhenSilent() {
     QMetaObject::invokeMethod(relay, [] { SleepIfSilent(); }, Qt::QueuedConnection);
 }
 
+void SetMusicSounding(bool sounding) {
+    if (MusicSounding.exchange(sounding) && !sounding) SleepAudioOutputWhenSilent();
+}
+
+bool MusicSoundingNow() { return MusicSounding.load(); }
+
 void HoldAudioOutputAwake() {
     AwakeHolds.fetch_add(1);
 }
@@ -149,7 +145,6 @@ void CloseAudioOutput() {
     for (const auto& step : StepsBeforeClose()) step();
     Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// Opens SDL audio and SDL_mixer once (MIDI through FluidSynth with the
-// General MIDI soundfont /usr/share/sounds/sf2/TimGM6mb.sf2). Returns whether
+// Opens SDL audio and SDL_mixer once: 44.1 kHz, 16-bit stereo, two reserved
+// channels (the answer sounds, the spoken names). Returns whether
 // the output is open; a failed open is tried again on the next call. An open
 // output that sleeps is woken.
 bool EnsureAudioOutput();
@@ -35,6 +35,13 @@ void WakeAudioOutput();
 // current event is done and sleeps if all is silent. Callable from any
 // thread, also from SDL_mixer's hooks on the audio thread.
 void SleepAudioOutputWhenSilent();
+
+// The music renders itself into the output (SDL_mixer's music hook) and
+// says here whether it sounds now; the output sleeps only while it does not.
+// Callable from any thread.
+void SetMusicSounding(bool sounding);
+// What the music said last.
+bool MusicSoundingNow();
 
 // Keeps the output awake while another thread is about to play on it (the
 // music starting once it is prepared). Counted; callable from any thread.

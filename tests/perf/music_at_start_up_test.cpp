@@ -3,11 +3,11 @@
 // the start-up pause, while the UI thread sleeps.
 #include <gtest/gtest.h>
 
-#include <SDL_mixer.h>
 
 #include <chrono>
 #include <thread>
 
+#include "platform/audio_output.h"
 #include "platform/host_services.h"
 #include "ui/main_window.h"
 #include "ui/ui_fixture.h"
@@ -23,11 +23,11 @@ TEST(MusicAtStartUpTest, TheMusicBeginsDuringThePauseWhileTheUiThreadSleeps) {
     bool soundingAtThePause = true;
     int soundingAfterMs = -1;
     Host().Pause = [&](int milliseconds) {
-        soundingAtThePause = Mix_PlayingMusic() != 0;
+        soundingAtThePause = MusicSoundingNow();
         const auto start = std::chrono::steady_clock::now();
         const auto end = start + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < end) {
-            if (soundingAfterMs < 0 && Mix_PlayingMusic())
+            if (soundingAfterMs < 0 && MusicSoundingNow())
                 soundingAfterMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now() - start)
                                           .count());

@@ -1,8 +1,10 @@
 // The music is prepared off the UI thread: "open" and "play" return before
 // FluidSynth has the piece ready, and the worker starts it on its own, also
 // while the UI thread sleeps. A stop or a close before that leaves nothing
-// sounding; a seek prepares the next pass the same way.
+// sounding; a restart needs no preparing at all.
 #include "media/mci_device.h"
+#include "platform/audio_output.h"
+#include "media/midi_file.h"
 #include "media/music_preparer.h"
 #include "unit/media/midi_test_writer.h"
 #include "unit/media/notify_counter.h"
@@ -12,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,10 +29,10 @@ constexpr int PreparedWithinMs = 10000;
 bool SoundsWithoutTheUiThread(int milliseconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Mix_PlayingMusic()) return true;
+        if (MusicSoundingNow()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return Mix_PlayingMusic() != 0;
+    return MusicSoundingNow();
 }
 
 class MusicWorkerTest : public ::testing::Test {
@@ -72,7 +73,7 @@ protected:
 TEST_F(MusicWorkerTest, PlayReturnsBeforeThePieceIsReadyAndTheWorkerStartsIt) {
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
     ASSERT_EQ(Send("play mid notify"), MciSuccess);
-    EXPECT_FALSE(Mix_PlayingMusic()) << "the piece was prepared on the UI thread";
+    EXPECT_FALSE(MusicSoundingNow()) << "the piece was prepared on the UI thread";
     EXPECT_EQ(Mode(), "playing");
     EXPECT_TRUE(SoundsWithoutTheUiThread(PreparedWithinMs));
     EXPECT_EQ(Mode(), "playing");
@@ -80,15 +81,15 @@ TEST_F(MusicWorkerTest, PlayReturnsBeforeThePieceIsReadyAndTheWorkerStartsIt) {
 
 TEST_F(MusicWorkerTest, AStopBeforeThePieceIsReadyKeepsItAtTheBeginning) {
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
-    const qint64 wholePiece = PlayToEndMs();
-    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
     ASSERT_EQ(Send("play mid notify"), MciSuccess);
     ASSERT_EQ(Send("stop mid"), MciSuccess);
     EXPECT_EQ(Mode(), "stopped");
     EXPECT_FALSE(SoundsWithoutTheUiThread(1000)) << "a withdrawn play must not start later";
     QCoreApplication::processEvents();
-    EXPECT_EQ(Receiver.Count, 2) << "the stop cut the play short";
-    EXPECT_GT(PlayToEndMs(), wholePiece - 700) << "it plays from the beginning";
+    EXPECT_EQ(Receiver.Count, 1) << "the stop cut the play short";
+    const qint64 afterTheStop = PlayToEndMs();
+    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
+    EXPECT_GT(afterTheStop, PlayToEndMs() - 700) << "it plays from the beginning";
 }
 
 TEST_F(MusicWorkerTest, ACloseBeforeThePieceIsReadyLeavesNothingSounding) {
@@ -103,32 +104,43 @@ TEST_F(MusicWorkerTest, ACloseBeforeThePieceIsReadyLeavesNothingSounding) {
     EXPECT_TRUE(SoundsWithoutTheUiThread(PreparedWithinMs));
 }
 
-TEST_F(MusicWorkerTest, ASeekPreparesTheNextPassOffTheUiThread) {
+// The piece is built once: a restart (what the window sends at each end)
+// plays the same synthesizer again from its beginning at once, and the
+// whole piece again.
+TEST_F(MusicWorkerTest, ARestartPlaysTheSameSynthesizerFromTheBeginning) {
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
-    PlayToEndMs();
-    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
-    ASSERT_EQ(Send("play mid notify"), MciSuccess);
-    EXPECT_FALSE(Mix_PlayingMusic()) << "the next pass was prepared on the UI thread";
-    EXPECT_EQ(Mode(), "playing");
-    EXPECT_TRUE(SoundsWithoutTheUiThread(PreparedWithinMs));
-    const int ends = Receiver.Count;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Receiver.Count > ends; }, 15000)) << "the pass plays to its end";
-    EXPECT_EQ(Mode(), "stopped");
+    const qint64 firstPass = PlayToEndMs();
+    PreparedMusic::WaitForWorker();
+    const int built = PreparedMusic::SynthsBuilt();
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(Send("seek mid to start"), MciSuccess);
+        const int ends = Receiver.Count;
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(Send("play mid notify"), MciSuccess);
+        EXPECT_TRUE(MusicSoundingNow()) << "the restart waited for something";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Receiver.Count > ends; }, 15000));
+        EXPECT_NEAR(double(clock.elapsed()), double(firstPass), 700) << "not the whole piece";
+        EXPECT_EQ(Mode(), "stopped");
+    }
+    PreparedMusic::WaitForWorker();
+    EXPECT_EQ(PreparedMusic::SynthsBuilt(), built);
 }
 
-// Passes let go before the worker reaches them are never loaded: asking for
-// many and giving them up at once costs one load, not one for each.
-TEST_F(MusicWorkerTest, APassLetGoBeforeItsTurnIsNotLoaded) {
+// Music let go before the worker reaches it is never built: asking for
+// much and giving it up at once costs one build, not one for each.
+TEST_F(MusicWorkerTest, MusicLetGoBeforeItsTurnIsNotBuilt) {
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);  // opens the audio output
-    MusicPass::WaitForWorker();
-    const int before = MusicPass::PassesLoaded();
-    const QByteArray bytes = midi_test::MidiBytes(6, 300);
-    const std::shared_ptr<MusicPass> kept = MusicPass::Prepare(bytes);
-    for (int i = 0; i < 10; ++i) MusicPass::Prepare(bytes)->LetGo();
-    MusicPass::WaitForWorker();
+    PreparedMusic::WaitForWorker();
+    const int before = PreparedMusic::SynthsBuilt();
+    const QByteArray piece = MidiForPlayer(midi_test::MidiBytes(6, 300));
+    const std::shared_ptr<PreparedMusic> kept = PreparedMusic::Prepare(piece);
+    for (int i = 0; i < 10; ++i) PreparedMusic::Prepare(piece)->LetGo();
+    PreparedMusic::WaitForWorker();
     // The kept one, and at most one that the worker reached before it was let go.
-    EXPECT_GE(MusicPass::PassesLoaded() - before, 1);
-    EXPECT_LE(MusicPass::PassesLoaded() - before, 2);
+    EXPECT_GE(PreparedMusic::SynthsBuilt() - before, 1);
+    EXPECT_LE(PreparedMusic::SynthsBuilt() - before, 2);
     EXPECT_FALSE(kept->Failed());
     kept->LetGo();
 }

@@ -1,0 +1,180 @@
+#include "media/music_synth.h"
+#include "media/midi_presets.h"
+#include "media/piece_voices.h"
+#include "media/sound_font_subset.h"
+
+#include <QFile>
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string_view>
+
+namespace {
+
+constexpr const char* GeneralMidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// SDL_mixer gave FluidSynth a gain of 1.0 at full music volume (FluidSynth's
+// own default is 0.2); the music keeps sounding as loud as it did.
+constexpr float MusicGain = 1.0f;
+
+// The cut-down soundfonts FluidSynth reads from memory, by the name the
+// synthesizer was told. FluidSynth opens a font again whenever it loads a
+// preset's samples (on a program change, while it renders), so a font stays
+// here for as long as its synthesizer lives.
+std::mutex MemoryFontsLock;
+std::map<std::string, QByteArray, std::less<>> MemoryFonts;
+constexpr std::string_view MemoryFontPrefix = "tesselka-memory-font:";
+
+struct MemoryFontReader {
+    QByteArray Bytes;
+    fluid_long_long_t At = 0;
+};
+
+void* OpenMemoryFont(const char* name) {
+    std::lock_guard<std::mutex> hold(MemoryFontsLock);
+    const auto found = MemoryFonts.find(std::string_view(name));
+    if (found == MemoryFonts.end()) return nullptr;  // a font on disk: FluidSynth's own loader reads it
+    return new MemoryFontReader{found->second, 0};
+}
+
+int ReadMemoryFont(void* buffer, fluid_long_long_t count, void* handle) {
+    auto* reader = static_cast<MemoryFontReader*>(handle);
+    if (count < 0 || count > reader->Bytes.size() - reader->At) return FLUID_FAILED;
+    std::memcpy(buffer, reader->Bytes.constData() + reader->At, size_t(count));
+    reader->At += count;
+    return FLUID_OK;
+}
+
+int SeekMemoryFont(void* handle, fluid_long_long_t offset, int origin) {
+    auto* reader = static_cast<MemoryFontReader*>(handle);
+    const fluid_long_long_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? reader->At : reader->Bytes.size();
+    if (offset < -base || offset > reader->Bytes.size() - base) return FLUID_FAILED;
+    reader->At = base + offset;
+    return FLUID_OK;
+}
+
+fluid_long_long_t TellMemoryFont(void* handle) { return static_cast<MemoryFontReader*>(handle)->At; }
+
+int CloseMemoryFont(void* handle) {
+    delete static_cast<MemoryFontReader*>(handle);
+    return FLUID_OK;
+}
+
+// Tried before FluidSynth's own loader, which still reads every font on disk.
+void AddMemoryFontLoader(fluid_settings_t* settings, fluid_synth_t* synth) {
+    fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+    if (loader == nullptr) return;
+    fluid_sfloader_set_callbacks(loader, OpenMemoryFont, ReadMemoryFont, SeekMemoryFont, TellMemoryFont,
+                                 CloseMemoryFont);
+    fluid_synth_add_sfloader(synth, loader);
+}
+
+std::string RegisterMemoryFont(const void* owner, const QByteArray& font) {
+    const std::string name = std::string(MemoryFontPrefix) + std::to_string(reinterpret_cast<std::uintptr_t>(owner));
+    std::lock_guard<std::mutex> hold(MemoryFontsLock);
+    MemoryFonts[name] = font;
+    return name;
+}
+
+void ForgetMemoryFont(const std::string& name) {
+    std::lock_guard<std::mutex> hold(MemoryFontsLock);
+    MemoryFonts.erase(name);
+}
+
+bool Readable(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly);
+}
+
+// The piece's presets out of the one font it plays with; empty (the whole
+// font) when the piece or the font holds anything the cut cannot be sure of.
+QByteArray SubsetFor(const QByteArray& playerForm, const std::string& fontPath) {
+    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(playerForm);
+    if (!wanted) return {};
+    QFile font(QString::fromStdString(fontPath));
+    if (!font.open(QIODevice::ReadOnly)) return {};
+    return SoundFontSubset(font, *wanted);
+}
+
+}  // namespace
+
+std::vector<std::string> SoundFontsToLoad() {
+    const char* named = std::getenv("SDL_SOUNDFONTS");
+    std::vector<std::string> fonts;
+    if (named == nullptr || *named == '\0') {
+        if (Readable(GeneralMidiSoundFont)) fonts.emplace_back(GeneralMidiSoundFont);
+        return fonts;
+    }
+    std::string_view rest(named);
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find_first_of(":;"), rest.size());
+        const std::string path(rest.substr(0, end));
+        if (!path.empty() && Readable(path)) fonts.push_back(path);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return fonts;
+}
+
+std::unique_ptr<MusicSynth> MusicSynth::Make(const QByteArray& playerForm, const std::vector<std::string>& soundFonts) {
+    if (playerForm.isEmpty() || soundFonts.empty()) return nullptr;
+    std::unique_ptr<MusicSynth> music(new MusicSynth);
+    music->Piece_ = playerForm;
+    music->Voices_ = VoicesForPiece(playerForm);
+    music->Settings_ = new_fluid_settings();
+    if (music->Settings_ == nullptr) return nullptr;
+    fluid_settings_setnum(music->Settings_, "synth.sample-rate", MusicSampleRate);
+    fluid_settings_setint(music->Settings_, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(music->Settings_, "synth.polyphony", music->Voices_);
+    music->Synth_ = new_fluid_synth(music->Settings_);
+    if (music->Synth_ == nullptr) return nullptr;
+    fluid_synth_set_gain(music->Synth_, MusicGain);
+    if (!music->LoadSoundFonts(playerForm, soundFonts)) return nullptr;
+    music->Player_ = new_fluid_player(music->Synth_);
+    if (music->Player_ == nullptr) return nullptr;
+    if (fluid_player_add_mem(music->Player_, music->Piece_.constData(), size_t(music->Piece_.size())) != FLUID_OK)
+        return nullptr;
+    return music;
+}
+
+// One font is cut down to the piece; several (a user's stack) are loaded
+// whole, since which of them a preset comes from depends on all of them.
+bool MusicSynth::LoadSoundFonts(const QByteArray& playerForm, const std::vector<std::string>& soundFonts) {
+    if (soundFonts.size() == 1) Subset_ = SubsetFor(playerForm, soundFonts.front());
+    if (!Subset_.isEmpty()) {
+        AddMemoryFontLoader(Settings_, Synth_);
+        SubsetName_ = RegisterMemoryFont(this, Subset_);
+        if (fluid_synth_sfload(Synth_, SubsetName_.c_str(), 1) != FLUID_FAILED) return true;
+        ForgetMemoryFont(SubsetName_);
+        SubsetName_.clear();
+        Subset_.clear();
+    }
+    bool loaded = false;
+    for (const std::string& font : soundFonts) loaded = fluid_synth_sfload(Synth_, font.c_str(), 1) != FLUID_FAILED || loaded;
+    return loaded;
+}
+
+MusicSynth::~MusicSynth() {
+    if (Player_ != nullptr) delete_fluid_player(Player_);
+    if (Synth_ != nullptr) delete_fluid_synth(Synth_);
+    if (Settings_ != nullptr) delete_fluid_settings(Settings_);
+    if (!SubsetName_.empty()) ForgetMemoryFont(SubsetName_);
+}
+
+void MusicSynth::Start() { fluid_player_play(Player_); }
+
+void MusicSynth::Pause() { fluid_player_stop(Player_); }
+
+// The seek takes effect as the player plays again.
+void MusicSynth::Rewind() {
+    fluid_player_stop(Player_);
+    fluid_player_seek(Player_, 0);
+}
+
+bool MusicSynth::Render(std::int16_t* stereo, int frames) {
+    fluid_synth_write_s16(Synth_, frames, stereo, 0, 2, stereo, 1, 2);
+    return fluid_player_get_status(Player_) == FLUID_PLAYER_PLAYING;
+}

@@ -1,0 +1,75 @@
+// The background music's synthesizer: one FluidSynth synthesizer with its
+// soundfont and one MIDI player holding the piece, made once and kept for as
+// long as the piece is open. A pass goes back to its beginning by a seek of
+// the same player, so nothing is read, parsed or built again at a restart.
+//
+// The soundfont is the system's General MIDI font, or the user's when
+// SDL_SOUNDFONTS names one. FluidSynth reads only what the piece can use:
+// the font is cut down to the presets the piece's program changes can
+// select (SoundFontSubset), sample data is read only for the presets chosen
+// (dynamic sample loading), and the synthesizer keeps as many voices as the
+// piece can sound at once (VoicesForPiece).
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+struct _fluid_player_t;
+
+// The output the music is rendered for: what the audio output opens.
+inline constexpr int MusicSampleRate = 44100;
+
+// The soundfonts to load, in load order: those SDL_SOUNDFONTS names that can
+// be read (its paths separated by ':' or ';', as SDL_mixer reads it), or the
+// General MIDI font /usr/share/sounds/sf2/TimGM6mb.sf2 when the variable is
+// unset or empty. Empty when none can be read.
+std::vector<std::string> SoundFontsToLoad();
+
+class MusicSynth {
+public:
+    // Builds the synthesizer for a piece in the form the player reads
+    // (MidiForPlayer). Takes a tenth of a second or more with a whole font,
+    // so it is made off the UI thread. nullptr when FluidSynth is absent,
+    // no soundfont loads or the player refuses the piece.
+    static std::unique_ptr<MusicSynth> Make(const QByteArray& playerForm, const std::vector<std::string>& soundFonts);
+    ~MusicSynth();
+    MusicSynth(const MusicSynth&) = delete;
+    MusicSynth& operator=(const MusicSynth&) = delete;
+
+    // The caller keeps these and Render from running at the same time.
+    // Plays on from where the piece stands (the beginning after Rewind).
+    void Start();
+    // Stops the player and keeps its position.
+    void Pause();
+    // Goes back to the beginning, stopped.
+    void Rewind();
+
+    // Renders frames of interleaved 16-bit stereo at MusicSampleRate, the
+    // player moving on by the samples rendered. Returns whether the piece
+    // still plays afterwards: FluidSynth's player counts a piece as ended
+    // once its last event has passed and its last note has rung out.
+    bool Render(std::int16_t* stereo, int frames);
+
+    // What the synthesizer was built with, for tests and benchmarks.
+    int Voices() const { return Voices_; }
+    // Whether the font was cut down to the piece's presets.
+    bool UsesSubset() const { return !Subset_.isEmpty(); }
+
+private:
+    MusicSynth() = default;
+    bool LoadSoundFonts(const QByteArray& playerForm, const std::vector<std::string>& soundFonts);
+
+    struct _fluid_hashtable_t* Settings_ = nullptr;
+    struct _fluid_synth_t* Synth_ = nullptr;
+    struct _fluid_player_t* Player_ = nullptr;
+    QByteArray Piece_;   // the player reads it from here
+    QByteArray Subset_;  // the cut-down soundfont, read from here while the synth lives
+    std::string SubsetName_;
+    int Voices_ = 0;
+};

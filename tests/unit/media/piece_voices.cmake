@@ -1,0 +1,3 @@
+tesselka_add_gtest(piece_voices_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/piece_voices_test.cpp
+  LIBS media)
