@@ -3,6 +3,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <bitset>
 #include <set>
 
@@ -20,9 +21,33 @@ constexpr quint8 EndOfTrackMeta = 0x2F;
 // FluidSynth's player sends each track's events of one audio block before the
 // next track's, so events of different tracks close in time may reach the
 // synth in either order; taking every bank with every program covers them all.
+//
+// A preset matters only if a note sounds on it: a channel that plays no note
+// needs none, and a channel's first preset only if a note can come before
+// its first program change. Each track's first note and first program change
+// of the channel are kept for that (by time, and by order within the track).
+struct Moment {
+    quint64 Tick = 0;
+    int Track = 0;
+    int Order = 0;  // the event's place in its track
+};
+
 struct ChannelUse {
     std::bitset<128> Banks = 1;  // bank 0 until a bank select
     std::bitset<128> Programs;
+    std::vector<Moment> FirstNotes, FirstPrograms;  // one of each for a track at the most
+
+    bool Sounds() const { return !FirstNotes.empty(); }
+    // Whether some track's first note may sound before any program change
+    // has reached the synth: events of other tracks at the same tick may
+    // come in either order.
+    bool FirstPresetHeard() const {
+        return std::any_of(FirstNotes.begin(), FirstNotes.end(), [this](const Moment& note) {
+            return std::none_of(FirstPrograms.begin(), FirstPrograms.end(), [&note](const Moment& program) {
+                return program.Tick < note.Tick || (program.Track == note.Track && program.Order < note.Order);
+            });
+        });
+    }
 };
 
 enum class Scan { Going, Ended, Unknown };
@@ -33,10 +58,14 @@ enum class Scan { Going, Ended, Unknown };
 // with Unknown.
 class TrackScanner {
 public:
-    TrackScanner(const QByteArray& data, ChannelUse (&channels)[Channels]) : Data_(data), Channels_(channels) {}
+    TrackScanner(const QByteArray& data, int track, ChannelUse (&channels)[Channels])
+        : Data_(data), Track_(track), Channels_(channels) {}
 
     Scan Next() {
-        if (!VariableLength() || Pos_ >= Data_.size()) return Scan::Ended;
+        const std::optional<quint32> delta = VariableLength();
+        if (!delta || Pos_ >= Data_.size()) return Scan::Ended;
+        Tick_ += *delta;
+        ++Order_;
         quint8 status = Byte(Pos_);
         if (status >= 0x80) {
             ++Pos_;
@@ -75,12 +104,17 @@ private:
         const quint8 first = Byte(Pos_), second = dataBytes == 2 ? Byte(Pos_ + 1) : 0;
         Pos_ += dataBytes;
         if (first >= 0x80 || second >= 0x80) return Scan::Unknown;
-        if (kind == 0xC0) Channels_[channel].Programs.set(first);
+        ChannelUse& use = Channels_[channel];
+        if (kind == 0xC0) {
+            use.Programs.set(first);
+            Remember(use.FirstPrograms);
+        }
+        if (kind == 0x90 && second != 0) Remember(use.FirstNotes);
         if (kind == 0xB0 && first == BankSelect) {
             // The drum channel ignores it under "gs", but some other styles
             // turn a channel into a drum channel by it.
             if (channel == DrumChannel) return Scan::Unknown;
-            Channels_[channel].Banks.set(second);
+            use.Banks.set(second);
         }
         return Scan::Going;
     }
@@ -118,9 +152,17 @@ private:
         return Scan::Going;
     }
 
+    // Keeps the first of this track's moments of a kind.
+    void Remember(std::vector<Moment>& firsts) const {
+        if (firsts.empty() || firsts.back().Track != Track_) firsts.push_back({Tick_, Track_, Order_});
+    }
+
     const QByteArray& Data_;
+    const int Track_;
     ChannelUse (&Channels_)[Channels];
     qsizetype Pos_ = 0;
+    quint64 Tick_ = 0;
+    int Order_ = 0;
     quint8 RunningStatus_ = 0;
 };
 
@@ -136,12 +178,14 @@ std::optional<std::vector<QByteArray>> Tracks(const QByteArray& smf) {
     return tracks;
 }
 
-// Each channel's first preset, and every program in every bank it uses.
+// For each channel that sounds: its first preset where a note may be played
+// on it, and every program in every bank it uses.
 std::vector<PresetRequest> Requests(const ChannelUse (&channels)[Channels]) {
     std::set<PresetRequest> requests;
     for (int channel = 0; channel < Channels; ++channel) {
         const bool drums = channel == DrumChannel;
-        requests.insert({drums ? DrumBank : 0, 0, drums});
+        if (!channels[channel].Sounds()) continue;
+        if (channels[channel].FirstPresetHeard()) requests.insert({drums ? DrumBank : 0, 0, drums});
         for (int program = 0; program < 128; ++program) {
             if (!channels[channel].Programs.test(std::size_t(program))) continue;
             if (drums) requests.insert({DrumBank, program, true});
@@ -158,8 +202,8 @@ std::optional<std::vector<PresetRequest>> PresetsNamedByMidi(const QByteArray& p
     const std::optional<std::vector<QByteArray>> tracks = Tracks(playerForm);
     if (!tracks) return std::nullopt;
     ChannelUse channels[Channels];
-    for (const QByteArray& track : *tracks) {
-        TrackScanner scanner(track, channels);
+    for (int index = 0; index < int(tracks->size()); ++index) {
+        TrackScanner scanner((*tracks)[size_t(index)], index, channels);
         Scan scan = Scan::Going;
         while ((scan = scanner.Next()) == Scan::Going) {
         }

@@ -9,12 +9,14 @@
 
 #include "media/sound_font_subset.h"
 
-// Every preset FluidSynth could select while playing a Standard MIDI File in
-// the form MidiForPlayer gives (format 0 or 1, up to 128 tracks), with its
-// default settings: 16 channels, "gs" bank selection, channel 10 (index 9)
-// for drums. That is the preset each channel starts with and, for each
-// program change, the program in each bank the channel is ever switched to.
-// Sorted, each once. Empty (nullopt), meaning "use the whole font", when the
+// Every preset FluidSynth could play a note with while playing a Standard
+// MIDI File in the form MidiForPlayer gives (format 0 or 1, up to 128
+// tracks), with its default settings: 16 channels, "gs" bank selection,
+// channel 10 (index 9) for drums. For each channel that plays a note, that
+// is the preset the channel starts with, when a note may come before its
+// first program change, and for each program change the program in each
+// bank the channel is ever switched to. Sorted, each once; empty for a file
+// without notes. Empty (nullopt), meaning "use the whole font", when the
 // file holds anything whose effect on the choice is not known here: a system
 // exclusive message other than GM System On, a bank select on the drum
 // channel, a port other than the first, or bytes that are not MIDI. A track

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -21,10 +22,8 @@ constexpr const char* GeneralMidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2
 // own default is 0.2); the music keeps sounding as loud as it did.
 constexpr float MusicGain = 1.0f;
 
-// The cut-down soundfonts FluidSynth reads from memory, by the name the
-// synthesizer was told. FluidSynth opens a font again whenever it loads a
-// preset's samples (on a program change, while it renders), so a font stays
-// here for as long as its synthesizer lives.
+// The cut-down soundfonts FluidSynth reads from memory while it loads them,
+// by the name the synthesizer was told.
 std::mutex MemoryFontsLock;
 std::map<std::string, QByteArray, std::less<>> MemoryFonts;
 constexpr std::string_view MemoryFontPrefix = "tesselka-memory-font:";
@@ -119,20 +118,30 @@ std::vector<std::string> SoundFontsToLoad() {
     return fonts;
 }
 
+// A font cut down to the piece holds nothing the piece cannot use, so it is
+// read whole at once; only a whole font has its samples read as the piece
+// chooses its presets.
 std::unique_ptr<MusicSynth> MusicSynth::Make(const QByteArray& playerForm, const std::vector<std::string>& soundFonts) {
     if (playerForm.isEmpty() || soundFonts.empty()) return nullptr;
+    // Several fonts (a user's stack) are loaded whole, since which of them a
+    // preset comes from depends on all of them.
+    const QByteArray subset = soundFonts.size() == 1 ? SubsetFor(playerForm, soundFonts.front()) : QByteArray();
+    if (!subset.isEmpty())
+        if (std::unique_ptr<MusicSynth> music = Build(playerForm, [&](MusicSynth& m) { return m.LoadSubset(subset); }))
+            return music;
+    return Build(playerForm, [&](MusicSynth& m) { return m.LoadWholeFonts(soundFonts); });
+}
+
+std::unique_ptr<MusicSynth> MusicSynth::Build(const QByteArray& playerForm,
+                                              const std::function<bool(MusicSynth&)>& loadFonts) {
     std::unique_ptr<MusicSynth> music(new MusicSynth);
     music->Piece_ = playerForm;
     music->Voices_ = VoicesForPiece(playerForm);
     music->Settings_ = new_fluid_settings();
     if (music->Settings_ == nullptr) return nullptr;
     fluid_settings_setnum(music->Settings_, "synth.sample-rate", MusicSampleRate);
-    fluid_settings_setint(music->Settings_, "synth.dynamic-sample-loading", 1);
     fluid_settings_setint(music->Settings_, "synth.polyphony", music->Voices_);
-    music->Synth_ = new_fluid_synth(music->Settings_);
-    if (music->Synth_ == nullptr) return nullptr;
-    fluid_synth_set_gain(music->Synth_, MusicGain);
-    if (!music->LoadSoundFonts(playerForm, soundFonts)) return nullptr;
+    if (!loadFonts(*music)) return nullptr;
     music->Player_ = new_fluid_player(music->Synth_);
     if (music->Player_ == nullptr) return nullptr;
     if (fluid_player_add_mem(music->Player_, music->Piece_.constData(), size_t(music->Piece_.size())) != FLUID_OK)
@@ -140,18 +149,26 @@ std::unique_ptr<MusicSynth> MusicSynth::Make(const QByteArray& playerForm, const
     return music;
 }
 
-// One font is cut down to the piece; several (a user's stack) are loaded
-// whole, since which of them a preset comes from depends on all of them.
-bool MusicSynth::LoadSoundFonts(const QByteArray& playerForm, const std::vector<std::string>& soundFonts) {
-    if (soundFonts.size() == 1) Subset_ = SubsetFor(playerForm, soundFonts.front());
-    if (!Subset_.isEmpty()) {
-        AddMemoryFontLoader(Settings_, Synth_);
-        SubsetName_ = RegisterMemoryFont(this, Subset_);
-        if (fluid_synth_sfload(Synth_, SubsetName_.c_str(), 1) != FLUID_FAILED) return true;
-        ForgetMemoryFont(SubsetName_);
-        SubsetName_.clear();
-        Subset_.clear();
-    }
+bool MusicSynth::MakeSynth(bool samplesAsChosen) {
+    fluid_settings_setint(Settings_, "synth.dynamic-sample-loading", samplesAsChosen ? 1 : 0);
+    Synth_ = new_fluid_synth(Settings_);
+    if (Synth_ == nullptr) return false;
+    fluid_synth_set_gain(Synth_, MusicGain);
+    return true;
+}
+
+// Read from memory while it loads, and not kept after that.
+bool MusicSynth::LoadSubset(const QByteArray& subset) {
+    if (!MakeSynth(false)) return false;
+    AddMemoryFontLoader(Settings_, Synth_);
+    const std::string name = RegisterMemoryFont(this, subset);
+    UsesSubset_ = fluid_synth_sfload(Synth_, name.c_str(), 1) != FLUID_FAILED;
+    ForgetMemoryFont(name);
+    return UsesSubset_;
+}
+
+bool MusicSynth::LoadWholeFonts(const std::vector<std::string>& soundFonts) {
+    if (!MakeSynth(true)) return false;
     bool loaded = false;
     for (const std::string& font : soundFonts) loaded = fluid_synth_sfload(Synth_, font.c_str(), 1) != FLUID_FAILED || loaded;
     return loaded;
@@ -161,7 +178,6 @@ MusicSynth::~MusicSynth() {
     if (Player_ != nullptr) delete_fluid_player(Player_);
     if (Synth_ != nullptr) delete_fluid_synth(Synth_);
     if (Settings_ != nullptr) delete_fluid_settings(Settings_);
-    if (!SubsetName_.empty()) ForgetMemoryFont(SubsetName_);
 }
 
 void MusicSynth::Start() { fluid_player_play(Player_); }

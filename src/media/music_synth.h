@@ -6,14 +6,16 @@
 // The soundfont is the system's General MIDI font, or the user's when
 // SDL_SOUNDFONTS names one. FluidSynth reads only what the piece can use:
 // the font is cut down to the presets the piece's program changes can
-// select (SoundFontSubset), sample data is read only for the presets chosen
-// (dynamic sample loading), and the synthesizer keeps as many voices as the
+// select (SoundFontSubset) and read whole (a whole font, used when the cut
+// cannot be made, has its samples read only for the presets chosen), and the
+// synthesizer keeps as many voices as the
 // piece can sound at once (VoicesForPiece).
 #pragma once
 
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,17 +61,20 @@ public:
     // What the synthesizer was built with, for tests and benchmarks.
     int Voices() const { return Voices_; }
     // Whether the font was cut down to the piece's presets.
-    bool UsesSubset() const { return !Subset_.isEmpty(); }
+    bool UsesSubset() const { return UsesSubset_; }
 
 private:
     MusicSynth() = default;
-    bool LoadSoundFonts(const QByteArray& playerForm, const std::vector<std::string>& soundFonts);
+    static std::unique_ptr<MusicSynth> Build(const QByteArray& playerForm,
+                                             const std::function<bool(MusicSynth&)>& loadFonts);
+    bool MakeSynth(bool samplesAsChosen);
+    bool LoadSubset(const QByteArray& subset);
+    bool LoadWholeFonts(const std::vector<std::string>& soundFonts);
 
     struct _fluid_hashtable_t* Settings_ = nullptr;
     struct _fluid_synth_t* Synth_ = nullptr;
     struct _fluid_player_t* Player_ = nullptr;
-    QByteArray Piece_;   // the player reads it from here
-    QByteArray Subset_;  // the cut-down soundfont, read from here while the synth lives
-    std::string SubsetName_;
+    QByteArray Piece_;  // the player reads it from here
     int Voices_ = 0;
+    bool UsesSubset_ = false;
 };

@@ -124,6 +124,10 @@ def card_said(cards, slot):
     return [lambda line: line == f"{name}." or line.startswith(f"{name} "), containing(f"第{slot}张，共5张")]
 
 
+# How long an answer's clip shows.
+ANSWER_CLIP_SECONDS = 2.0
+
+
 class Pupil:
     """Presses keys as a pupil does and hears what Orca says after each."""
 
@@ -152,11 +156,17 @@ class Pupil:
         asked = self.asked()
         wrong = next(slot for slot, name in cards.items() if name != asked)
         right = next(slot for slot, name in cards.items() if name == asked)
-        # The right answer comes while the wrong one's clip still shows.
-        mark = self.keys(str(wrong), "Return", str(right), "Return")
-        self.hears(mark, card_said(cards, wrong) + [containing("错误"), containing(f"得分：{score_before - 5}")] +
-                   card_said(cards, right) + [containing("正确"), containing(f"得分：{score_before + 5}")],
-                   "the picks, 错误 and 正确 with the scores")
+        # The pupil listens to each answer before giving the next, and the
+        # right one still comes while the wrong one's clip shows (2 s).
+        # (Keys pressed faster than Orca takes events can have it read the
+        # first notification only after the second answer renamed it.)
+        mark = self.keys(str(wrong), "Return", pause=0.1)
+        took = self.hears(mark, card_said(cards, wrong) + [containing("错误"), containing(f"得分：{score_before - 5}")],
+                          "the wrong pick, 错误 with the score", timeout=ANSWER_CLIP_SECONDS)
+        check(took < ANSWER_CLIP_SECONDS - 0.5, f"错误 was said only {took:.1f} s after the answer")
+        mark = self.keys(str(right), "Return", pause=0.1)
+        self.hears(mark, card_said(cards, right) + [containing("正确"), containing(f"得分：{score_before + 5}")],
+                   "the right pick, 正确 with the score")
 
 
 def hidden_from_tree(tree, node):

@@ -27,7 +27,10 @@ QByteArray Tune(const std::vector<QByteArray>& tracks, bool cut = false) {
     return file;
 }
 
-TEST(PresetsNamedByMidi, EachChannelsFirstPresetAndEveryProgramInEveryBankItUses) {
+// Note-ons of the channels sounding in the cases below.
+const int NoteOn0 = 0x90, NoteOn2 = 0x92, NoteOn4 = 0x94, NoteOn9 = 0x99;
+
+TEST(PresetsNamedByMidi, EachSoundingChannelsFirstPresetAndEveryProgramInEveryBankItUses) {
     struct Case {
         const char* Name;
         std::vector<QByteArray> Tracks;
@@ -35,27 +38,41 @@ TEST(PresetsNamedByMidi, EachChannelsFirstPresetAndEveryProgramInEveryBankItUses
         bool Cut = false;
     };
     const Case cases[] = {
-        {"no program changes", {Bytes({0, 0x90, 60, 100, 10, 0x80, 60, 0})}, {Piano, DrumKit}},
-        {"program changes on several channels",
-         {Bytes({0, 0xC0, 73, 0, 0xC1, 32, 5, 0xC0, 0, 0, 0xC9, 16, 0, 0xCF, 32})},
-         {Piano, {0, 32, false}, {0, 73, false}, DrumKit, {128, 16, true}}},
+        {"no program changes", {Bytes({0, 0x90, 60, 100, 10, 0x80, 60, 0, 0, 0x99, 36, 100})}, {Piano, DrumKit}},
+        {"no notes", {Bytes({0, 0xC0, 73, 0, 0xC9, 16})}, {}},
+        {"program changes on several channels, notes after them",
+         {Bytes({0, 0xC0, 73, 0, 0xC1, 32, 5, 0xC0, 0, 0, 0xC9, 16, 0, 0xCF, 32, 0, NoteOn0, 60, 100, 0, 0x91, 60, 100,
+                 0, NoteOn9, 36, 100})},
+         {Piano, {0, 32, false}, {0, 73, false}, {128, 16, true}}},
+        {"a note before the first program change sounds the first preset",
+         {Bytes({0, NoteOn0, 60, 100, 10, 0xC0, 73, 0, NoteOn0, 62, 100})}, {Piano, {0, 73, false}}},
+        {"a note-on of velocity 0 is no note", {Bytes({0, NoteOn0, 60, 0, 10, 0xC0, 73, 0, NoteOn0, 62, 100})},
+         {{0, 73, false}}},
+        {"a channel without notes needs nothing", {Bytes({0, 0xC3, 20, 0, 0xC0, 73, 0, NoteOn0, 62, 100})},
+         {{0, 73, false}}},
+        {"program change in another track at the note's own tick may come after it",
+         {Bytes({0, 0xC0, 73}), Bytes({0, NoteOn0, 60, 100})}, {Piano, {0, 73, false}}},
+        {"program change in another track before the note",
+         {Bytes({0, 0xC0, 73}), Bytes({1, NoteOn0, 60, 100})}, {{0, 73, false}}},
         {"bank select before and after a program change; its LSB ignored",
-         {Bytes({0, 0xB2, 0, 8, 0, 0xB2, 32, 5, 0, 0xC2, 48, 0, 0xB2, 0, 0, 0, 0xC2, 49})},
-         {Piano, {0, 48, false}, {0, 49, false}, {8, 48, false}, {8, 49, false}, DrumKit}},
-        {"a bank select alone changes no preset", {Bytes({0, 0xB3, 0, 8})}, {Piano, DrumKit}},
+         {Bytes({0, 0xB2, 0, 8, 0, 0xB2, 32, 5, 0, 0xC2, 48, 0, 0xB2, 0, 0, 0, 0xC2, 49, 0, NoteOn2, 60, 100})},
+         {{0, 48, false}, {0, 49, false}, {8, 48, false}, {8, 49, false}}},
+        {"a bank select alone changes no preset", {Bytes({0, 0xB3, 0, 8, 0, 0x93, 60, 100})}, {Piano}},
         {"bank select in one track, program change in another",
-         {Bytes({0, 0xB4, 0, 1}), Bytes({5, 0xC4, 40})},
-         {Piano, {0, 40, false}, {1, 40, false}, DrumKit}},
-        {"running status", {Bytes({0, 0xC0, 5, 0, 6, 0, 0x90, 60, 100, 0, 62, 100, 0, 0xC5, 7, 1, 8})},
-         {Piano, {0, 5, false}, {0, 6, false}, {0, 7, false}, {0, 8, false}, DrumKit}},
+         {Bytes({0, 0xB4, 0, 1}), Bytes({5, 0xC4, 40, 0, NoteOn4, 60, 100})}, {{0, 40, false}, {1, 40, false}}},
+        {"running status", {Bytes({0, 0xC0, 5, 0, 6, 0, 0x90, 60, 100, 0, 62, 100, 0, 0xC0, 7, 1, 8, 0, NoteOn0, 1, 2})},
+         {{0, 5, false}, {0, 6, false}, {0, 7, false}, {0, 8, false}}},
         {"GM System On, metas skipped whole",
-         {Bytes({0, 0xF0, 5, 0x7E, 0x7F, 9, 1, 0xF7, 0, 0xFF, 1, 2, 0xC0, 7, 0, 0xFF, 0x21, 1, 0, 0, 0xC0, 9})},
-         {Piano, {0, 9, false}, DrumKit}},
-        {"events after the end of the track", {Bytes({0, 0xC0, 3, 0, 0xFF, 0x2F, 0, 0, 0xC0, 4})},
-         {Piano, {0, 3, false}, DrumKit}},
-        {"a track cut inside an event", {Bytes({0, 0xC0, 3, 0, 0xC1})}, {Piano, {0, 3, false}, DrumKit}, true},
-        {"a track cut inside a message's length", {Bytes({0, 0xC0, 3, 0, 0xF0, 0x85})}, {Piano, {0, 3, false}, DrumKit}, true},
-        {"a track cut inside a message", {Bytes({0, 0xC0, 3, 0, 0xF0, 9, 0x41})}, {Piano, {0, 3, false}, DrumKit}, true},
+         {Bytes({0, 0xF0, 5, 0x7E, 0x7F, 9, 1, 0xF7, 0, 0xFF, 1, 2, 0xC0, 7, 0, 0xFF, 0x21, 1, 0, 0, 0xC0, 9, 0, NoteOn0,
+                 60, 100})},
+         {{0, 9, false}}},
+        {"events after the end of the track", {Bytes({0, 0xC0, 3, 0, NoteOn0, 60, 9, 0, 0xFF, 0x2F, 0, 0, 0xC0, 4})},
+         {{0, 3, false}}},
+        {"a track cut inside an event", {Bytes({0, 0xC0, 3, 0, NoteOn0, 60, 9, 0, 0xC1})}, {{0, 3, false}}, true},
+        {"a track cut inside a message's length", {Bytes({0, 0xC0, 3, 0, NoteOn0, 60, 9, 0, 0xF0, 0x85})},
+         {{0, 3, false}}, true},
+        {"a track cut inside a message", {Bytes({0, 0xC0, 3, 0, NoteOn0, 60, 9, 0, 0xF0, 9, 0x41})}, {{0, 3, false}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
