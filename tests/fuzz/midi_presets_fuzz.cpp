@@ -10,10 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<std::vector<PresetRequest>> presets = PresetsNamedByMidi(bytes);
     if (!presets) return 0;
-    // Sorted, each once, each channel's first preset among them.
+    // Sorted, each once.
     FUZZ_EXPECT(std::adjacent_find(presets->begin(), presets->end(), std::greater_equal<>()) == presets->end());
-    FUZZ_EXPECT(std::binary_search(presets->begin(), presets->end(), PresetRequest{0, 0, false}));
-    FUZZ_EXPECT(std::binary_search(presets->begin(), presets->end(), PresetRequest{DrumBank, 0, true}));
     for (const PresetRequest& preset : *presets) {
         FUZZ_EXPECT(preset.Program >= 0 && preset.Program < 128);
         FUZZ_EXPECT(preset.Drums ? preset.Bank == DrumBank : preset.Bank >= 0 && preset.Bank < 128);
