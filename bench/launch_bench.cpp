@@ -1,9 +1,7 @@
 // The program as the pupil starts it, against the bare window program: from
 // the exec until the main window is mapped on the X server (the program's
 // fixed 3000 ms start-up pause taken off), and the resident memory once it
-// is up, and the music's share of it: the same start in a copy of the pack
-// without bg.mid (the start-up then only shows its one box about the music).
-// Needs an X server (DISPLAY); scripts/bench starts Xvfb for it.
+// is up. Needs an X server (DISPLAY); scripts/bench starts Xvfb for it.
 // LinkedLibraries is the share of the libraries: an exec of a program that
 // ends at once, linked with the program's libraries, against one linked with
 // Qt's alone.
@@ -19,7 +17,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -66,7 +63,7 @@ double ResidentMbOf(pid_t process) {
     return 0;
 }
 
-pid_t Spawn(const char* program, const char* folder = TESSELKA_CONTENT_DIR) {
+pid_t Spawn(const char* program) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (std::string(*entry).rfind("SDL_AUDIODRIVER=", 0) != 0) environment.emplace_back(*entry);
@@ -76,7 +73,7 @@ pid_t Spawn(const char* program, const char* folder = TESSELKA_CONTENT_DIR) {
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder);
+    posix_spawn_file_actions_addchdir_np(&actions, TESSELKA_CONTENT_DIR);
     char* argv[] = {const_cast<char*>(program), nullptr};
     pid_t process = 0;
     const int failed = posix_spawn(&process, program, &actions, nullptr, argv, envp.data());
@@ -108,11 +105,11 @@ void ForgetEvents(Display* display) {
     }
 }
 
-Launch LaunchOnce(Display* display, const char* program, const std::string& title, const char* folder) {
+Launch LaunchOnce(Display* display, const char* program, const std::string& title) {
     Launch launch;
     ForgetEvents(display);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t process = Spawn(program, folder);
+    const pid_t process = Spawn(program);
     if (process != 0 && WaitForMappedWindow(display, title, 20000)) {
         launch.MappedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // "After start": the first paint is done and nothing is pending.
@@ -129,33 +126,11 @@ Launch LaunchOnce(Display* display, const char* program, const std::string& titl
 
 // A busy machine now and then loses a launch; it is tried again rather than
 // spoiling the run.
-Launch LaunchUntilMapped(Display* display, const char* program, const std::string& title,
-                         const char* folder = TESSELKA_CONTENT_DIR) {
+Launch LaunchUntilMapped(Display* display, const char* program, const std::string& title) {
     Launch launch;
-    for (int attempt = 0; attempt < 3 && !launch.Ok; ++attempt) launch = LaunchOnce(display, program, title, folder);
+    for (int attempt = 0; attempt < 3 && !launch.Ok; ++attempt) launch = LaunchOnce(display, program, title);
     return launch;
 }
-
-// The sample pack without its music: a folder of links to everything else.
-class PackWithoutMusic {
-public:
-    PackWithoutMusic() {
-        char pattern[] = "/tmp/tesselka-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) return;
-        Folder_ = pattern;
-        for (const auto& entry : std::filesystem::directory_iterator(TESSELKA_CONTENT_DIR))
-            if (entry.path().filename() != "bg.mid")
-                std::filesystem::create_symlink(entry.path(), Folder_ / entry.path().filename());
-    }
-    ~PackWithoutMusic() {
-        std::error_code ignored;
-        if (!Folder_.empty()) std::filesystem::remove_all(Folder_, ignored);
-    }
-    const char* Path() const { return Folder_.c_str(); }
-
-private:
-    std::filesystem::path Folder_;
-};
 
 // The X server refuses a new client for a moment after one was killed.
 Display* OpenDisplay() {
@@ -175,13 +150,11 @@ void StartUpUntilMapped(benchmark::State& state) {
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     FloorComparison timing(state);
-    const PackWithoutMusic silentPack;
-    std::vector<double> resident, floorResident, music;
+    std::vector<double> resident, floorResident;
     for (auto _ : state) {
         const Launch program = LaunchUntilMapped(display, TESSELKA_PROGRAM, MainWindowTitle);
         const Launch bare = LaunchUntilMapped(display, BARE_WINDOW_PROGRAM, BareTitle);
-        const Launch silent = LaunchUntilMapped(display, TESSELKA_PROGRAM, MainWindowTitle, silentPack.Path());
-        if (!program.Ok || !bare.Ok || !silent.Ok) {
+        if (!program.Ok || !bare.Ok) {
             std::fprintf(stderr, "%s\n", program.Ok ? "the bare window was not mapped" : "the main window was not mapped");
             state.SkipWithError("a window was not mapped");
             break;
@@ -190,14 +163,12 @@ void StartUpUntilMapped(benchmark::State& state) {
         timing.FloorTime(bare.MappedSeconds);
         resident.push_back(program.ResidentMb);
         floorResident.push_back(bare.ResidentMb);
-        music.push_back(program.ResidentMb - silent.ResidentMb);
     }
     const double residentMb = FloorComparison::Median(resident);
     const double floorResidentMb = FloorComparison::Median(floorResident);
     timing.Counter("resident_mb", residentMb);
     timing.Counter("floor_resident_mb", floorResidentMb);
     timing.Counter("resident_ratio", floorResidentMb > 0 ? residentMb / floorResidentMb : 0);
-    timing.Counter("music_mb", FloorComparison::Median(music));
     XCloseDisplay(display);
 }
 

@@ -6,12 +6,16 @@
 // preparation the UI thread waits for. PlayingMusic: the process's CPU time
 // while the music plays on the output, against FluidSynth rendering the same
 // seconds as SDL_mixer drove it (whole font, every default voice), and the
-// resident memory a loop restart adds.
+// resident memory a loop restart adds. (The music's own share of the memory
+// is measured in a fresh process, by the music memory test: here the heap
+// holds what the other benchmarks freed.)
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +65,14 @@ void PrepareRawPiece(const QByteArray& bytes) {
 
 bool WaitUntilSounding() {
     return QTest::qWaitFor([] { return MusicSoundingNow(); }, 10000);
+}
+
+// The event loop left to itself, as the program's is between a pupil's
+// clicks (QTest::qWait would wake it every 10 ms).
+void IdleFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double ProcessCpuSeconds() {
@@ -145,14 +157,14 @@ void LoopRestart(benchmark::State& state) {
 void PlayingMusic(benchmark::State& state) {
     PlayingDevice music(ContentPackMusic());
     if (!WaitUntilSounding()) state.SkipWithError("the music did not start");
-    QTest::qWait(1000);  // past the first notes of every instrument
+    IdleFor(3000);  // past the first notes of every instrument
     constexpr int PlayedMs = 5000;
     FloorComparison cpu(state);
     std::vector<double> percents;
     double restartGrowth = 0;
     for (auto _ : state) {
         const double start = ProcessCpuSeconds();
-        QTest::qWait(PlayedMs);
+        IdleFor(PlayedMs);
         const double spent = ProcessCpuSeconds() - start;
         cpu.SubjectTime(spent);
         percents.push_back(100.0 * spent * 1000 / PlayedMs);
@@ -160,7 +172,7 @@ void PlayingMusic(benchmark::State& state) {
         ResetPeakMemory();
         const long long before = ResidentBytes();
         music.Restart();
-        QTest::qWait(1000);
+        IdleFor(1000);
         restartGrowth = std::max(restartGrowth, double(PeakResidentBytes() - before));
     }
     cpu.Counter("cpu_percent_of_a_core", FloorComparison::Median(percents));

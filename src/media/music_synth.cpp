@@ -84,6 +84,23 @@ void ForgetMemoryFont(const std::string& name) {
     MemoryFonts.erase(name);
 }
 
+// A cut-down font leaves out the presets of channels that play no note; the
+// synthesizer selecting one at each pass's start finds none, harmlessly,
+// and is not to say so on the terminal at every loop. Everything else
+// FluidSynth warns of is said as always.
+void WarnUnlessAPresetLeftOut(int level, const char* message, void* data) {
+    if (std::string_view(message).starts_with("No preset found on channel")) return;
+    fluid_default_log_function(level, message, data);
+}
+
+void QuietenLeftOutPresets() {
+    static const bool quietened = [] {
+        fluid_set_log_function(FLUID_WARN, WarnUnlessAPresetLeftOut, nullptr);
+        return true;
+    }();
+    (void)quietened;
+}
+
 bool Readable(const std::string& path) {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly);
@@ -135,7 +152,6 @@ std::unique_ptr<MusicSynth> MusicSynth::Make(const QByteArray& playerForm, const
 std::unique_ptr<MusicSynth> MusicSynth::Build(const QByteArray& playerForm,
                                               const std::function<bool(MusicSynth&)>& loadFonts) {
     std::unique_ptr<MusicSynth> music(new MusicSynth);
-    music->Piece_ = playerForm;
     music->Voices_ = VoicesForPiece(playerForm);
     music->Settings_ = new_fluid_settings();
     if (music->Settings_ == nullptr) return nullptr;
@@ -144,7 +160,8 @@ std::unique_ptr<MusicSynth> MusicSynth::Build(const QByteArray& playerForm,
     if (!loadFonts(*music)) return nullptr;
     music->Player_ = new_fluid_player(music->Synth_);
     if (music->Player_ == nullptr) return nullptr;
-    if (fluid_player_add_mem(music->Player_, music->Piece_.constData(), size_t(music->Piece_.size())) != FLUID_OK)
+    // The player keeps a copy of its own.
+    if (fluid_player_add_mem(music->Player_, playerForm.constData(), size_t(playerForm.size())) != FLUID_OK)
         return nullptr;
     return music;
 }
@@ -159,6 +176,7 @@ bool MusicSynth::MakeSynth(bool samplesAsChosen) {
 
 // Read from memory while it loads, and not kept after that.
 bool MusicSynth::LoadSubset(const QByteArray& subset) {
+    QuietenLeftOutPresets();
     if (!MakeSynth(false)) return false;
     AddMemoryFontLoader(Settings_, Synth_);
     const std::string name = RegisterMemoryFont(this, subset);

@@ -74,7 +74,6 @@ private:
     struct _fluid_hashtable_t* Settings_ = nullptr;
     struct _fluid_synth_t* Synth_ = nullptr;
     struct _fluid_player_t* Player_ = nullptr;
-    QByteArray Piece_;  // the player reads it from here
     int Voices_ = 0;
     bool UsesSubset_ = false;
 };

@@ -86,7 +86,10 @@ constexpr const char* SynthLibraryFile = "libfluidsynth.so.3";
     F(int, fluid_player_play, (fluid_player_t * player), (player), FLUID_FAILED)                               \
     F(int, fluid_player_stop, (fluid_player_t * player), (player), FLUID_FAILED)                               \
     F(int, fluid_player_seek, (fluid_player_t * player, int ticks), (player, ticks), FLUID_FAILED)             \
-    F(int, fluid_player_get_status, (fluid_player_t * player), (player), FLUID_PLAYER_DONE)
+    F(int, fluid_player_get_status, (fluid_player_t * player), (player), FLUID_PLAYER_DONE)                   \
+    F(fluid_log_function_t, fluid_set_log_function, (int level, fluid_log_function_t log, void* data),        \
+      (level, log, data), nullptr)                                                                             \
+    F(void, fluid_default_log_function, (int level, const char* message, void* data), (level, message, data), )
 
 #define LIBRARY_POINTER(Result, Name, Parameters, Arguments, Fallback) Result(SDLCALL* Name) Parameters = nullptr;
 struct AudioLibrary {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "media/midi_file.h"
@@ -71,7 +72,9 @@ TEST(MusicSoundTest, TheLeanSynthesizerSoundsAsTheWholeFontWithEveryVoice) {
     const std::vector<std::int16_t> sound = RenderedByTheProgram(*synth);
     const std::vector<std::int16_t> reference = full_font_render::Render(piece, fonts.front(), RenderedFrames);
     ASSERT_GT(Energy(reference), 1e5 * double(reference.size())) << "the reference is near silent";
-    EXPECT_LT(AlignedErrorDb(sound, reference), -40.0);
+    const double errorDb = AlignedErrorDb(sound, reference);
+    RecordProperty("aligned_error_db", std::isinf(errorDb) ? "-inf (identical)" : std::to_string(errorDb));
+    EXPECT_LT(errorDb, -40.0);
 }
 
 }  // namespace
