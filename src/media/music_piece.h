@@ -52,9 +52,6 @@ public:
     // to its end (never for a pause, rewind or destruction).
     std::function<void()> OnFinished;
 
-    // The synthesizer as prepared, for tests and benchmarks.
-    const PreparedMusic& Prepared() const { return *Music; }
-
 private:
     enum class Position { Start, Sounding, Paused, End };
 

@@ -175,11 +175,6 @@ bool PreparedMusic::Failed() const {
     return Done && Music == nullptr;
 }
 
-const MusicSynth* PreparedMusic::Synth() const {
-    std::lock_guard<std::mutex> hold(Lock);
-    return Music.get();
-}
-
 void PreparedMusic::LetGo() {
     std::unique_ptr<MusicSynth> unwanted;
     {

@@ -60,8 +60,6 @@ public:
     // How many synthesizers the worker has built since start. Tests read it
     // to see that a restart builds none.
     static int SynthsBuilt() { return SynthsBuilt_.load(); }
-    // The synthesizer, once it is ready; for tests and benchmarks.
-    const MusicSynth* Synth() const;
 
 private:
     PreparedMusic() = default;
