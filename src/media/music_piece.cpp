@@ -51,8 +51,10 @@ void SDLCALL RenderMusic(void*, Uint8* stream, int bytes) {
 std::unique_ptr<MusicPiece> MusicPiece::Load(QByteArray midiBytes) {
     QByteArray playable = MidiForPlayer(midiBytes);
     if (playable.isEmpty() || !EnsureAudioOutput() || LoadedPiece.load() != nullptr) return nullptr;
-    if (!SynthLibraryLoaded() || SoundFontsToLoad().empty()) return nullptr;
-    std::unique_ptr<MusicPiece> piece(new MusicPiece(PreparedMusic::Prepare(std::move(playable))));
+    if (!SynthLibraryLoaded()) return nullptr;
+    std::vector<std::string> fonts = SoundFontsToLoad();
+    if (fonts.empty()) return nullptr;
+    std::unique_ptr<MusicPiece> piece(new MusicPiece(PreparedMusic::Prepare(std::move(playable), std::move(fonts))));
     LoadedPiece.store(piece.get());
     Mix_HookMusic(RenderMusic, nullptr);
     return piece;

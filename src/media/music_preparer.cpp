@@ -73,9 +73,8 @@ void GiveBackFreedMemory() { malloc_trim(0); }
 std::atomic<int> PreparedMusic::SynthsBuilt_{0};
 
 // Music let go before the worker reaches it is never built.
-std::shared_ptr<PreparedMusic> PreparedMusic::Prepare(QByteArray playerForm) {
+std::shared_ptr<PreparedMusic> PreparedMusic::Prepare(QByteArray playerForm, std::vector<std::string> fonts) {
     std::shared_ptr<PreparedMusic> music(new PreparedMusic);
-    std::vector<std::string> fonts = SoundFontsToLoad();
     MusicWorker::Instance().Post([music, bytes = std::move(playerForm), fonts = std::move(fonts)] {
         if (!music->StillWanted()) return music->Prepared(nullptr);
         ++SynthsBuilt_;

@@ -15,14 +15,16 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 class MusicSynth;
 
 class PreparedMusic {
 public:
-    // Starts preparing the synthesizer for a piece in the player's form;
-    // returns at once. The soundfonts are those SoundFontsToLoad names now.
-    static std::shared_ptr<PreparedMusic> Prepare(QByteArray playerForm);
+    // Starts preparing the synthesizer for a piece in the player's form
+    // with the soundfonts (SoundFontsToLoad); returns at once.
+    static std::shared_ptr<PreparedMusic> Prepare(QByteArray playerForm, std::vector<std::string> soundFonts);
     ~PreparedMusic();
     PreparedMusic(const PreparedMusic&) = delete;
     PreparedMusic& operator=(const PreparedMusic&) = delete;

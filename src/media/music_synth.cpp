@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -144,20 +143,20 @@ std::unique_ptr<MusicSynth> MusicSynth::Make(const QByteArray& playerForm, const
     // preset comes from depends on all of them.
     const QByteArray subset = soundFonts.size() == 1 ? SubsetFor(playerForm, soundFonts.front()) : QByteArray();
     if (!subset.isEmpty())
-        if (std::unique_ptr<MusicSynth> music = Build(playerForm, [&](MusicSynth& m) { return m.LoadSubset(subset); }))
-            return music;
-    return Build(playerForm, [&](MusicSynth& m) { return m.LoadWholeFonts(soundFonts); });
+        if (std::unique_ptr<MusicSynth> music = Build(playerForm, subset, {})) return music;
+    return Build(playerForm, {}, soundFonts);
 }
 
-std::unique_ptr<MusicSynth> MusicSynth::Build(const QByteArray& playerForm,
-                                              const std::function<bool(MusicSynth&)>& loadFonts) {
+// With the cut-down font when there is one, else with the whole fonts.
+std::unique_ptr<MusicSynth> MusicSynth::Build(const QByteArray& playerForm, const QByteArray& subset,
+                                              const std::vector<std::string>& soundFonts) {
     std::unique_ptr<MusicSynth> music(new MusicSynth);
     music->Voices_ = VoicesForPiece(playerForm);
     music->Settings_ = new_fluid_settings();
     if (music->Settings_ == nullptr) return nullptr;
     fluid_settings_setnum(music->Settings_, "synth.sample-rate", MusicSampleRate);
     fluid_settings_setint(music->Settings_, "synth.polyphony", music->Voices_);
-    if (!loadFonts(*music)) return nullptr;
+    if (!(subset.isEmpty() ? music->LoadWholeFonts(soundFonts) : music->LoadSubset(subset))) return nullptr;
     music->Player_ = new_fluid_player(music->Synth_);
     if (music->Player_ == nullptr) return nullptr;
     // The player keeps a copy of its own.

@@ -15,7 +15,6 @@
 #include <QByteArray>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +64,8 @@ public:
 
 private:
     MusicSynth() = default;
-    static std::unique_ptr<MusicSynth> Build(const QByteArray& playerForm,
-                                             const std::function<bool(MusicSynth&)>& loadFonts);
+    static std::unique_ptr<MusicSynth> Build(const QByteArray& playerForm, const QByteArray& subset,
+                                             const std::vector<std::string>& soundFonts);
     bool MakeSynth(bool samplesAsChosen);
     bool LoadSubset(const QByteArray& subset);
     bool LoadWholeFonts(const std::vector<std::string>& soundFonts);

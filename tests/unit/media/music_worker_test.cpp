@@ -6,6 +6,7 @@
 #include "platform/audio_output.h"
 #include "media/midi_file.h"
 #include "media/music_preparer.h"
+#include "media/music_synth.h"
 #include "unit/media/midi_test_writer.h"
 #include "unit/media/notify_counter.h"
 
@@ -135,8 +136,8 @@ TEST_F(MusicWorkerTest, MusicLetGoBeforeItsTurnIsNotBuilt) {
     PreparedMusic::WaitForWorker();
     const int before = PreparedMusic::SynthsBuilt();
     const QByteArray piece = MidiForPlayer(midi_test::MidiBytes(6, 300));
-    const std::shared_ptr<PreparedMusic> kept = PreparedMusic::Prepare(piece);
-    for (int i = 0; i < 10; ++i) PreparedMusic::Prepare(piece)->LetGo();
+    const std::shared_ptr<PreparedMusic> kept = PreparedMusic::Prepare(piece, SoundFontsToLoad());
+    for (int i = 0; i < 10; ++i) PreparedMusic::Prepare(piece, SoundFontsToLoad())->LetGo();
     PreparedMusic::WaitForWorker();
     // The kept one, and at most one that the worker reached before it was let go.
     EXPECT_GE(PreparedMusic::SynthsBuilt() - before, 1);
