@@ -5,6 +5,7 @@
 #include <QtMath>
 
 #include "platform/decode_aside.h"
+#include "platform/file_io.h"
 #include "platform/picture.h"
 #include "platform/picture_prefetch.h"
 
@@ -14,6 +15,7 @@ PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
 }
 
 void PictureWidget::SetPicture(const QImage& picture) {
+    LoadedFile_.clear();
     Picture_ = picture;
     PendingDecode_ = nullptr;
     Stretched_ = QImage();
@@ -22,6 +24,7 @@ void PictureWidget::SetPicture(const QImage& picture) {
 }
 
 void PictureWidget::SetPictureLater(std::function<QImage()> decode) {
+    LoadedFile_.clear();
     Picture_ = QImage();
     PendingDecode_ = std::move(decode);
     Stretched_ = QImage();
@@ -65,6 +68,19 @@ void PictureWidget::LoadPictureFile(std::string_view programPath) {
     }
     const std::string path(programPath);
     SetPicture(DecodeAside([path, place, fit] { return LoadPicture(path, place, fit); }));
+    LoadedFile_ = path;
+    LoadedFor_ = place;
+}
+
+void PictureWidget::RefitToZoom() {
+    if (!Stretch_ || LoadedFile_.empty()) return;
+    const QSize place = DevicePlace(*this, size());
+    if (place.width() <= LoadedFor_.width() && place.height() <= LoadedFor_.height()) return;
+    try {
+        LoadPictureFile(std::string(LoadedFile_));
+    } catch (const ProgramError&) {
+        // The picture shown stays, only less sharp than it could be.
+    }
 }
 
 void PictureWidget::SetStretch(bool stretch) {

@@ -57,6 +57,12 @@ public:
     // stays.
     void LoadPictureFile(std::string_view programPath);
 
+    // After the zoom changed: a stretched picture loaded from its file for
+    // fewer device pixels than its place now covers is loaded again, so a
+    // page or a background is as sharp as its file allows. A file that
+    // cannot be loaded now leaves the picture as it was.
+    void RefitToZoom();
+
     void SetStretch(bool stretch);
     bool Stretch() const { return Stretch_; }
     // The picture covers the whole control.
@@ -85,6 +91,10 @@ private:
 
     void DecodePending() const;
 
+    // The file a stretched picture was loaded from, and the device pixels
+    // it was decoded for.
+    std::string LoadedFile_;
+    QSize LoadedFor_;
     mutable QImage Picture_;
     mutable std::function<QImage()> PendingDecode_;
     QImage Stretched_;  // the picture scaled to the control, made once per change

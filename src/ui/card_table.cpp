@@ -74,6 +74,11 @@ const QTimer& CardTable::AnswerClipTimer() const { return Feedback_->HideTimer()
 
 void CardTable::ShowBackground(std::string_view programPath) { Background_->LoadPictureFile(programPath); }
 
+void CardTable::RefitPicturesToZoom() {
+    Background_->RefitToZoom();
+    if (Page_) Page_->RefitToZoom();
+}
+
 void CardTable::SetHighContrast(bool on) {
     TargetFrame_->SetHighContrast(on);
     Pick_.SetHighContrast(on);

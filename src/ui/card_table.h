@@ -55,6 +55,9 @@ public:
     // Loads a picture file (named the way the program names it) as the
     // background, stretched over the table.
     void ShowBackground(std::string_view programPath);
+    // After the window's zoom changed: the background and the page shown are
+    // decoded again where their files have more pixels to give.
+    void RefitPicturesToZoom();
 
     // The target frame and the pick's outline drawn for the back of a class.
     void SetHighContrast(bool on);

@@ -43,16 +43,16 @@ StartSettings SettingsForThisStart(const StartOptions& options) {
 
 // The zoom the settings ask for, measured against the primary screen with
 // the window as it is at 1x; nothing when they ask for none.
-std::optional<double> ZoomForThisStart(const StartSettings& settings) {
+std::optional<ZoomChoice> ZoomForThisStart(const StartSettings& settings) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if ((!settings.Zoom && !settings.InFullScreen()) || !screen) return std::nullopt;
     const qreal unit = screen->devicePixelRatio();  // a QT_SCALE_FACTOR of the user's own
     MainWindow measured;
     measured.adjustSize();
     const ZoomChoice choice = ChooseZoom(settings, {measured.size() * unit, screen->geometry().size() * unit,
-                                                    screen->availableGeometry().size() * unit});
+                                                    screen->availableGeometry().size() * unit, unit});
     if (!choice.Note.isEmpty()) std::cerr << "tesselka: " << choice.Note.toStdString() << '\n';
-    return choice.Factor;
+    return choice;
 }
 
 }  // namespace
@@ -65,10 +65,11 @@ int main(int argc, char** argv) {
     const StartSettings settings = SettingsForThisStart(options);
     // Qt takes its scale factor only as the application object is made: the
     // first one measured the screen, the one that runs the program is zoomed.
-    if (const std::optional<double> zoom = ZoomForThisStart(settings)) {
+    const std::optional<ZoomChoice> zoom = ZoomForThisStart(settings);
+    if (zoom) {
         application.reset();
         const QByteArray before = qgetenv("QT_SCALE_FACTOR");
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(*zoom));
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(zoom->Factor));
         application = std::make_unique<QApplication>(argc, argv);
         // Read once; the help viewer the desktop starts is not to inherit it.
         if (before.isEmpty())
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     splash->ShowPainted();
     MainWindow window;
     window.UseStartSettings(settings);
+    if (zoom) window.SetWindowZoom(zoom->WindowFactor);
     window.SetSplash(splash);
     window.StartUp();
     const std::unique_ptr<ResultsRecorder> results = StartResults(options, window);

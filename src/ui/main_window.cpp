@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/picture_prefetch.h"
 #include "platform/picture_widget.h"
+#include "platform/window_zoom.h"
 #include "ui/card_table.h"
 #include "ui/music_switch.h"
 #include "ui/splash_window.h"
@@ -280,31 +281,51 @@ void MainWindow::AddClassroomKeys() {
                 });
         return;
     }
-    connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this, [this] {
-        if (isFullScreen() && !WindowFitsScreen()) {
-            ShowNote(QStringLiteral("这样放大的窗口放不进屏幕，仍然全屏"));
-            return;
-        }
-        SetFullScreen(!isFullScreen());
-    });
+    connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this,
+            &MainWindow::SwitchFullScreen);
 }
 
-// The zoom stays what the program started with. A start zoomed to fill the
-// whole screen (--fullscreen) can give a window that, framed, is larger than
-// the screen less its panels: then the full screen stays rather than put
-// part of the window off the screen.
-bool MainWindow::WindowFitsScreen() const {
+namespace {
+
+QSize InDevicePixels(QSize size, qreal ratio) {
+    return QSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
+}
+
+}  // namespace
+
+// The window's size at 1x is its size in table pixels: what Qt lays out does
+// not depend on the zoom.
+double MainWindow::ZoomFillingScreen() const {
     const QScreen* shownOn = screen();
-    if (!shownOn) return true;
-    const qreal zoom = devicePixelRatioF();
-    return FramedWindowFits(sizeHint(), zoom, shownOn->availableGeometry().size() * zoom);
+    if (!shownOn) return devicePixelRatioF();
+    return LargestFittingZoom(sizeHint(), InDevicePixels(shownOn->geometry().size(), devicePixelRatioF()));
+}
+
+double MainWindow::ZoomForTheWindow() const {
+    const double wanted = WindowZoom_.value_or(devicePixelRatioF());
+    const QScreen* shownOn = screen();
+    if (!shownOn) return wanted;
+    const QSize available = InDevicePixels(shownOn->availableGeometry().size(), devicePixelRatioF());
+    return WindowZoomThatFits(sizeHint(), wanted, available);
+}
+
+void MainWindow::SwitchFullScreen() {
+    Table_->CancelDrag();
+    const bool on = !isFullScreen();
+    if (on) WindowZoom_ = devicePixelRatioF();
+    const bool rezoomed = RezoomWindow(*this, on ? ZoomFillingScreen() : ZoomForTheWindow());
+    SetFullScreen(on);
+    if (!rezoomed) return;
+    // The window was hidden for its new zoom: the keys come back to it, and
+    // a page or background decoded for fewer pixels is decoded again.
+    activateWindow();
+    Table_->RefitPicturesToZoom();
 }
 
 // A window keeps its fixed size; filling the screen, the size constraint
 // is let go for the time being, and the stage's dark margin shows round the
 // table.
 void MainWindow::SetFullScreen(bool on) {
-    Table_->CancelDrag();
     Stage_->setAutoFillBackground(on);
     if (on) {
         layout()->setSizeConstraint(QLayout::SetNoConstraint);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "game/game_state.h"
 #include "ui/start_settings.h"
@@ -41,10 +42,14 @@ public:
     // and chooses the game the teacher set as if from the menu.
     void StartUp();
 
-    // F11: the window fills the screen, the table centred on a plain dark
-    // margin, or it is a window again. A kiosk stays full screen.
-    void SetFullScreen(bool on);
-    bool WindowFitsScreen() const;
+    // The zoom of the window when F11 takes it out of the full screen it
+    // started in; a start in a window keeps the zoom it had.
+    void SetWindowZoom(double zoom) { WindowZoom_ = zoom; }
+
+    // F11: the window fills the screen, the table at the largest zoom that
+    // fits, centred on a plain dark margin; or it is a window again, at the
+    // zoom it had as a window. A kiosk stays full screen.
+    void SwitchFullScreen();
 
     CardTable* Table() const { return Table_; }
     MusicSwitch* Music() const { return Music_; }
@@ -68,6 +73,10 @@ private:
     void RunStartUpSequence();
     void CloseDown();
     void ShowAtStart();
+    // The window fills the screen, or it is a window again, at the zoom it has.
+    void SetFullScreen(bool on);
+    double ZoomFillingScreen() const;
+    double ZoomForTheWindow() const;
     void AddClassroomKeys();
     void ChooseGame(GameMode mode);
     void MarkGame(GameMode mode);
@@ -84,6 +93,8 @@ private:
     StartSettings Settings_;
     // Lies under the table: its margin shows only while the window fills the screen.
     QWidget* Stage_ = nullptr;
+    // The zoom the window goes back to when it leaves the full screen.
+    std::optional<double> WindowZoom_;
     // In a kiosk only the teacher's Ctrl+Shift+Q closes the window.
     bool TeacherCloses_ = false;
     CardTable* Table_ = nullptr;

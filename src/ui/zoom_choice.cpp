@@ -23,19 +23,34 @@ double LargestFittingZoom(QSize atOne, QSize room) {
     return best;
 }
 
-ZoomChoice ChooseZoom(const StartSettings& settings, const ZoomRoom& room) {
-    if (settings.InFullScreen()) {
-        ZoomChoice choice{LargestFittingZoom(room.WindowAtOne, room.Screen), {}};
-        if (settings.Zoom && !settings.Zoom->Auto && settings.Zoom->Factor != choice.Factor)
-            choice.Note = QStringLiteral("全屏时按屏幕放大 %1 倍，没有用 zoom 的 %2 倍")
-                              .arg(choice.Factor)
-                              .arg(settings.Zoom->Factor);
-        return choice;
+double WindowZoomThatFits(QSize atOne, double wanted, QSize available) {
+    return FramedWindowFits(atOne, wanted, available) ? wanted : LargestFittingZoom(atOne, LessFrame(available));
+}
+
+namespace {
+
+ZoomChoice ChooseWindowZoom(const StartSettings& settings, const ZoomRoom& room) {
+    if (!settings.Zoom) return {room.Unit, {}, room.Unit};
+    if (settings.Zoom->Auto) {
+        const double fitting = LargestFittingZoom(room.WindowAtOne, LessFrame(room.Available));
+        return {fitting, {}, fitting};
     }
-    if (!settings.Zoom) return {};
-    if (settings.Zoom->Auto) return {LargestFittingZoom(room.WindowAtOne, LessFrame(room.Available)), {}};
     const double asked = settings.Zoom->Factor;
-    if (FramedWindowFits(room.WindowAtOne, asked, room.Available)) return {asked, {}};
-    const double fitting = LargestFittingZoom(room.WindowAtOne, LessFrame(room.Available));
-    return {fitting, QStringLiteral("放大 %1 倍窗口放不进屏幕，改为 %2 倍").arg(asked).arg(fitting)};
+    const double fitting = WindowZoomThatFits(room.WindowAtOne, asked, room.Available);
+    if (fitting == asked) return {asked, {}, asked};
+    const QString note = QStringLiteral("放大 %1 倍窗口放不进屏幕，改为 %2 倍").arg(asked).arg(fitting);
+    return {fitting, note, fitting};
+}
+
+}  // namespace
+
+ZoomChoice ChooseZoom(const StartSettings& settings, const ZoomRoom& room) {
+    const ZoomChoice window = ChooseWindowZoom(settings, room);
+    if (!settings.InFullScreen()) return window;
+    ZoomChoice choice{LargestFittingZoom(room.WindowAtOne, room.Screen), {}, window.WindowFactor};
+    if (settings.Zoom && !settings.Zoom->Auto && settings.Zoom->Factor != choice.Factor)
+        choice.Note = QStringLiteral("全屏时按屏幕放大 %1 倍，没有用 zoom 的 %2 倍")
+                          .arg(choice.Factor)
+                          .arg(settings.Zoom->Factor);
+    return choice;
 }

@@ -4,13 +4,14 @@
 // the application object that runs the program is made. Qt then scales the
 // whole window (menus, boxes, text, the pointer), and everything the table
 // does stays in table pixels: the corner rule, the drop places, clicks and
-// keys are judged exactly as at 1x with no code of ours in between. The
-// price is that the factor cannot change while the program runs: F11 shows
-// the table at the zoom the program started with, centred on a dark margin.
-// A start meant for full screen (--fullscreen, --kiosk) takes the largest
-// zoom at which the table fills the screen. The other way, scaling the
-// table ourselves, would need a second presentation of every control and
-// of the pointer's routing, and a second set of rules to keep right.
+// keys are judged exactly as at 1x with no code of ours in between. A start
+// meant for full screen (--fullscreen, --kiosk) takes the largest zoom at
+// which the table fills the screen. F11 changes the zoom while the program
+// runs (platform/window_zoom.h): the full screen's is the largest that
+// fits, the window's the one it had, or the one the settings ask for. The
+// other way, scaling the table ourselves, would need a second presentation
+// of every control and of the pointer's routing, and a second set of rules
+// to keep right.
 #pragma once
 
 #include <QSize>
@@ -30,11 +31,15 @@ struct ZoomRoom {
     QSize WindowAtOne;  // the window without its frame
     QSize Screen;
     QSize Available;  // the screen less its panels
+    double Unit = 1.0;  // the zoom the desktop gives when the settings ask for none
 };
 
 struct ZoomChoice {
     double Factor = 1.0;
     QString Note;  // for the terminal, when what was asked for is not what is done
+    // The window's zoom when it leaves the full screen (F11): the one a
+    // start without full screen would have had.
+    double WindowFactor = 1.0;
 };
 
 // Whether the window, `atOne` at 1x, fits into `available` at that zoom with
@@ -44,6 +49,10 @@ bool FramedWindowFits(QSize atOne, double factor, QSize available);
 // The largest zoom, 1 or more in steps of ZoomStep, at which `atOne` fits
 // into `room`; 1 when none does.
 double LargestFittingZoom(QSize atOne, QSize room);
+
+// `wanted`, or when the window would not fit `available` with its frame at
+// that zoom, the largest that does.
+double WindowZoomThatFits(QSize atOne, double wanted, QSize available);
 
 // Full screen: the largest zoom that fits the screen. --zoom auto: the
 // largest at which the framed window fits the available area. A factor

@@ -23,7 +23,7 @@ if ! diff <(list "$work/installed") <(list "$work/unpacked") >"$work/tree.diff";
 fi
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 libjpeg62-turbo libsdl2-mixer-2.0-0 libfluidsynth3 timgm6mb-soundfont fonts-arphic-uming xdg-utils xchm \
+for needed in libqt6widgets6 "qt6-base-abi (= " libjpeg62-turbo libsdl2-mixer-2.0-0 libfluidsynth3 timgm6mb-soundfont fonts-arphic-uming xdg-utils xchm \
   libespeak-ng1; do
   grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed (Depends: $depends)"
 done

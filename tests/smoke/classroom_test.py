@@ -17,6 +17,8 @@ from xsession import (BOX_TITLE, MAIN_TITLE, Picture, check, fresh_folder, run_i
                       smoke_arguments)
 
 LARGE, PROJECTOR = (2560, 1440), (1280, 720)
+# A screen whose full screen takes the table at exactly 2x: 2.25 would not fit.
+FILLED_AT_2 = (1600, 1000)
 TABLE_AND_STATUS_HEIGHT, TABLE_OFFSET = 452, (4, 6)
 TABLE_SIZE = (685, 423)
 
@@ -52,6 +54,34 @@ class Zoomed:
     def status_area(self):
         status = round(19 * self.factor)
         return (8, self.height - status + 4, self.width - 16, status - 8)
+
+
+class FullScreenTable:
+    """Table points on a full screen's picture, the table at `factor` in the
+    middle of the dark margin: found from the margin's edge round its frame."""
+
+    def __init__(self, shot, factor):
+        margin = shot.pixel(2, shot.height // 2)
+        row, column = shot.height // 2, shot.width // 2
+        left = next(x for x in range(shot.width) if shot.pixel(x, row) != margin)
+        right = next(x for x in range(shot.width - 1, 0, -1) if shot.pixel(x, row) != margin)
+        below_menu = next(y for y in range(shot.height) if shot.pixel(column, y) == margin)
+        top = next(y for y in range(below_menu, shot.height) if shot.pixel(column, y) != margin)
+        self.margins = (left, shot.width - 1 - right)
+        self.framed_width = right - left + 1
+        self.factor = factor
+        self.x, self.y = left + round(TABLE_OFFSET[0] * factor), top + round(TABLE_OFFSET[1] * factor)
+        self.status_top = shot.height - round(19 * factor)
+        self.screen_width = shot.width
+
+    def point(self, tx, ty):
+        return self.x + round(tx * self.factor), self.y + round(ty * self.factor)
+
+    def table_area(self):
+        return self.x, self.y, round(TABLE_SIZE[0] * self.factor), round(TABLE_SIZE[1] * self.factor)
+
+    def status_area(self):
+        return 8, self.status_top + 4, self.screen_width - 16, round(19 * self.factor) - 8
 
 
 def check_on_screen(session, window, screen, what):
@@ -148,6 +178,8 @@ def case_projector_auto(session, content):
 
 
 def case_projector_fullscreen(session, content):
+    """--fullscreen fills the projector's screen; F11 gives a window that is
+    wholly on it, at the zoom a start without full screen has, and back."""
     session.start([session.program_path, "--fullscreen"], content)
     window = main_window(session)
     geometry = session.geometry(window)
@@ -155,13 +187,92 @@ def case_projector_fullscreen(session, content):
     shot = Picture.load(session.screenshot("fullscreen", window))
     check(shot.pixel(2, PROJECTOR[1] // 2) == shot.pixel(PROJECTOR[0] - 3, PROJECTOR[1] // 2),
           "the margins left and right of the table differ")
-    # At the full screen's zoom the window would not fit the projector's
-    # screen: F11 keeps the full screen rather than put part of it off it.
     session.xdotool("windowfocus", "--sync", window)
     session.xdotool("key", "F11")
-    time.sleep(1.5)
+    window = main_window(session)
+    _, _, width, _ = check_on_screen(session, window, PROJECTOR, "after F11")
+    check(width == 693, f"after F11 the window is {width} wide, not the 693 of a start without full screen")
+    session.screenshot("fullscreen-then-F11", window)
+    session.xdotool("windowfocus", "--sync", window)
+    session.xdotool("key", "F11")
+    window = main_window(session)
     geometry = session.geometry(window)
-    check(geometry == (0, 0, *PROJECTOR), f"after F11 the window is {geometry}, off the projector's screen")
+    check(geometry == (0, 0, *PROJECTOR), f"F11 again: the window is {geometry}")
+    session.request_close(window)
+    check(session.wait_exit() == 0, "the program did not end cleanly")
+
+
+def case_f11_zooms_to_fill_the_screen(session, content):
+    """A start in a window: F11 fills the projector's screen with the table
+    at the largest zoom that fits (1.5), where a click still plays; F11
+    again gives back the window at 1x."""
+    one_name_catalogue(content)
+    session.start([session.program_path, "--game", "1"], content)
+    window = main_window(session)
+    check(session.geometry(window)[2] == 693, "the start is not the usual window")
+    session.xdotool("windowfocus", "--sync", window)
+    session.xdotool("key", "F11")
+    window = main_window(session)
+    check(session.geometry(window) == (0, 0, *PROJECTOR), f"after F11 the window is {session.geometry(window)}")
+    table = FullScreenTable(Picture.load(session.screenshot("F11-full-screen", window)), 1.5)
+    print(f"framed table {table.framed_width} wide, margins {table.margins}, table at {table.x},{table.y}")
+    check(abs(table.framed_width - 693 * 1.5) <= 2, f"the framed table is {table.framed_width} wide, not 693 at 1.5x")
+    check(abs(table.margins[0] - table.margins[1]) <= 1, f"the table is not in the middle: margins {table.margins}")
+
+    def status():
+        return Picture.load(session.screenshot("status", window), crop=table.status_area())
+    before = status()
+    # The second card clicked, then the frame: every card is right.
+    session.xdotool("mousemove", *table.point(152 + 60, 224 + 60))
+    session.xdotool("click", 1)
+    time.sleep(0.5)
+    session.xdotool("mousemove", *table.point(280 + 60, 16 + 60))
+    session.xdotool("click", 1)
+    time.sleep(1.0)
+    check(status().difference_box(before) is not None, "a card clicked into the frame did not score at F11's zoom")
+    session.xdotool("key", "F11")
+    window = main_window(session)
+    _, _, width, _ = check_on_screen(session, window, PROJECTOR, "F11 again")
+    check(width == 693, f"F11 again gives a window {width} wide, not the 693 it was")
+    session.request_close(window)
+    box = session.wait_for_window(BOX_TITLE, 30, "the closing summary")
+    session.screenshot("F11-summary", box)
+    session.press_enter_on(box)
+    check(session.wait_exit() == 0, "the program did not end cleanly")
+
+
+def case_f11_page_is_sharp(session, content):
+    """A topic page shown in the window at 1x, then F11 on a screen filled at
+    2x: the page, 1370 x 846 in its file, is decoded again and shows every
+    pixel of it, not its 1x picture doubled."""
+    session.start([session.program_path], content)
+    window = main_window(session)
+    at1 = Zoomed(session, window, 1)
+    at = at1.point(300, 200)
+    session.xdotool("mousemove", *at)
+    session.xdotool("click", 3)
+    time.sleep(0.8)
+    session.xdotool("mousemove", at[0] + 20, at[1] + 10)
+    time.sleep(0.3)
+    session.xdotool("click", 1)
+    time.sleep(1.0)
+    session.screenshot("page-at-1x", window)
+    session.xdotool("windowfocus", "--sync", window)
+    session.xdotool("key", "F11")
+    window = main_window(session)
+    check(session.geometry(window) == (0, 0, *FILLED_AT_2), f"after F11 the window is {session.geometry(window)}")
+    shot_path = session.screenshot("page-after-F11", window)
+    table = FullScreenTable(Picture.load(shot_path), 2)
+    shown = Picture.load(shot_path, crop=table.table_area())
+    source = session.out_dir / "b1-full.png"
+    halved = session.out_dir / "b1-half-doubled.png"
+    subprocess.run(["convert", str(content / "image" / "b1.jpg"), str(source)], check=True)
+    subprocess.run(["convert", str(content / "image" / "b1.jpg"), "-resize", "50%", "-resize", "1370x846!",
+                    str(halved)], check=True)
+    sharp, soft = mean_difference(shown, Picture.load(source)), mean_difference(shown, Picture.load(halved))
+    print(f"mean difference from the file: {sharp:.2f}; from a half-size picture doubled: {soft:.2f}")
+    check(sharp < 1.5, f"the page differs from its file by {sharp:.2f} a channel on average")
+    check(sharp * 3 < soft, "the page is no sharper than a half-size picture doubled")
     session.request_close(window)
     check(session.wait_exit() == 0, "the program did not end cleanly")
 
@@ -214,6 +325,8 @@ CASES = {
     "zoom-2-page-is-sharp": (case_zoom_2_page_is_sharp, LARGE),
     "projector-auto": (case_projector_auto, PROJECTOR),
     "projector-fullscreen": (case_projector_fullscreen, PROJECTOR),
+    "f11-zooms-to-fill-the-screen": (case_f11_zooms_to_fill_the_screen, PROJECTOR),
+    "f11-page-is-sharp": (case_f11_page_is_sharp, FILLED_AT_2),
     "kiosk": (case_kiosk, PROJECTOR),
     "settings-file": (case_settings_file, PROJECTOR),
 }

@@ -199,11 +199,12 @@ TEST(StartSettings, WhatAFileCannotMeanIsNamedAndLeftOut) {
 namespace {
 
 // The zoom against a 1280 x 720 projector and a 2560 x 1440 screen, for a
-// window of 693 x 475 at 1x.
+// window of 693 x 475 at 1x; and the window's zoom once F11 takes it out of
+// the full screen.
 TEST(ZoomChoice, TheWindowAlwaysFitsTheScreen) {
     const QSize window(693, 475);
     const ZoomRoom projector{window, {1280, 720}, {1280, 720}}, large{window, {2560, 1440}, {2560, 1400}},
-        small{window, {640, 480}, {640, 480}};
+        small{window, {640, 480}, {640, 480}}, desktopZoomed{window, {2560, 1440}, {2560, 1400}, 1.25};
     const auto zoom = [](std::optional<ZoomSetting> zoom, bool fullScreen = false) {
         StartSettings settings;
         settings.Zoom = zoom;
@@ -216,24 +217,29 @@ TEST(ZoomChoice, TheWindowAlwaysFitsTheScreen) {
         ZoomRoom Room;
         double Factor;
         bool Noted;
+        double WindowFactor;
     } cases[] = {
-        {zoom(std::nullopt), projector, 1.0, false},
-        {zoom(ZoomSetting{false, 1.25}), projector, 1.25, false},
-        {zoom(ZoomSetting{false, 2.0}), projector, 1.25, true},  // reduced, and said
-        {zoom(autoZoom), projector, 1.25, false},                 // 1.5 leaves no room for a title bar
-        {zoom(std::nullopt, true), projector, 1.5, false},        // full screen has no frame
-        {zoom(ZoomSetting{false, 2.0}), large, 2.0, false},
-        {zoom(autoZoom), large, 2.75, false},
-        {zoom(std::nullopt, true), large, 3.0, false},
-        {zoom(ZoomSetting{false, 2.0}, true), large, 3.0, true},
-        {zoom(autoZoom), small, 1.0, false},  // nothing fits: as ever
-        {zoom(std::nullopt, true), small, 1.0, false},
+        {zoom(std::nullopt), projector, 1.0, false, 1.0},
+        {zoom(ZoomSetting{false, 1.25}), projector, 1.25, false, 1.25},
+        {zoom(ZoomSetting{false, 2.0}), projector, 1.25, true, 1.25},  // reduced, and said
+        {zoom(autoZoom), projector, 1.25, false, 1.25},                 // 1.5 leaves no room for a title bar
+        {zoom(std::nullopt, true), projector, 1.5, false, 1.0},         // full screen has no frame
+        {zoom(ZoomSetting{false, 2.0}, true), projector, 1.5, true, 1.25},
+        {zoom(ZoomSetting{false, 2.0}), large, 2.0, false, 2.0},
+        {zoom(autoZoom), large, 2.75, false, 2.75},
+        {zoom(std::nullopt, true), large, 3.0, false, 1.0},
+        {zoom(ZoomSetting{false, 2.0}, true), large, 3.0, true, 2.0},
+        {zoom(autoZoom, true), large, 3.0, false, 2.75},
+        {zoom(std::nullopt, true), desktopZoomed, 3.0, false, 1.25},  // the desktop's own zoom, for the window
+        {zoom(autoZoom), small, 1.0, false, 1.0},  // nothing fits: as ever
+        {zoom(std::nullopt, true), small, 1.0, false, 1.0},
     };
     for (const auto& c : cases) {
         const ZoomChoice choice = ChooseZoom(c.Settings, c.Room);
         SCOPED_TRACE(choice.Note.toStdString());
         EXPECT_EQ(choice.Factor, c.Factor) << c.Room.Screen.width();
         EXPECT_EQ(!choice.Note.isEmpty(), c.Noted);
+        EXPECT_EQ(choice.WindowFactor, c.WindowFactor) << c.Room.Screen.width();
     }
 }
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <QFile>
 #include <chrono>
 #include <string>
 
 #include "image_folder.h"
 #include "platform/file_io.h"
 #include "platform/picture_widget.h"
+#include "platform/window_zoom.h"
 #include "support/jpeg_fixture.h"
 #include "unit/platform/jpeg_damage.h"
 
@@ -56,6 +58,42 @@ TEST_F(PictureWidgetPlaces, StretchedPictureDecodesForTheAreaItCovers) {
     WriteImageFile("b1.jpg", EncodeJpeg(RedCornerPicture(1600, 1000), TJFLAG_PROGRESSIVE));
     cover.LoadPictureFile("image\\b1.jpg");
     EXPECT_EQ(cover.Picture().size(), QSize(800, 500));
+}
+
+// F11's zoom: a stretched picture decoded for 1x is decoded again for the
+// device pixels it covers at 2x; one whose file has gone stays as it was.
+TEST_F(PictureWidgetPlaces, AfterAZoomAStretchedPictureIsDecodedAgainFromItsFile) {
+    PictureWidget cover;
+    cover.setGeometry(0, 0, 685, 423);
+    cover.SetStretch(true);
+    struct BackToOne {
+        PictureWidget& Window;
+        ~BackToOne() { RezoomWindow(Window, 1.0); }
+    } backToOne{cover};
+    for (const bool fileKept : {true, false}) {
+        SCOPED_TRACE(fileKept ? "the file is there" : "the file has gone");
+        ASSERT_EQ(cover.devicePixelRatioF(), 1.0);
+        WriteImageFile("b1.jpg", EncodeJpeg(RedCornerPicture(1600, 1000)));
+        cover.LoadPictureFile("image\\b1.jpg");
+        ASSERT_EQ(cover.Picture().size(), QSize(800, 500));
+        if (!fileKept) {
+            ASSERT_TRUE(QFile::remove("image/b1.jpg"));
+        }
+        ASSERT_TRUE(RezoomWindow(cover, 2.0));
+        EXPECT_EQ(cover.devicePixelRatioF(), 2.0);
+        cover.RefitToZoom();
+        const QSize decoded = cover.Picture().size();
+        if (fileKept) {
+            EXPECT_GE(decoded.width(), 1370);
+            EXPECT_GE(decoded.height(), 846);
+            EXPECT_GT(qRed(cover.Picture().pixel(decoded.width() / 4, decoded.height() / 4)), 180);
+        } else {
+            EXPECT_EQ(decoded, QSize(800, 500));
+        }
+        ASSERT_TRUE(RezoomWindow(cover, 1.0));
+        cover.RefitToZoom();  // fewer pixels: what it has is enough
+        EXPECT_EQ(cover.Picture().size(), decoded);
+    }
 }
 
 // A tiny progressive file claiming 8000 x 8000 took seconds and hundreds of
