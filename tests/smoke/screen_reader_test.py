@@ -31,7 +31,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from accessible_tree import AccessibleTree, _name, _showing  # noqa: E402
 from smoke_test import close_after_answers, wait_for_main_window  # noqa: E402
-from xsession import (SmokeFailure, check, fresh_folder, in_private_session, run_in_content_copy,  # noqa: E402
+from xsession import (SCREEN, SmokeFailure, check, fresh_folder, in_private_session, run_in_content_copy,  # noqa: E402
                       run_in_private_session, smoke_arguments, wait_until)
 
 SKIPPED = 77
@@ -218,8 +218,19 @@ def play_by_ear(session, content):
             pupil.hears(mark, card_said(cards, slot), f"card {slot} after →")
         pupil.answer_wrong_then_right(cards, 0)
         mark = pupil.keys("F2")
-        pupil.dealt("的图片放进来")
+        cards = pupil.dealt("的图片放进来")
         pupil.hears(mark, [containing(f"请把“{pupil.asked()}”的图片放进来")], "the new target after F2")
+
+        # The teacher's F11 and back: the window is shown again at another
+        # zoom each time, and the pupil goes on hearing the cards.
+        for step in ("full screen", "the window again"):
+            pupil.keys("F11", pause=1.0)
+            main = wait_for_main_window(session)
+            width = session.geometry(main)[2]
+            check(width == (SCREEN[0] if step == "full screen" else 693), f"F11 ({step}): the window is {width} wide")
+            session.xdotool("windowfocus", "--sync", main)
+            mark = pupil.keys("Right")
+            pupil.hears(mark, card_said(cards, 1 if step == "full screen" else 2), f"a card after F11 ({step})")
 
         # The music switch, the fourth entry of the menu bar (背景设置 is
         # reached only while a game is shown).
