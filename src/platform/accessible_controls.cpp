@@ -96,7 +96,9 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     if (className == QLatin1String("FrameShape"))
         return new ControlInterface(static_cast<FrameShape*>(object), QAccessible::Graphic);
     if (className == QLatin1String("ClipPlayer"))
-        return new ControlInterface(static_cast<ClipPlayer*>(object), QAccessible::Notification);
+        return new ControlInterface(static_cast<ClipPlayer*>(object), QAccessible::Animation);
+    if (className == QLatin1String("ScreenReaderNotice"))
+        return new ControlInterface(static_cast<ScreenReaderNotice*>(object), QAccessible::Notification);
     if (className == QLatin1String("TablePage")) return new TableInterface(static_cast<TablePage*>(object));
     if (className == QLatin1String("QLabel") && qobject_cast<TablePage*>(object->parent()))
         return new TableLabelInterface(static_cast<QLabel*>(object));
@@ -119,6 +121,16 @@ void RenewAccessibleObject(QWidget* control) {
 }
 
 }  // namespace
+
+ScreenReaderNotice::ScreenReaderNotice(QWidget* parent, const QString& said, const QString& detail, int lifetimeMs)
+    : QWidget(parent) {
+    setAccessibleName(said);
+    setAccessibleDescription(detail);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(parent->rect());
+    QTimer::singleShot(lifetimeMs, this, &QObject::deleteLater);
+    show();
+}
 
 void InstallAccessibleControls() {
     static const bool installed = [] {

@@ -1,11 +1,11 @@
 // What assistive technology is told about the controls the program draws
 // itself. Roles: a picture that takes a click is a button, any other picture
-// and the frame are graphics, and the clip player is a notification, which a
-// screen reader reads out when it shows. Their names are set by whoever
-// fills them.
+// and the frame are graphics, the clip player is an animation, and a notice
+// is a notification, which a screen reader reads out when it shows. Their
+// names are set by whoever fills them.
 #pragma once
 
-class QWidget;
+#include <QWidget>
 
 // Installs the roles once for the whole program; later calls do nothing.
 void InstallAccessibleControls();
@@ -14,6 +14,19 @@ void InstallAccessibleControls();
 // wholly beneath it are not shown to screen readers, though they stay as
 // they are (and come back as they were when the page goes).
 void MarkAsCoveringPage(QWidget* page);
+
+// Something said once to a screen reader, such as an answer's 正确 or 错误
+// with the score: a notification that shows as it is made and keeps its
+// words. A screen reader takes its events a moment late and only then asks
+// for the name; a notice that a later one had renamed would have it read
+// the later words twice. It lies over its parent, draws nothing, takes no
+// pointer input (the table routes the pointer to its own children only),
+// and goes by itself after `lifetimeMs`.
+class ScreenReaderNotice : public QWidget {
+    Q_OBJECT
+public:
+    ScreenReaderNotice(QWidget* parent, const QString& said, const QString& detail, int lifetimeMs);
+};
 
 // Where a screen reader is told the keys are.
 //

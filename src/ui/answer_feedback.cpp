@@ -1,8 +1,7 @@
 #include "ui/answer_feedback.h"
 
-#include <QAccessible>
-
 #include "game/table_layout.h"
+#include "platform/accessible_controls.h"
 #include "platform/clip_player.h"
 #include "platform/message_box.h"
 #include "platform/sound_player.h"
@@ -29,9 +28,9 @@ void AnswerFeedback::ShowAnswer(const JudgedAnswer& answer) {
 void AnswerFeedback::Play(const JudgedAnswer& answer) {
     const bool right = answer.Right;
     if (!right) StartHideTimer();
-    Announce(answer);
     Clip_->show();
     Clip_->raise();
+    Announce(answer);
     std::string clipError;
     try {
         Clip_->SetFileName(right ? "image\\tui.avi" : "image\\chu.avi");
@@ -49,16 +48,12 @@ void AnswerFeedback::StartHideTimer() {
 }
 
 // Every judged answer is said with the new score, also one while the clip of
-// the last one still shows: a screen reader reads a notification out each
-// time it is told the notification shows, so it is told again then.
+// the last one still shows: each in a notice of its own on the clip, which a
+// screen reader reads out as it shows. It is kept a while after the clip, for
+// a screen reader that takes its events late.
 void AnswerFeedback::Announce(const JudgedAnswer& answer) {
-    Clip_->setAccessibleName(answer.Right ? QStringLiteral("正确") : QStringLiteral("错误"));
-    Clip_->setAccessibleDescription(QStringLiteral("得分：%1").arg(answer.ScoreAfter));
-    QAccessibleEvent named(Clip_, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-    if (!Clip_->isVisible()) return;  // showing it says it
-    QAccessibleEvent shown(Clip_, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    new ScreenReaderNotice(Clip_, answer.Right ? QStringLiteral("正确") : QStringLiteral("错误"),
+                           QStringLiteral("得分：%1").arg(answer.ScoreAfter), NoticeMilliseconds);
 }
 
 void AnswerFeedback::HideClip() {

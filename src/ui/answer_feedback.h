@@ -26,6 +26,8 @@ public:
     void ShowAnswer(const JudgedAnswer& answer);
 
     static constexpr int ClipMilliseconds = 2000;
+    // How long an answer's notice for a screen reader is kept.
+    static constexpr int NoticeMilliseconds = 5000;
 
 private:
     void Play(const JudgedAnswer& answer);

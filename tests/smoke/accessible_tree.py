@@ -111,12 +111,16 @@ class AccessibleTree:
         return self.find("push button", "发牌", self.table())
 
     def clip(self):
-        clip = self.find("notification", under=self.table())
+        clip = self.find("animation", under=self.table())
         check(clip is not None, "the answer clip is not in the accessible tree")
         return clip
 
     def clip_name(self):
-        return _name(self.clip())
+        """What the newest answer said: the last notification on the clip."""
+        clip = self.clip()
+        notices = [child for child in (clip.get_child_at_index(i) for i in range(clip.get_child_count()))
+                   if child is not None and _role(child) == "notification"]
+        return _name(notices[-1]) if notices else ""
 
     def clip_showing(self):
         return _showing(self.clip())

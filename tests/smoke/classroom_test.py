@@ -34,6 +34,15 @@ def main_window(session):
     return window
 
 
+def f11(session, window):
+    """Presses F11 and returns the window shown again at its new zoom."""
+    session.xdotool("windowfocus", "--sync", window)
+    session.xdotool("key", "F11")
+    window = session.wait_for_new_window(MAIN_TITLE, window, 60, "the main window after F11")
+    time.sleep(1.5)
+    return window
+
+
 class Zoomed:
     """Table points on the screen for a window zoomed by `factor`."""
 
@@ -187,15 +196,11 @@ def case_projector_fullscreen(session, content):
     shot = Picture.load(session.screenshot("fullscreen", window))
     check(shot.pixel(2, PROJECTOR[1] // 2) == shot.pixel(PROJECTOR[0] - 3, PROJECTOR[1] // 2),
           "the margins left and right of the table differ")
-    session.xdotool("windowfocus", "--sync", window)
-    session.xdotool("key", "F11")
-    window = main_window(session)
+    window = f11(session, window)
     _, _, width, _ = check_on_screen(session, window, PROJECTOR, "after F11")
     check(width == 693, f"after F11 the window is {width} wide, not the 693 of a start without full screen")
     session.screenshot("fullscreen-then-F11", window)
-    session.xdotool("windowfocus", "--sync", window)
-    session.xdotool("key", "F11")
-    window = main_window(session)
+    window = f11(session, window)
     geometry = session.geometry(window)
     check(geometry == (0, 0, *PROJECTOR), f"F11 again: the window is {geometry}")
     session.request_close(window)
@@ -210,9 +215,7 @@ def case_f11_zooms_to_fill_the_screen(session, content):
     session.start([session.program_path, "--game", "1"], content)
     window = main_window(session)
     check(session.geometry(window)[2] == 693, "the start is not the usual window")
-    session.xdotool("windowfocus", "--sync", window)
-    session.xdotool("key", "F11")
-    window = main_window(session)
+    window = f11(session, window)
     check(session.geometry(window) == (0, 0, *PROJECTOR), f"after F11 the window is {session.geometry(window)}")
     table = FullScreenTable(Picture.load(session.screenshot("F11-full-screen", window)), 1.5)
     print(f"framed table {table.framed_width} wide, margins {table.margins}, table at {table.x},{table.y}")
@@ -230,8 +233,7 @@ def case_f11_zooms_to_fill_the_screen(session, content):
     session.xdotool("click", 1)
     time.sleep(1.0)
     check(status().difference_box(before) is not None, "a card clicked into the frame did not score at F11's zoom")
-    session.xdotool("key", "F11")
-    window = main_window(session)
+    window = f11(session, window)
     _, _, width, _ = check_on_screen(session, window, PROJECTOR, "F11 again")
     check(width == 693, f"F11 again gives a window {width} wide, not the 693 it was")
     session.request_close(window)
@@ -257,9 +259,7 @@ def case_f11_page_is_sharp(session, content):
     session.xdotool("click", 1)
     time.sleep(1.0)
     session.screenshot("page-at-1x", window)
-    session.xdotool("windowfocus", "--sync", window)
-    session.xdotool("key", "F11")
-    window = main_window(session)
+    window = f11(session, window)
     check(session.geometry(window) == (0, 0, *FILLED_AT_2), f"after F11 the window is {session.geometry(window)}")
     shot_path = session.screenshot("page-after-F11", window)
     table = FullScreenTable(Picture.load(shot_path), 2)

@@ -125,8 +125,8 @@ def play_round(round_, way):
     way.put_into_frame(round_, last=True)
     shot = round_.expect_answer("正确", "得分：5", before)
     check(shot(round_.frame_area).pixels != before["frame"].pixels, "the card was not put into the frame")
-    said = round_.tree.said_by("notification", "object:property-change:accessible-name")
-    check("错误" in said and "正确" in said, f"the answer clip announced {said}")
+    said = round_.tree.said_by("notification", "object:state-changed:showing")
+    check("错误" in said and "正确" in said, f"the answers' notifications showed as {said}")
     # The screen settles before the next game is chosen from the menu.
     round_.tree.wait_for(lambda: not round_.tree.clip_showing(), 10, "the answer clip to hide")
 

@@ -31,8 +31,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from accessible_tree import AccessibleTree, _name, _showing  # noqa: E402
 from smoke_test import close_after_answers, wait_for_main_window  # noqa: E402
-from xsession import (SCREEN, SmokeFailure, check, fresh_folder, in_private_session, run_in_content_copy,  # noqa: E402
-                      run_in_private_session, smoke_arguments, wait_until)
+from xsession import (MAIN_TITLE, SCREEN, SmokeFailure, check, fresh_folder, in_private_session,  # noqa: E402
+                      run_in_content_copy, run_in_private_session, smoke_arguments, wait_until)
 
 SKIPPED = 77
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*\{")
@@ -124,10 +124,6 @@ def card_said(cards, slot):
     return [lambda line: line == f"{name}." or line.startswith(f"{name} "), containing(f"第{slot}张，共5张")]
 
 
-# How long an answer's clip shows.
-ANSWER_CLIP_SECONDS = 2.0
-
-
 class Pupil:
     """Presses keys as a pupil does and hears what Orca says after each."""
 
@@ -156,17 +152,14 @@ class Pupil:
         asked = self.asked()
         wrong = next(slot for slot, name in cards.items() if name != asked)
         right = next(slot for slot, name in cards.items() if name == asked)
-        # The pupil listens to each answer before giving the next, and the
-        # right one still comes while the wrong one's clip shows (2 s).
-        # (Keys pressed faster than Orca takes events can have it read the
-        # first notification only after the second answer renamed it.)
-        mark = self.keys(str(wrong), "Return", pause=0.1)
-        took = self.hears(mark, card_said(cards, wrong) + [containing("错误"), containing(f"得分：{score_before - 5}")],
-                          "the wrong pick, 错误 with the score", timeout=ANSWER_CLIP_SECONDS)
-        check(took < ANSWER_CLIP_SECONDS - 0.5, f"错误 was said only {took:.1f} s after the answer")
-        mark = self.keys(str(right), "Return", pause=0.1)
-        self.hears(mark, card_said(cards, right) + [containing("正确"), containing(f"得分：{score_before + 5}")],
-                   "the right pick, 正确 with the score")
+        # The right answer comes at once after the wrong one, before Orca,
+        # which takes its events a moment late, has read the wrong one: each
+        # is still said with its own words. (Orca leaves out a card's name
+        # when the keys have already moved on from it.)
+        mark = self.keys(str(wrong), "Return", str(right), "Return", pause=0.05)
+        self.hears(mark, [containing("错误"), containing(f"得分：{score_before - 5}"),
+                          containing("正确"), containing(f"得分：{score_before + 5}")],
+                   "错误 and 正确 with the scores")
 
 
 def hidden_from_tree(tree, node):
@@ -224,8 +217,9 @@ def play_by_ear(session, content):
         # The teacher's F11 and back: the window is shown again at another
         # zoom each time, and the pupil goes on hearing the cards.
         for step in ("full screen", "the window again"):
-            pupil.keys("F11", pause=1.0)
-            main = wait_for_main_window(session)
+            pupil.keys("F11")
+            main = session.wait_for_new_window(MAIN_TITLE, main, 60, f"the main window after F11 ({step})")
+            time.sleep(1.0)
             width = session.geometry(main)[2]
             check(width == (SCREEN[0] if step == "full screen" else 693), f"F11 ({step}): the window is {width} wide")
             session.xdotool("windowfocus", "--sync", main)

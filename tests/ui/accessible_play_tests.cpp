@@ -22,6 +22,7 @@
 #include "platform/gbk_text.h"
 #include "platform/picture_widget.h"
 #include "platform/sound_player.h"
+#include "ui/answer_feedback.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
 #include "ui/music_switch.h"
@@ -52,6 +53,19 @@ QAccessible::State AccessibleState(QObject* object) {
 QAccessible::Role AccessibleRole(QObject* object) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
     return face ? face->role() : QAccessible::NoRole;
+}
+
+// What the answers said to screen readers, oldest first: the notifications
+// among the clip's accessible children, with their names and descriptions.
+QStringList AnswerNotices(QObject* clip) {
+    QStringList said;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(clip);
+    for (int i = 0; face && i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        if (child->role() == QAccessible::Notification)
+            said << child->text(QAccessible::Name) + "|" + child->text(QAccessible::Description);
+    }
+    return said;
 }
 
 struct PlayTest : TableTest {
@@ -195,7 +209,8 @@ TEST_P(AnswerTest, IsJudgedAsADropAtThatPlace) {
     EXPECT_EQ(Table()->AnswerClip()->FileName(), c.Right ? "image\\tui.avi" : "image\\chu.avi");
     EXPECT_TRUE(Table()->AnswerClipTimer().isActive());
     EXPECT_EQ(PlayingSound(), expectedSound);
-    EXPECT_EQ(AccessibleName(Table()->AnswerClip()), c.Right ? "正确" : "错误");
+    ASSERT_FALSE(AnswerNotices(Table()->AnswerClip()).isEmpty());
+    EXPECT_TRUE(AnswerNotices(Table()->AnswerClip()).back().startsWith(c.Right ? "正确|" : "错误|"));
 }
 
 const AnswerCase AnswerCases[] = {
@@ -865,28 +880,36 @@ TEST_F(PlayTest, APageHidesTheGameBeneathItFromScreenReaders) {
     EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
 }
 
-TEST_F(PlayTest, TheAnswerClipSaysRightOrWrongAndTheScoreCanBeRead) {
+// Each answer is said in a notification of its own, which keeps its words:
+// a screen reader that reads the first one only after the second answer
+// still reads 错误 for it.
+TEST_F(PlayTest, EachAnswerIsSaidWithTheScoreInANotificationThatKeepsItsWords) {
     Start();
     ClipPlayer* clip = Table()->AnswerClip();
-    EXPECT_EQ(AccessibleRole(clip), QAccessible::Notification);
-    EXPECT_EQ(AccessibleName(clip), "") << "nothing to say before the first answer";
+    EXPECT_EQ(AccessibleRole(clip), QAccessible::Animation);
+    EXPECT_TRUE(AnswerNotices(clip).isEmpty()) << "nothing to say before the first answer";
     struct Answer {
         bool Right;
         const char* Said;
         const char* Score;
     };
+    QStringList saidSoFar;
     for (const Answer& answer : {Answer{false, "错误", "得分：-5       "}, Answer{true, "正确", "得分：5       "},
                                  Answer{false, "错误", "得分：0       "}}) {
         if (!Game().RoundActive) Key(Qt::Key_F2);
         Key(Qt::Key_0 + (answer.Right ? TargetSlot() : WrongSlot()));
         Key(Qt::Key_Return);
-        EXPECT_EQ(AccessibleName(clip), answer.Said);
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(clip)->text(QAccessible::Description),
-                  QString(answer.Score).trimmed()) << "said with the new score";
+        saidSoFar << QString(answer.Said) + "|" + QString(answer.Score).trimmed();
+        EXPECT_EQ(AnswerNotices(clip), saidSoFar) << "each said with the new score, the earlier ones unchanged";
         EXPECT_TRUE(clip->isVisible());
         EXPECT_EQ(AccessibleName(Window->ScorePanel()), answer.Score);
         EXPECT_EQ(AccessibleRole(Window->ScorePanel()->parentWidget()), QAccessible::StatusBar);
     }
+    // A click where the clip showed reaches the table as before: the notices
+    // take no pointer input.
+    QTest::qWait(AnswerFeedback::ClipMilliseconds + 200);
+    EXPECT_FALSE(clip->isVisible());
+    EXPECT_EQ(Table()->ControlAt(clip->geometry().center()), Table()->Background());
 }
 
 }  // namespace
