@@ -122,13 +122,12 @@ void RenewAccessibleObject(QWidget* control) {
 
 }  // namespace
 
-ScreenReaderNotice::ScreenReaderNotice(QWidget* parent, const QString& said, const QString& detail, int lifetimeMs)
+ScreenReaderNotice::ScreenReaderNotice(QWidget* parent, const QString& said, const QString& detail)
     : QWidget(parent) {
     setAccessibleName(said);
     setAccessibleDescription(detail);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(parent->rect());
-    QTimer::singleShot(lifetimeMs, this, &QObject::deleteLater);
     show();
 }
 

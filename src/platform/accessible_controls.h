@@ -19,13 +19,12 @@ void MarkAsCoveringPage(QWidget* page);
 // with the score: a notification that shows as it is made and keeps its
 // words. A screen reader takes its events a moment late and only then asks
 // for the name; a notice that a later one had renamed would have it read
-// the later words twice. It lies over its parent, draws nothing, takes no
-// pointer input (the table routes the pointer to its own children only),
-// and goes by itself after `lifetimeMs`.
+// the later words twice. It lies over its parent, draws nothing and takes
+// no pointer input (the table routes the pointer to its own children only).
 class ScreenReaderNotice : public QWidget {
     Q_OBJECT
 public:
-    ScreenReaderNotice(QWidget* parent, const QString& said, const QString& detail, int lifetimeMs);
+    ScreenReaderNotice(QWidget* parent, const QString& said, const QString& detail);
 };
 
 // Where a screen reader is told the keys are.

@@ -28,6 +28,7 @@ void AnswerFeedback::ShowAnswer(const JudgedAnswer& answer) {
 void AnswerFeedback::Play(const JudgedAnswer& answer) {
     const bool right = answer.Right;
     if (!right) StartHideTimer();
+    if (!Clip_->isVisible()) RetireNotices();
     Clip_->show();
     Clip_->raise();
     Announce(answer);
@@ -49,11 +50,23 @@ void AnswerFeedback::StartHideTimer() {
 
 // Every judged answer is said with the new score, also one while the clip of
 // the last one still shows: each in a notice of its own on the clip, which a
-// screen reader reads out as it shows. It is kept a while after the clip, for
-// a screen reader that takes its events late.
+// screen reader reads out as it shows.
 void AnswerFeedback::Announce(const JudgedAnswer& answer) {
     new ScreenReaderNotice(Clip_, answer.Right ? QStringLiteral("正确") : QStringLiteral("错误"),
-                           QStringLiteral("得分：%1").arg(answer.ScoreAfter), NoticeMilliseconds);
+                           QStringLiteral("得分：%1").arg(answer.ScoreAfter));
+}
+
+// Before the clip shows again: its notices would show with it and be read
+// out again. Hidden, they still answer a screen reader that asks for their
+// words late; they go the next time, with no timer of their own to wake the
+// program.
+void AnswerFeedback::RetireNotices() {
+    for (ScreenReaderNotice* notice : Clip_->findChildren<ScreenReaderNotice*>(Qt::FindDirectChildrenOnly)) {
+        if (notice->isHidden())
+            delete notice;
+        else
+            notice->hide();
+    }
 }
 
 void AnswerFeedback::HideClip() {

@@ -26,13 +26,12 @@ public:
     void ShowAnswer(const JudgedAnswer& answer);
 
     static constexpr int ClipMilliseconds = 2000;
-    // How long an answer's notice for a screen reader is kept.
-    static constexpr int NoticeMilliseconds = 5000;
 
 private:
     void Play(const JudgedAnswer& answer);
     void StartHideTimer();
     void Announce(const JudgedAnswer& answer);
+    void RetireNotices();
     void HideClip();
 
     ClipPlayer* Clip_ = nullptr;
