@@ -41,18 +41,35 @@ StartSettings SettingsForThisStart(const StartOptions& options) {
     return settings;
 }
 
+// A QT_SCALE_FACTOR of the user's own, read as Qt reads it.
+double UsersScaleFactor() {
+    bool ok = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok && factor > 0 ? factor : 1.0;
+}
+
+struct StartZoom {
+    ZoomChoice Choice;
+    double WindowRatio = 1.0;  // the window's zoom for F11, in device pixels a table pixel
+};
+
 // The zoom the settings ask for, measured against the primary screen with
-// the window as it is at 1x; nothing when they ask for none.
-std::optional<ZoomChoice> ZoomForThisStart(const StartSettings& settings) {
+// the window as it is at 1x; nothing when they ask for none. The factor
+// chosen takes the place of a QT_SCALE_FACTOR of the user's own, and the
+// desktop's own scaling (from its DPI) stays under it: "1x" is the window
+// at the desktop's scaling alone.
+std::optional<StartZoom> ZoomForThisStart(const StartSettings& settings) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if ((!settings.Zoom && !settings.InFullScreen()) || !screen) return std::nullopt;
-    const qreal unit = screen->devicePixelRatio();  // a QT_SCALE_FACTOR of the user's own
+    const qreal shown = screen->devicePixelRatio();
+    const double users = UsersScaleFactor();
+    const qreal desktop = shown / users;
     MainWindow measured;
     measured.adjustSize();
-    const ZoomChoice choice = ChooseZoom(settings, {measured.size() * unit, screen->geometry().size() * unit,
-                                                    screen->availableGeometry().size() * unit, unit});
+    const ZoomChoice choice = ChooseZoom(settings, {measured.size() * desktop, screen->geometry().size() * shown,
+                                                    screen->availableGeometry().size() * shown, users});
     if (!choice.Note.isEmpty()) std::cerr << "tesselka: " << choice.Note.toStdString() << '\n';
-    return choice;
+    return StartZoom{choice, choice.WindowFactor * desktop};
 }
 
 }  // namespace
@@ -65,11 +82,11 @@ int main(int argc, char** argv) {
     const StartSettings settings = SettingsForThisStart(options);
     // Qt takes its scale factor only as the application object is made: the
     // first one measured the screen, the one that runs the program is zoomed.
-    const std::optional<ZoomChoice> zoom = ZoomForThisStart(settings);
+    const std::optional<StartZoom> zoom = ZoomForThisStart(settings);
     if (zoom) {
         application.reset();
         const QByteArray before = qgetenv("QT_SCALE_FACTOR");
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(zoom->Factor));
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(zoom->Choice.Factor));
         application = std::make_unique<QApplication>(argc, argv);
         // Read once; the help viewer the desktop starts is not to inherit it.
         if (before.isEmpty())
@@ -82,7 +99,7 @@ int main(int argc, char** argv) {
     splash->ShowPainted();
     MainWindow window;
     window.UseStartSettings(settings);
-    if (zoom) window.SetWindowZoom(zoom->WindowFactor);
+    if (zoom) window.SetWindowZoom(zoom->WindowRatio);
     window.SetSplash(splash);
     window.StartUp();
     const std::unique_ptr<ResultsRecorder> results = StartResults(options, window);

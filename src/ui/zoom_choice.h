@@ -31,7 +31,7 @@ struct ZoomRoom {
     QSize WindowAtOne;  // the window without its frame
     QSize Screen;
     QSize Available;  // the screen less its panels
-    double Unit = 1.0;  // the zoom the desktop gives when the settings ask for none
+    double Unit = 1.0;  // the zoom a start has when the settings ask for none
 };
 
 struct ZoomChoice {

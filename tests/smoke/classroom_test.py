@@ -174,16 +174,22 @@ def case_zoom_2_page_is_sharp(session, content):
 
 
 def case_projector_auto(session, content):
-    """--zoom auto, and a factor too large, keep the whole window on a 1280 x 720 screen."""
-    for arguments, noted in ((["--zoom", "auto"], False), (["--zoom", "2"], True)):
-        session.start([session.program_path, *arguments, "--game", "1"], content)
+    """--zoom auto, and a factor too large, keep the whole window on a 1280 x 720
+    screen; a desktop zoomed by a QT_SCALE_FACTOR of its own is zoomed as much
+    (the window's 473 at 1.25 fits the projector's 672 less a title bar, 1.5 does not)."""
+    for arguments, environment, noted, wanted_width in ((["--zoom", "auto"], None, False, None),
+                                                         (["--zoom", "2"], None, True, None),
+                                                         (["--zoom", "auto"], {"QT_SCALE_FACTOR": "1.25"}, False, 866)):
+        what = " ".join(arguments) + (f" with {environment}" if environment else "")
+        session.start([session.program_path, *arguments, "--game", "1"], content, environment)
         window = main_window(session)
-        _, _, width, _ = check_on_screen(session, window, PROJECTOR, " ".join(arguments))
-        check(width > 693, f"{' '.join(arguments)}: the window was not zoomed ({width} wide)")
+        _, _, width, _ = check_on_screen(session, window, PROJECTOR, what)
+        check(width > 693, f"{what}: the window was not zoomed ({width} wide)")
+        check(wanted_width is None or width == wanted_width, f"{what}: the window is {width} wide, not {wanted_width}")
         session.request_close(window)
         session.wait_exit()
         said = (session.out_dir / "program.log").read_text(errors="replace")
-        check(("改为" in said) == noted, f"{' '.join(arguments)}: the terminal said {said!r}")
+        check(("改为" in said) == noted, f"{what}: the terminal said {said!r}")
 
 
 def case_projector_fullscreen(session, content):
