@@ -58,16 +58,13 @@ QSize DevicePlace(const QWidget& widget, QSize size) {
 void PictureWidget::LoadPictureFile(std::string_view programPath) {
     const PictureFit fit = Stretch_ ? PictureFit::Stretched : PictureFit::OwnSize;
     const QSize place = Stretch_ ? DevicePlace(*this, size()) : size();
-    if (std::optional<QImage> ready = TakePrefetchedPicture(programPath, place, fit)) {
-        SetPicture(*ready);
-        return;
-    }
-    if (!Stretch_) {
-        SetPicture(LoadPicture(programPath, place, fit));
-        return;
-    }
     const std::string path(programPath);
-    SetPicture(DecodeAside([path, place, fit] { return LoadPicture(path, place, fit); }));
+    if (std::optional<QImage> ready = TakePrefetchedPicture(path, place, fit))
+        SetPicture(*ready);
+    else if (!Stretch_)
+        SetPicture(LoadPicture(path, place, fit));
+    else
+        SetPicture(DecodeAside([path, place, fit] { return LoadPicture(path, place, fit); }));
     LoadedFile_ = path;
     LoadedFor_ = place;
 }

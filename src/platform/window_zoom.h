@@ -3,7 +3,7 @@
 //
 // Qt reads its scale factor once, as the application starts, and offers no
 // public way to change it later. Its high-DPI code does keep a factor per
-// screen, which its own tests set while a program runs (the private
+// screen that can be set while a program runs (the private
 // QHighDpiScaling::setScreenFactor). That is what this uses: the whole window,
 // menus and boxes included, is then laid out and judged in the same table
 // pixels as before, only drawn with more device pixels for each. Qt

@@ -9,6 +9,7 @@
 
 #include "image_folder.h"
 #include "platform/file_io.h"
+#include "platform/picture_prefetch.h"
 #include "platform/picture_widget.h"
 #include "platform/window_zoom.h"
 #include "support/jpeg_fixture.h"
@@ -70,10 +71,17 @@ TEST_F(PictureWidgetPlaces, AfterAZoomAStretchedPictureIsDecodedAgainFromItsFile
         PictureWidget& Window;
         ~BackToOne() { RezoomWindow(Window, 1.0); }
     } backToOne{cover};
-    for (const bool fileKept : {true, false}) {
-        SCOPED_TRACE(fileKept ? "the file is there" : "the file has gone");
+    const struct {
+        bool FileKept;
+        bool Prefetched;  // as the start page is, during the start's pause
+    } cases[] = {{true, false}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        const bool fileKept = c.FileKept;
+        SCOPED_TRACE(std::string(fileKept ? "the file is there" : "the file has gone") +
+                     (c.Prefetched ? ", prefetched" : ""));
         ASSERT_EQ(cover.devicePixelRatioF(), 1.0);
         WriteImageFile("b1.jpg", EncodeJpeg(RedCornerPicture(1600, 1000)));
+        if (c.Prefetched) PrefetchPicture("image\\b1.jpg", DevicePlace(cover, cover.size()), PictureFit::Stretched);
         cover.LoadPictureFile("image\\b1.jpg");
         ASSERT_EQ(cover.Picture().size(), QSize(800, 500));
         if (!fileKept) {
