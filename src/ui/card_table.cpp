@@ -44,8 +44,7 @@ void CardTable::BuildControls() {
     Background_ = new PictureWidget(this);
     Background_->setGeometry(rect());
     Background_->SetStretch(true);
-    // Decoded when the table is first seen: a page covers it at start-up.
-    Background_->SetPictureLater([place = size()] { return LoadEmbeddedPicture(":/pictures/table.jpg", place); });
+    ShowOwnBackground();
     KeysMark_ = new KeysMark(this);
     TargetFrame_ = new FrameShape(this);
     TargetFrame_->setGeometry(ToQRect(TableLayout::TargetFrame));
@@ -72,10 +71,25 @@ ClipPlayer* CardTable::AnswerClip() const { return Feedback_->Clip(); }
 
 const QTimer& CardTable::AnswerClipTimer() const { return Feedback_->HideTimer(); }
 
-void CardTable::ShowBackground(std::string_view programPath) { Background_->LoadPictureFile(programPath); }
+// Decoded when the table is first seen (a page covers it at start-up), for
+// the device pixels it covers then.
+void CardTable::ShowOwnBackground() {
+    OwnBackgroundShown_ = true;
+    Background_->SetPictureLater([background = Background_] {
+        return LoadEmbeddedPicture(":/pictures/table.jpg", DevicePlace(*background, background->size()));
+    });
+}
+
+void CardTable::ShowBackground(std::string_view programPath) {
+    Background_->LoadPictureFile(programPath);
+    OwnBackgroundShown_ = false;
+}
 
 void CardTable::RefitPicturesToZoom() {
-    Background_->RefitToZoom();
+    if (OwnBackgroundShown_)
+        ShowOwnBackground();
+    else
+        Background_->RefitToZoom();
     if (Page_) Page_->RefitToZoom();
 }
 

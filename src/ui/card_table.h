@@ -124,6 +124,7 @@ protected:
 
 private:
     void BuildControls();
+    void ShowOwnBackground();
     void PrepareTableFor(GameMode mode);
     void BuildCards(int height);
     void FreeCards();
@@ -155,6 +156,8 @@ private:
 
     GameState Game_;
     PictureWidget* Background_ = nullptr;
+    // The program's own background shows until one of the pack's is chosen.
+    bool OwnBackgroundShown_ = false;
     KeysMark* KeysMark_ = nullptr;
     // The last press was a key's, not the pointer's: the keys' mark may show.
     bool KeysInUse_ = false;

@@ -16,6 +16,7 @@
 #include "platform/picture_widget.h"
 #include "platform/sound_player.h"
 #include "platform/table_page.h"
+#include "platform/window_zoom.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
 #include "ui_fixture.h"
@@ -45,6 +46,26 @@ struct CardTableTest : TableTest {
                std::abs(shown.blue() - expected.blue()) <= 12;
     }
 };
+
+// A new zoom (F11): the table's own background, not one of the pack's, is
+// decoded again for the device pixels it now covers, here all of its file's
+// 800 x 640 at 2x.
+TEST_F(CardTableTest, TheTablesOwnBackgroundIsDecodedAgainForANewZoom) {
+    Start(1);
+    struct BackToOne {
+        MainWindow& Window;
+        ~BackToOne() {
+            RezoomWindow(Window, 1.0);
+            Window.show();
+        }
+    } backToOne{*Window};
+    Table()->grab();  // painted at 1x: the picture kept is the one drawn
+    ASSERT_EQ(Table()->Background()->Picture().size(), QSize(685, 423));
+    ASSERT_TRUE(RezoomWindow(*Window, 2.0));
+    Window->show();
+    Table()->RefitPicturesToZoom();
+    EXPECT_EQ(Table()->Background()->Picture().size(), QSize(800, 640));
+}
 
 TEST_F(CardTableTest, AGameCommandUncoversTheTableAndDealsFiveCards) {
     Start();
