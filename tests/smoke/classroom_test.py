@@ -145,21 +145,21 @@ def mean_difference(a, b):
     return sum(abs(x - y) for x, y in zip(a.pixels, b.pixels)) / len(a.pixels)
 
 
-def case_zoom_2_page_is_sharp(session, content):
-    """A topic page, 1370 x 846 in its file, shows every pixel of it at 2x."""
-    session.start([session.program_path, "--zoom", "2"], content)
-    window = main_window(session)
-    zoomed = Zoomed(session, window, 2)
-    # The topic popup at the pointer; its first item is 主板, image\b1.jpg.
+def show_first_topic(session, zoomed):
+    """The topic popup at the pointer, and its first item: 主板, image\\b1.jpg."""
     at = zoomed.point(300, 200)
     session.xdotool("mousemove", *at)
     session.xdotool("click", 3)
     time.sleep(0.8)
-    session.xdotool("mousemove", at[0] + 40, at[1] + 16)
+    session.xdotool("mousemove", at[0] + round(20 * zoomed.factor), at[1] + round(8 * zoomed.factor))
     time.sleep(0.3)
     session.xdotool("click", 1)
     time.sleep(1.5)
-    shown = Picture.load(session.screenshot("page-at-2x", window), crop=zoomed.table_area())
+
+
+def check_page_is_sharp(session, content, shown):
+    """The page shown, 1370 x 846 in its file b1.jpg, shows every pixel of
+    it: it is near the file, and far nearer than a half-size picture doubled."""
     source = session.out_dir / "b1-full.png"
     halved = session.out_dir / "b1-half-doubled.png"
     subprocess.run(["convert", str(content / "image" / "b1.jpg"), str(source)], check=True)
@@ -169,6 +169,16 @@ def case_zoom_2_page_is_sharp(session, content):
     print(f"mean difference from the file: {sharp:.2f}; from a half-size picture doubled: {soft:.2f}")
     check(sharp < 1.5, f"the page differs from its file by {sharp:.2f} a channel on average")
     check(sharp * 3 < soft, "the page is no sharper than a half-size picture doubled")
+
+
+def case_zoom_2_page_is_sharp(session, content):
+    """A topic page, 1370 x 846 in its file, shows every pixel of it at 2x."""
+    session.start([session.program_path, "--zoom", "2"], content)
+    window = main_window(session)
+    zoomed = Zoomed(session, window, 2)
+    show_first_topic(session, zoomed)
+    check_page_is_sharp(session, content,
+                        Picture.load(session.screenshot("page-at-2x", window), crop=zoomed.table_area()))
     session.request_close(window)
     check(session.wait_exit() == 0, "the program did not end cleanly")
 
@@ -255,30 +265,13 @@ def case_f11_page_is_sharp(session, content):
     pixel of it, not its 1x picture doubled."""
     session.start([session.program_path], content)
     window = main_window(session)
-    at1 = Zoomed(session, window, 1)
-    at = at1.point(300, 200)
-    session.xdotool("mousemove", *at)
-    session.xdotool("click", 3)
-    time.sleep(0.8)
-    session.xdotool("mousemove", at[0] + 20, at[1] + 10)
-    time.sleep(0.3)
-    session.xdotool("click", 1)
-    time.sleep(1.0)
+    show_first_topic(session, Zoomed(session, window, 1))
     session.screenshot("page-at-1x", window)
     window = f11(session, window)
     check(session.geometry(window) == (0, 0, *FILLED_AT_2), f"after F11 the window is {session.geometry(window)}")
     shot_path = session.screenshot("page-after-F11", window)
     table = FullScreenTable(Picture.load(shot_path), 2)
-    shown = Picture.load(shot_path, crop=table.table_area())
-    source = session.out_dir / "b1-full.png"
-    halved = session.out_dir / "b1-half-doubled.png"
-    subprocess.run(["convert", str(content / "image" / "b1.jpg"), str(source)], check=True)
-    subprocess.run(["convert", str(content / "image" / "b1.jpg"), "-resize", "50%", "-resize", "1370x846!",
-                    str(halved)], check=True)
-    sharp, soft = mean_difference(shown, Picture.load(source)), mean_difference(shown, Picture.load(halved))
-    print(f"mean difference from the file: {sharp:.2f}; from a half-size picture doubled: {soft:.2f}")
-    check(sharp < 1.5, f"the page differs from its file by {sharp:.2f} a channel on average")
-    check(sharp * 3 < soft, "the page is no sharper than a half-size picture doubled")
+    check_page_is_sharp(session, content, Picture.load(shot_path, crop=table.table_area()))
     session.request_close(window)
     check(session.wait_exit() == 0, "the program did not end cleanly")
 
