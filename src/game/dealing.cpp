@@ -62,6 +62,7 @@ void DealRound(GameState& state, const PlaceCardFunction& placeCard) {
     const auto target = static_cast<std::size_t>(RandomBelow(CardsPerDeal));
     state.TargetName = state.DealtNames[target];
     state.TargetItem = state.DealtItems[target];
+    ++state.RoundsDealt;
 }
 
 std::string CardPicturePath(const GameState& state, std::int32_t itemNumber) {

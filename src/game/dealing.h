@@ -23,7 +23,8 @@ void StartGame(GameState& state, GameMode mode);
 // throw), then gives the card the name. Slots are 1 to 5, left to right.
 using PlaceCardFunction = std::function<void(int slot, const std::string& picturePath, const std::string& name)>;
 
-// Deals five distinct items to slots 1 to 5 and picks one as the target.
+// Deals five distinct items to slots 1 to 5, picks one as the target and
+// counts the round in RoundsDealt.
 // If placeCard throws at a slot, the round is open with the names placed so
 // far, the previous target stays and the error passes on. Does nothing while
 // no game is played.

@@ -31,6 +31,10 @@ struct GameState {
     std::int32_t LiftedIndex = 0;
     // The round still accepts an answer.
     bool RoundActive = false;
+    // The rounds dealt since start-up, over all games: the number of the
+    // round on the table, from 1 (0 before the first deal). A deal whose cards
+    // could not all be placed is no round.
+    std::int32_t RoundsDealt = 0;
     // Score of the current game only; may be negative.
     std::int32_t RunningScore = 0;
     // Answer totals since start-up, over all games.

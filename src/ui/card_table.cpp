@@ -190,9 +190,10 @@ void CardTable::Deal() {
     } catch (...) {
         // Some cards kept the last round's pictures and the target may be on
         // none of them: no answer is taken until a deal succeeds.
-        CloseRound(Game_);
+        AskForANewDeal();
         throw;
     }
+    if (Game_.Mode != GameMode::None) TargetNameLabel_->setVisible(!KindOf(Game_.Mode).TargetShownAsPicture);
     TargetNameLabel_->setText(FromGbk(Game_.TargetName));
     NameTarget();
     if (KindOf(Game_.Mode).TargetShownAsPicture) ShowTargetPicture();
@@ -211,14 +212,26 @@ void CardTable::ShowTargetPicture() {
         // The previous round's target must not stay in the frame, and without
         // its picture the round cannot be answered.
         ShowErrorBox(error.what());
-        TargetPicture_->hide();
-        CloseRound(Game_);
+        AskForANewDeal();
     }
+}
+
+// A round that cannot be answered asks for nothing: neither the last
+// round's target nor a half-dealt one stays in the frame, and the frame
+// says, to the eye and to a screen reader, how to go on.
+void CardTable::AskForANewDeal() {
+    CloseRound(Game_);
+    TargetPicture_->hide();
+    TargetNameLabel_->setText(QStringLiteral("请按F2重新发牌"));
+    TargetNameLabel_->show();
+    TargetFrame_->setAccessibleName(QStringLiteral("目标框：这一轮没有发好，请按F2重新发牌"));
+    TargetPicture_->setAccessibleName(QString());
+    ScreenReaderFocus::MoveTo(TargetFrame_);
 }
 
 void CardTable::AnnounceRound() {
     SinceDeal_.start();
-    DealtRound round{Game_.Mode, FromGbk(Game_.TargetName), Game_.TargetItem, {}, {}};
+    DealtRound round{Game_.Mode, Game_.RoundsDealt, FromGbk(Game_.TargetName), Game_.TargetItem, {}, {}};
     for (const std::string& name : Game_.DealtNames) round.CardNames.append(FromGbk(name));
     for (const std::int32_t item : Game_.DealtItems) round.CardItems.append(item);
     emit RoundDealt(round);
@@ -285,7 +298,7 @@ void CardTable::PutDownLiftedCard(std::optional<Rect> droppedAt, AnswerWay how) 
     if (*outcome == DropOutcome::Miss) return;
     ApplyScore(Game_, *outcome);
     ReportScore();
-    emit AnswerJudged({Game_.Mode, FromGbk(Game_.TargetName), FromGbk(chosen), *outcome == DropOutcome::Right, how,
+    emit AnswerJudged({Game_.Mode, Game_.RoundsDealt, FromGbk(Game_.TargetName), FromGbk(chosen), *outcome == DropOutcome::Right, how,
                        SinceDeal_.isValid() ? SinceDeal_.elapsed() : 0, Game_.RunningScore});
 }
 

@@ -130,6 +130,7 @@ private:
     void FreeCards();
     void PlaceCard(int slot, const std::string& picturePath, const std::string& name);
     void ShowTargetPicture();
+    void AskForANewDeal();
     void AnnounceRound();
     void LiftCard(int slot);
     void LiftCardUnderPointer(int slot);

@@ -20,8 +20,9 @@
 
 namespace {
 
-// The log starts once the window is up: the name box, when no name was
-// given, comes after the splash, over the window.
+// The log starts once the window is up and before the first deal: the name
+// box, when no name was given, comes after the splash, over the window, and
+// the log hears every round from the first.
 std::unique_ptr<ResultsRecorder> StartResults(const StartOptions& options, MainWindow& window) {
     if (options.ResultsFolder.isEmpty()) return nullptr;
     const QString pupil = options.Pupil ? *options.Pupil : AskPupilName(&window);
@@ -101,8 +102,8 @@ int main(int argc, char** argv) {
     window.UseStartSettings(settings);
     if (zoom) window.SetWindowZoom(zoom->WindowRatio);
     window.SetSplash(splash);
-    window.StartUp();
-    const std::unique_ptr<ResultsRecorder> results = StartResults(options, window);
+    std::unique_ptr<ResultsRecorder> results;
+    window.StartUp([&] { results = StartResults(options, window); });
     const int status = QApplication::exec();
     CloseAudioOutput();
     return status;

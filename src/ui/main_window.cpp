@@ -23,11 +23,13 @@
 #include "platform/message_box.h"
 #include "platform/picture_prefetch.h"
 #include "platform/picture_widget.h"
+#include "platform/window_gone_watch.h"
 #include "platform/window_zoom.h"
 #include "ui/card_table.h"
 #include "ui/music_switch.h"
 #include "ui/splash_window.h"
 #include "ui/spoken_names.h"
+#include "ui/teacher_exit_key.h"
 #include "ui/window_placement.h"
 #include "ui/zoom_choice.h"
 
@@ -94,6 +96,7 @@ MainWindow::MainWindow(QWidget* parent)
     BuildWindow();
     BuildMenus();
     BuildTopicPopup();
+    GoneWatch_ = std::make_unique<WindowGoneWatch>(*this, [this] { EndWithoutWindow(); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -251,11 +254,12 @@ void MainWindow::UseStartSettings(const StartSettings& settings) {
     if (settings.Speech) Names()->SetOn(*settings.Speech);
 }
 
-void MainWindow::StartUp() {
+void MainWindow::StartUp(const std::function<void()>& beforeFirstGame) {
     AddClassroomKeys();
     RunGuarded([this] { RunStartUpSequence(); });
     delete Splash_.data();  // also when start-up stopped before taking it down
     ShowAtStart();
+    if (beforeFirstGame) beforeFirstGame();
     Table_->setFocus();  // the keys play on the table
     if (Settings_.Game) (*Settings_.Game == 1 ? GameOneItem_ : GameTwoItem_)->trigger();
 }
@@ -273,12 +277,9 @@ void MainWindow::ShowAtStart() {
 
 void MainWindow::AddClassroomKeys() {
     if (Settings_.Kiosk.value_or(false)) {
-        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q), this), &QShortcut::activated, this,
-                [this] {
-                    TeacherCloses_ = true;
-                    close();
-                    TeacherCloses_ = false;  // a close refused stays the teacher's to try again
-                });
+        // Queued: a box the keys closed first ends its own loop.
+        connect(new TeacherExitKey(this), &TeacherExitKey::Pressed, this, &MainWindow::CloseForTheTeacher,
+                Qt::QueuedConnection);
         return;
     }
     connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this,
@@ -327,6 +328,7 @@ void MainWindow::SwitchFullScreen() {
 // table.
 void MainWindow::SetFullScreen(bool on) {
     Stage_->setAutoFillBackground(on);
+    Table_->SetHighContrast(Settings_.HighContrastWhen(on));
     if (on) {
         layout()->setSizeConstraint(QLayout::SetNoConstraint);
         setMinimumSize(0, 0);
@@ -359,11 +361,32 @@ void MainWindow::RunStartUpSequence() {
     Table_->ShowPage(StartPicture, windowTitle());
 }
 
+void MainWindow::CloseForTheTeacher() {
+    TeacherCloses_ = true;
+    close();
+    TeacherCloses_ = false;  // a close refused stays the teacher's to try again
+}
+
+// Another program destroyed the window: no close can be asked of it any
+// more, a kiosk's neither, and a program without a window would run on
+// unseen. The lesson ends as with a close.
+void MainWindow::EndWithoutWindow() {
+    if (ClosedDown_) return;
+    ClosedDown_ = true;
+    RunGuarded([this] { CloseDown(); });
+    QCoreApplication::quit();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (ClosedDown_) {  // the summary was given; a second close only ends what is left
+        event->accept();
+        return;
+    }
     if (Settings_.Kiosk.value_or(false) && !TeacherCloses_) {
         event->ignore();  // the window manager's close, Alt+F4: the class plays on
         return;
     }
+    ClosedDown_ = true;
     RunGuarded([this] { CloseDown(); });
     event->accept();
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "game/game_state.h"
@@ -18,6 +19,7 @@ class CardTable;
 class MusicSwitch;
 class SpokenNames;
 class QTimer;
+class WindowGoneWatch;
 #include "ui/splash_window.h"
 
 // The window wires its menu commands to the card table and the music switch.
@@ -39,8 +41,10 @@ public:
 
     // Runs the one-time start-up sequence (while the window is still hidden),
     // then shows the window centred on the desktop, or filling the screen,
-    // and chooses the game the teacher set as if from the menu.
-    void StartUp();
+    // runs `beforeFirstGame` (the results log's name box and its start) and
+    // chooses the game the teacher set as if from the menu: whatever listens
+    // to the table then hears its first deal.
+    void StartUp(const std::function<void()>& beforeFirstGame = {});
 
     // The zoom of the window when F11 takes it out of the full screen it
     // started in; a start in a window keeps the zoom it had.
@@ -71,6 +75,8 @@ private:
     void ConnectCommand(QAction* action, std::function<void()> handler);
     void GiveKeysBackToTable();
     void RunStartUpSequence();
+    void CloseForTheTeacher();
+    void EndWithoutWindow();
     void CloseDown();
     void ShowAtStart();
     // The window fills the screen, or it is a window again, at the zoom it has.
@@ -97,6 +103,9 @@ private:
     std::optional<double> WindowZoom_;
     // In a kiosk only the teacher's Ctrl+Shift+Q closes the window.
     bool TeacherCloses_ = false;
+    // The close's summary has been given: the program is ending.
+    bool ClosedDown_ = false;
+    std::unique_ptr<WindowGoneWatch> GoneWatch_;
     CardTable* Table_ = nullptr;
     MusicSwitch* Music_ = nullptr;
     SpokenNames* Names_ = nullptr;

@@ -58,16 +58,13 @@ void ResultsRecorder::Start() {
 }
 
 void ResultsRecorder::Follow(CardTable* table) {
-    connect(table, &CardTable::RoundDealt, this, &ResultsRecorder::CountRound);
     connect(table, &CardTable::AnswerJudged, this, &ResultsRecorder::Record);
 }
-
-void ResultsRecorder::CountRound(const DealtRound&) { ++Rounds_; }
 
 void ResultsRecorder::Record(const JudgedAnswer& answer) {
     if (Stopped_) return;
     const ResultRow row{QDateTime::currentDateTime(), Pupil_, Machine_, answer.Mode == GameMode::Game2 ? 2 : 1,
-                        std::max(Rounds_, 1), answer.TargetName, answer.ChosenName, answer.Right,
+                        answer.Round, answer.TargetName, answer.ChosenName, answer.Right,
                         WayName(answer.How), answer.MillisecondsSinceDeal, answer.ScoreAfter};
     QMetaObject::invokeMethod(Writer_, [writer = Writer_, row] { writer->Append(row); });
 }

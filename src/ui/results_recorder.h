@@ -22,10 +22,10 @@ public:
     // Opens the log file. A folder that cannot take it gets one box in plain
     // words; play goes on and nothing is recorded.
     void Start();
-    // Records the rounds and answers of that table from now on.
+    // Records the answers of that table from now on, each with the round
+    // the table says it belongs to.
     void Follow(CardTable* table);
 
-    void CountRound(const DealtRound& round);
     // A write that fails gets one box; the rows before it stay, no more are
     // written.
     void Record(const JudgedAnswer& answer);
@@ -50,5 +50,4 @@ private:
     QString LogPath_;
     bool Recording_ = false;
     bool Stopped_ = false;
-    int Rounds_ = 0;
 };

@@ -32,7 +32,9 @@ struct StartSettings {
     // A kiosk is always full screen; the frame is seen from the back of the
     // class whenever the program fills the screen, unless switched off.
     bool InFullScreen() const { return Kiosk.value_or(false) || FullScreen.value_or(false); }
-    bool InHighContrast() const { return HighContrast.value_or(InFullScreen()); }
+    bool InHighContrast() const { return HighContrastWhen(InFullScreen()); }
+    // The same for a window that fills the screen or not right now (F11).
+    bool HighContrastWhen(bool fillingScreen) const { return HighContrast.value_or(fillingScreen); }
     bool MusicAtStart() const { return Music.value_or(true); }
 
     friend bool operator==(const StartSettings&, const StartSettings&) = default;

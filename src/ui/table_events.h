@@ -15,6 +15,8 @@ enum class AnswerWay { Drag, Click, Key };
 
 struct DealtRound {
     GameMode Mode = GameMode::None;
+    // The round's number since the program started, from 1.
+    int Round = 0;
     QString TargetName;
     // The target's catalogue line, from 1.
     int TargetItem = 0;
@@ -26,6 +28,8 @@ struct DealtRound {
 // A card put into the frame and judged. A drop beside the frame is no answer.
 struct JudgedAnswer {
     GameMode Mode = GameMode::None;
+    // The number of the round answered, as its DealtRound gave it.
+    int Round = 0;
     QString TargetName;
     QString ChosenName;
     bool Right = false;

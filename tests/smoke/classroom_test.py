@@ -303,6 +303,45 @@ def case_kiosk(session, content):
         session, content, [session.program_path, "--kiosk", "--game", "1"])
 
 
+def case_kiosk_ends_over_a_box(session, content):
+    """A box a pupil left open holds the keys: the name box of the results
+    log, then (in a second start) an error box of the first deal. The
+    teacher's keys end the kiosk from either."""
+    one_name_catalogue(content)
+    results = content.parent / "results"
+    results.mkdir()
+    session.start([session.program_path, "--kiosk", "--game", "1", "--results", str(results)], content)
+    box = session.wait_for_window("^成绩记录$", 60, "the name box")
+    session.xdotool("windowfocus", "--sync", box)
+    session.xdotool("key", "ctrl+shift+q")
+    check(session.wait_exit() == 0, "the kiosk did not end from the name box")
+    (content / "image" / "1.jpg").unlink()
+    session.start([session.program_path, "--kiosk", "--game", "1"], content)
+    box = session.wait_for_window(BOX_TITLE, 60, "the box of the deal that failed")
+    session.screenshot("kiosk-error-box", box)
+    session.xdotool("windowfocus", "--sync", box)
+    session.xdotool("key", "ctrl+shift+q")
+    check(session.wait_exit() == 0, "the kiosk did not end from an error box")
+
+
+def case_kiosk_window_destroyed(session, content):
+    """Another program destroys the kiosk's window: the lesson ends with its
+    summary instead of running on without a window."""
+    one_name_catalogue(content)
+    session.start([session.program_path, "--kiosk", "--game", "1"], content)
+    window = main_window(session)
+    session.xdotool("windowfocus", "--sync", window)
+    session.xdotool("key", "1")
+    time.sleep(0.3)
+    session.xdotool("key", "Return")
+    time.sleep(1.0)
+    session.xdotool("windowclose", window)
+    box = session.wait_for_window(BOX_TITLE, 30, "the closing summary after the window was destroyed")
+    session.screenshot("destroyed-window-summary", box)
+    session.press_enter_on(box)
+    check(session.wait_exit() == 0, "the program did not end after its window was destroyed")
+
+
 def case_settings_file(session, content):
     """The same kiosk from the system's settings file, with the user's file
     choosing the game; the program given no options."""
@@ -328,6 +367,8 @@ CASES = {
     "f11-page-is-sharp": (case_f11_page_is_sharp, FILLED_AT_2),
     "kiosk": (case_kiosk, PROJECTOR),
     "settings-file": (case_settings_file, PROJECTOR),
+    "kiosk-ends-over-a-box": (case_kiosk_ends_over_a_box, PROJECTOR),
+    "kiosk-window-destroyed": (case_kiosk_window_destroyed, PROJECTOR),
 }
 
 

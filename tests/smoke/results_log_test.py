@@ -11,6 +11,9 @@ killed-after-four: without --pupil the name box asks for one; the program is
 killed (SIGKILL) after the fourth answer, and the log holds four whole rows.
 read-only-folder: a folder the program cannot write to gives one box, and
 the game plays on without another.
+game-start, game-start-from-settings: a start in a game (--game 1, or
+game=1 in the settings file with the name box first) logs its rounds from 1,
+and the first answer's time is counted from the deal the pupil saw.
 
 Runs in a D-Bus session of its own, as every_pupil_test.py does.
 """
@@ -22,6 +25,7 @@ import re
 import signal
 import socket
 import sys
+import time
 from datetime import datetime, timezone
 from pathlib import Path
 
@@ -206,7 +210,85 @@ def case_read_only_folder(session, content):
     check(session.wait_exit() == 0, "the program did not end normally")
 
 
+# A start that deals at once (--game 1, or game=1 in the settings file): the
+# answers played by keys, F2 between the rounds; (round, right?).
+GAME_START_PLAN = [(1, True), (2, False), (2, True), (3, True)]
+
+
+def play_from_game_start(session, content, tree, main, menu_height):
+    current = Round(session, main, menu_height, tree, content, 1)
+    current.wait_for_deal()
+    session.xdotool("windowfocus", "--sync", main)
+    score, seen = 0, 1
+    for round_number, right in GAME_START_PLAN:
+        if round_number != seen:
+            ByKeys.key(session, "F2")
+            seen = round_number
+        cards = wait_for_full_row(current)
+        right_slot, wrong_slot = current.slots(cards)
+        ByKeys.key(session, str(right_slot if right else wrong_slot), "Return")
+        score += 10 if right else -5
+        tree.wait_for(lambda: tree.score_text() == f"得分：{score}", 15, f"the score {score}")
+        tree.wait_for(lambda: not tree.clip_showing(), 10, "the answer clip to hide")
+
+
+def check_game_start_rows(rows, name_box_wait=None):
+    check([(r[3], r[4], r[7]) for r in rows] ==
+          [("1", str(n), "right" if ok else "wrong") for n, ok in GAME_START_PLAN],
+          f"the rows' game, round and result: {[(r[3], r[4], r[7]) for r in rows]}")
+    if name_box_wait is not None:
+        check(int(rows[0][9]) < name_box_wait * 1000,
+              f"the first answer took {rows[0][9]} ms: counted from before the name box's {name_box_wait} s")
+
+
+def end_with_summary(session, main):
+    session.request_close(main)
+    box = session.wait_for_window(BOX_TITLE, 30, "the closing summary")
+    session.press_enter_on(box)
+    check(session.wait_exit() == 0, "the program did not end normally")
+
+
+def case_game_start(session, content):
+    """--game 1 with --pupil: the first deal is the log's round 1."""
+    results = content.parent / "results"
+    results.mkdir()
+    tree, main, menu_height = start_program(
+        session, content, ["--game", "1", "--results", str(results), "--pupil", "小明"])
+    play_from_game_start(session, content, tree, main, menu_height)
+    end_with_summary(session, main)
+    check_game_start_rows(the_log(results, "小明"))
+
+
+def case_game_start_from_settings(session, content):
+    """game=1 in the settings file and the name box: the box comes before the
+    first deal, and the first answer's time does not count the typing."""
+    results = content.parent / "results"
+    results.mkdir()
+    config = content.parent / "config" / "tesselka"
+    config.mkdir(parents=True)
+    (config / "tesselka.conf").write_text("[General]\ngame=1\n")
+    listening = AccessibleTree.listen()
+    session.start([session.program_path, "--results", str(results)], content,
+                  extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "XDG_CONFIG_HOME": str(config.parent),
+                             "XDG_CONFIG_DIRS": str(content.parent / "no-system-config")})
+    tree = AccessibleTree.attach("tesselka", listening)
+    box = session.wait_for_window(NAME_BOX_TITLE, 60, "the box asking for the pupil's name")
+    waited = 4
+    time.sleep(waited)  # a pupil slow to type
+    session.xdotool("windowfocus", "--sync", box)
+    session.xdotool("type", "--delay", "50", "Lily")
+    session.xdotool("key", "Return")
+    session.wait_gone(NAME_BOX_TITLE, 10, "the name box")
+    main = wait_for_main_window(session)
+    menu_height = check_main_window_size(session, main)
+    play_from_game_start(session, content, tree, main, menu_height)
+    end_with_summary(session, main)
+    check_game_start_rows(the_log(results, "Lily"), name_box_wait=waited)
+
+
 CASES = {
+    "game-start": case_game_start,
+    "game-start-from-settings": case_game_start_from_settings,
     "six-answers": case_six_answers,
     "killed-after-four": case_killed_after_four,
     "read-only-folder": case_read_only_folder,

@@ -462,6 +462,11 @@ TEST_F(CardTableTest, ADealThatCannotShowEveryCardTakesNoAnswerUntilADealSucceed
         EXPECT_TRUE(Boxes.Texts()[0].startsWith("Cannot open file image\\")) << Boxes.Texts()[0].toStdString();
         EXPECT_TRUE(Boxes.Texts()[0].endsWith(".jpg."));
         EXPECT_FALSE(Game().RoundActive);
+        // Nothing is asked for any more; the frame says how to go on.
+        EXPECT_TRUE(Table()->TargetNameLabel()->isVisible());
+        EXPECT_EQ(Table()->TargetNameLabel()->text(), "请按F2重新发牌");
+        EXPECT_EQ(Table()->TargetFrame()->accessibleName(), "目标框：这一轮没有发好，请按F2重新发牌");
+        EXPECT_FALSE(Table()->TargetPicture()->isVisible());
         // The target may be on no card: neither a lift nor a drop is taken.
         Mouse->Move(CardCentre(2));
         EXPECT_TRUE(Card(2)->isVisible());
@@ -472,6 +477,11 @@ TEST_F(CardTableTest, ADealThatCannotShowEveryCardTakesNoAnswerUntilADealSucceed
         Mouse->Press(QPoint(76, 76));
         Mouse->Release(QPoint(76, 76));
         EXPECT_TRUE(Game().RoundActive);
+        const QString target = ContentDir::DefaultItems().at(Game().TargetItem - 1);
+        EXPECT_TRUE(Table()->TargetFrame()->accessibleName().contains("“" + target + "”"))
+            << Table()->TargetFrame()->accessibleName().toStdString();
+        EXPECT_EQ(Table()->TargetNameLabel()->isVisible(), game == 1);
+        EXPECT_EQ(Table()->TargetPicture()->isVisible(), game == 2);
         EXPECT_TRUE(AnyAnswerTaken(*this));
     }
 }
@@ -505,7 +515,8 @@ TEST_F(CardTableTest, AMissingTargetPictureHidesTheOldOneAndTakesNoAnswer) {
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
     EXPECT_TRUE(Boxes.Texts()[0].startsWith("Cannot open file image\\"));
     EXPECT_FALSE(Table()->TargetPicture()->isVisible());
-    EXPECT_EQ(Table()->TargetNameLabel()->text(), ContentDir::DefaultItems().at(Game().TargetItem - 1));
+    EXPECT_EQ(Table()->TargetNameLabel()->text(), "请按F2重新发牌") << "no target asked for";
+    EXPECT_EQ(Table()->TargetFrame()->accessibleName(), "目标框：这一轮没有发好，请按F2重新发牌");
     EXPECT_EQ(Game().DealtNames.size(), 5u);
     EXPECT_FALSE(Game().RoundActive) << "the pupil could only guess";
     EXPECT_FALSE(AnyAnswerTaken(*this));

@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 #include "platform/frame_shape.h"
 #include "platform/picture_widget.h"
@@ -64,6 +66,63 @@ TEST_F(ClassroomTest, AKioskIgnoresTheWindowManagersCloseAndEndsWithTheTeachersK
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(Boxes.Texts(), QStringList{"你做对了1题，做错了0题  得分：10"});
+}
+
+// A box the pupil left open (the name box, an error box) holds the keys:
+// the teacher's still end the kiosk, the box first, then the window with its
+// summary.
+TEST_F(ClassroomTest, TheTeachersKeysEndAKioskFromAnOpenBox) {
+    StartSettings settings;
+    settings.Kiosk = true;
+    settings.Game = 1;
+    auto window = StartedWindow(settings);
+    Answer(*window, true);
+    Boxes.Boxes().clear();
+    QDialog box(window.get());
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    QTest::keyClick(&box, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Boxes.Texts(), QStringList{"你做对了1题，做错了0题  得分：10"});
+    // The summary is given once, whatever closes the window after it.
+    window->close();
+    EXPECT_EQ(Boxes.Texts().size(), 1);
+}
+
+// The frame for the back of the class follows the window: whenever it fills
+// the screen, unless the teacher set the frame either way.
+TEST_F(ClassroomTest, TheFrameIsTheHighContrastOneWhileTheWindowFillsTheScreen) {
+    struct FrameCase {
+        const char* Name;
+        bool FullScreenAtStart;
+        std::optional<bool> HighContrast;
+        bool AtStart, AfterF11, AfterF11Again;
+    };
+    const FrameCase cases[] = {
+        {"a window, F11 and back", false, std::nullopt, false, true, false},
+        {"full screen at start, F11 and back", true, std::nullopt, true, false, true},
+        {"high contrast always", false, true, true, true, true},
+        {"high contrast never", true, false, false, false, false},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartSettings settings;
+        settings.FullScreen = c.FullScreenAtStart;
+        settings.HighContrast = c.HighContrast;
+        auto window = StartedWindow(settings);
+        const FrameShape* frame = window->Table()->TargetFrame();
+        EXPECT_EQ(frame->HighContrast(), c.AtStart);
+        for (const bool expected : {c.AfterF11, c.AfterF11Again}) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_F11);
+            QTest::qWait(50);
+            EXPECT_EQ(frame->HighContrast(), expected) << "full screen: " << window->isFullScreen();
+        }
+        CloseWindow(*window);
+    }
 }
 
 // Without a kiosk the teacher's keys are nobody's: the window closes as ever.

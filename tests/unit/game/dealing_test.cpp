@@ -234,6 +234,26 @@ TEST(DealRoundTest, NumbersAbove255AreNotDealtTwice) {
     EXPECT_TRUE(std::any_of(state.UsedNumbers.begin(), state.UsedNumbers.end(), [](std::int32_t n) { return n > 255; }));
 }
 
+// Every deal that put its five cards down is a round with a number of its
+// own; one stopped by a card that could not be shown is none.
+TEST(DealRoundTest, CountsTheRoundsDealtButNotAFailedDeal) {
+    GameState state = StartedGame(GameMode::Game1, 20);
+    SeedRandom(3);
+    DealAndRecord(state);
+    EXPECT_EQ(state.RoundsDealt, 1);
+    const auto failAtSlot4 = [](int slot, const std::string& path, const std::string&) {
+        if (slot == 4) throw ProgramError(CannotOpenFileMessage(path));
+    };
+    EXPECT_THROW(DealRound(state, failAtSlot4), ProgramError);
+    EXPECT_EQ(state.RoundsDealt, 1);
+    state.Mode = GameMode::None;
+    DealAndRecord(state);
+    EXPECT_EQ(state.RoundsDealt, 1) << "no game, no round";
+    state.Mode = GameMode::Game2;
+    DealAndRecord(state);
+    EXPECT_EQ(state.RoundsDealt, 2);
+}
+
 // With no game chosen there is nothing to deal: no draw, no card, no change.
 TEST(DealRoundTest, DealWithoutAGameDoesNothing) {
     GameState state = StartedGame(GameMode::Game1, 8);
