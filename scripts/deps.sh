@@ -10,6 +10,8 @@ PACKAGES=(
   libfluidsynth-dev
   # tesselka-pack's speech engine for the spoken names, and its voices
   libespeak-ng-dev libespeak-ng1 espeak-ng-data
+  # Qt's own words (a box's 确定) in Chinese
+  qt6-translations-l10n
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox

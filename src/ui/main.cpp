@@ -1,15 +1,18 @@
 // Tesselka: learn the parts of a personal computer.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QScreen>
 #include <QSysInfo>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/audio_library.h"
 #include "platform/audio_output.h"
 #include "platform/file_io.h"
+#include "platform/qt_translations.h"
 #include "ui/main_window.h"
 #include "ui/pupil_name_box.h"
 #include "ui/results_recorder.h"
@@ -73,14 +76,23 @@ std::optional<StartZoom> ZoomForThisStart(const StartSettings& settings) {
     return StartZoom{choice, choice.WindowFactor * desktop};
 }
 
+// What the start is asked to do, read before any window system is: --help
+// and a bad option or setting are answered on a machine without a display
+// too (over SSH, in a text console).
+std::pair<StartOptions, StartSettings> ReadStart(int argc, char** argv) {
+    QCoreApplication reading(argc, argv);
+    LoadQtTranslations(QLocale::system());
+    QCommandLineParser parser;
+    const StartOptions options = ReadStartOptions(parser, WithoutQtsOwnOptions(QCoreApplication::arguments()));
+    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+    return {options, SettingsForThisStart(options)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto [options, settings] = ReadStart(argc, argv);
     auto application = std::make_unique<QApplication>(argc, argv);
-    QCommandLineParser parser;
-    const StartOptions options = ReadStartOptions(parser, QApplication::arguments());
-    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-    const StartSettings settings = SettingsForThisStart(options);
     // Qt takes its scale factor only as the application object is made: the
     // first one measured the screen, the one that runs the program is zoomed.
     const std::optional<StartZoom> zoom = ZoomForThisStart(settings);
@@ -95,6 +107,7 @@ int main(int argc, char** argv) {
         else
             qputenv("QT_SCALE_FACTOR", before);
     }
+    LoadQtTranslations(QLocale::system());
     StartLoadingAudioLibrary();  // meanwhile the splash and the window are built
     auto* splash = new SplashWindow;
     splash->ShowPainted();

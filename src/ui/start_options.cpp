@@ -39,7 +39,40 @@ QList<SettingOption> AddSettingOptions(QCommandLineParser& parser) {
     return options;
 }
 
+// Qt's own options (QGuiApplication's and QApplication's, X11's among
+// them), each with a value after it or not; written with one dash or two.
+const QStringList QtOptionsWithValue = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry", "qwindowtitle",
+    "title", "qwindowicon", "icon", "session", "display", "name", "style", "stylesheet", "qmljsdebugger"};
+const QStringList QtSwitches = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+// "--display=:1" -> "display"; empty for what is no option.
+QString OptionName(const QString& argument) {
+    if (!argument.startsWith('-')) return {};
+    QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    return name.left(name.indexOf('='));
+}
+
 }  // namespace
+
+QStringList WithoutQtsOwnOptions(const QStringList& arguments) {
+    QStringList kept = arguments.mid(0, 1);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) {  // what follows is no option
+            kept << arguments.mid(i);
+            break;
+        }
+        const QString name = OptionName(argument);
+        if (QtSwitches.contains(name)) continue;
+        if (!QtOptionsWithValue.contains(name)) {
+            kept << argument;
+            continue;
+        }
+        if (!argument.contains('=')) ++i;  // its value follows
+    }
+    return kept;
+}
 
 StartOptions ReadStartOptions(QCommandLineParser& parser, const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral("Tesselka：认识电脑的各个部件。"));

@@ -26,3 +26,9 @@ struct StartOptions {
 // that make no sense together, are named in Ignored and left out: the
 // program then starts as it always has, as it did before it took options.
 StartOptions ReadStartOptions(QCommandLineParser& parser, const QStringList& arguments);
+
+// The arguments less the window system's own options, which Qt takes for
+// itself once it starts its windows (-display :1, -platform offscreen,
+// -style fusion, ...): read before that, they are not the program's to
+// refuse.
+QStringList WithoutQtsOwnOptions(const QStringList& arguments);

@@ -244,3 +244,23 @@ TEST(ZoomChoice, TheWindowAlwaysFitsTheScreen) {
 }
 
 }  // namespace
+
+// Qt's own options are Qt's: read before Qt has taken them, they are left
+// out with their values, and nothing of the program's is.
+TEST(StartOptions, QtsOwnOptionsAreLeftOutBeforeQtTakesThem) {
+    struct ArgumentsCase {
+        QStringList Given;
+        QStringList Kept;
+    };
+    const ArgumentsCase cases[] = {
+        {{"tesselka", "-display", ":1", "--game", "2"}, {"tesselka", "--game", "2"}},
+        {{"tesselka", "--platform=offscreen", "-reverse", "--kiosk"}, {"tesselka", "--kiosk"}},
+        // As Qt reads them: a value that looks like its option is its option.
+        {{"tesselka", "-style", "fusion", "--results", "-display"}, {"tesselka", "--results"}},
+        {{"tesselka", "--bogus", "x"}, {"tesselka", "--bogus", "x"}},
+        {{"tesselka", "--", "-display", ":1"}, {"tesselka", "--", "-display", ":1"}},
+        {{"-display"}, {"-display"}},
+    };
+    for (const ArgumentsCase& c : cases)
+        EXPECT_EQ(WithoutQtsOwnOptions(c.Given), c.Kept) << c.Given.join(' ').toStdString();
+}

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTranslator>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "support/recording_presenter.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
+#include "platform/qt_translations.h"
 
 namespace {
 
@@ -137,6 +140,24 @@ TEST(MessageBoxWidget, OneOkButtonAnsweringEnterAndEscIconByKind) {
         EXPECT_EQ(box->defaultButton(), ok);
         EXPECT_EQ(box->escapeButton(), ok);
         EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    }
+}
+
+// The box's button speaks the program's language: simplified Chinese, or
+// traditional under a Taiwanese locale. Needs Qt's translations installed.
+TEST(MessageBoxWidget, TheOkButtonReadsInChineseWithQtsOwnTranslations) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"zh_CN", "确定"}, {"zh_TW", "確定"}, {"en_US", "确定"}, {"de_DE", "确定"}};
+    for (const auto& [locale, ok] : cases) {
+        SCOPED_TRACE(locale);
+        QTranslator* translator = LoadQtTranslations(QLocale(QString::fromUtf8(locale)));
+        ASSERT_NE(translator, nullptr) << "Qt's translations (qt6-translations-l10n) are not installed";
+        const auto box = MakeMessageBox(BoxKind::Plain, "Tesselka", "text");
+        box->show();  // the button's text is set as the box is shown
+        EXPECT_EQ(box->buttons().front()->text(), QString::fromUtf8(ok));
+        box->hide();
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
     }
 }
 
