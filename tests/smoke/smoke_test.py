@@ -283,17 +283,27 @@ def dismiss_box(session, what):
     wait_until(lambda: box not in session.visible(BOX_TITLE), 10, f"{what} to go away")
 
 
+# Qt's double-click interval is 400 ms: a click that follows the last one
+# sooner is the second half of a double click, which the deal button takes
+# as no second deal.
+CLICK_SPACING = 0.6
+_last_click = [0.0]
+
+
 def click_until_box(session, point, what, attempts=3):
     """Clicks at point until a message box comes up: on a busy machine the X
-    server may take a click before the window under it is ready for it."""
-    for _ in range(attempts):
+    server may take a click before the window under it is ready for it. Each
+    retry is said, so a slow machine is told from a click that was lost."""
+    for attempt in range(attempts):
         session.xdotool("mousemove", *point)
-        time.sleep(0.2)
+        time.sleep(max(0.2, _last_click[0] + CLICK_SPACING - time.monotonic()))
         session.xdotool("click", 1)
+        _last_click[0] = time.monotonic()
         try:
             return wait_until(lambda: session.visible(BOX_TITLE), 20, what)
         except SmokeFailure:
             check(session.program_alive(), f"the program ended before {what}")
+            print(f"no {what} 20 s after click {attempt + 1}; clicking again", flush=True)
     raise SmokeFailure(f"no {what} after {attempts} clicks")
 
 
