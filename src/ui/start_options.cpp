@@ -8,34 +8,14 @@
 
 namespace {
 
-// An option that sets one of the settings: with the value given after it,
-// or a fixed one (a switch).
-struct SettingOption {
-    QCommandLineOption Option;
-    QString Key;
-    std::optional<QString> Value;
-};
-
-QList<SettingOption> AddSettingOptions(QCommandLineParser& parser) {
-    const QString on = QStringLiteral("true"), off = QStringLiteral("false");
-    const QList<SettingOption> options = {
-        {QCommandLineOption(QStringLiteral("game"), QStringLiteral("启动后直接进入游戏１或游戏２。"), QStringLiteral("1|2")),
-         SettingKey::Game, std::nullopt},
-        {QCommandLineOption(QStringLiteral("no-music"), QStringLiteral("启动时不放音乐（菜单上可以再开启）。")),
-         SettingKey::Music, off},
-        {QCommandLineOption(QStringLiteral("no-speech"), QStringLiteral("不读出卡片的名字。")), SettingKey::Speech, off},
-        {QCommandLineOption(QStringLiteral("kiosk"),
-                            QStringLiteral("课堂模式：全屏，窗口关不掉，老师按 Ctrl+Shift+Q 结束。")),
-         SettingKey::Kiosk, on},
-        {QCommandLineOption(QStringLiteral("fullscreen"), QStringLiteral("全屏显示（F11 切换）。")),
-         SettingKey::FullScreen, on},
-        {QCommandLineOption(QStringLiteral("high-contrast"), QStringLiteral("目标框和选中框画得又粗又醒目。")),
-         SettingKey::HighContrast, on},
-        {QCommandLineOption(QStringLiteral("zoom"), QStringLiteral("把整个窗口放大这个倍数；auto：放到屏幕装得下的最大。"),
-                            QStringLiteral("倍数|auto")),
-         SettingKey::Zoom, std::nullopt},
-    };
-    for (const SettingOption& option : options) parser.addOption(option.Option);
+// The settings' options, as their rows name them.
+QList<QCommandLineOption> AddSettingOptions(QCommandLineParser& parser) {
+    QList<QCommandLineOption> options;
+    for (const StartSettingRow& row : StartSettingRows()) {
+        options << (row.SwitchValue ? QCommandLineOption(row.Option, row.OptionHelp)
+                                    : QCommandLineOption(row.Option, row.OptionHelp, row.ValueName));
+        parser.addOption(options.back());
+    }
     return options;
 }
 
@@ -85,7 +65,7 @@ StartOptions ReadStartOptions(QCommandLineParser& parser, const QStringList& arg
                                    QStringLiteral("名字"));
     parser.addOption(results);
     parser.addOption(pupil);
-    const QList<SettingOption> settingOptions = AddSettingOptions(parser);
+    const QList<QCommandLineOption> settingOptions = AddSettingOptions(parser);
     StartOptions options;
     if (!parser.parse(arguments)) options.Ignored << QStringLiteral("没有用上的参数：%1").arg(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
@@ -102,11 +82,12 @@ StartOptions ReadStartOptions(QCommandLineParser& parser, const QStringList& arg
         else
             options.Pupil = PupilNameOrAnonymous(parser.value(pupil));
     }
-    for (const SettingOption& option : settingOptions) {
-        if (!parser.isSet(option.Option)) continue;
-        const QString value = option.Value ? *option.Value : parser.value(option.Option);
-        if (const auto reason = SetStartSetting(options.Settings, option.Key, value))
-            options.Ignored << QStringLiteral("--%1：%2").arg(option.Option.names().constFirst(), *reason);
+    const std::vector<StartSettingRow>& rows = StartSettingRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!parser.isSet(settingOptions[i])) continue;
+        const QString value = rows[i].SwitchValue ? *rows[i].SwitchValue : parser.value(settingOptions[i]);
+        if (const auto reason = SetStartSetting(options.Settings, rows[i].Key, value))
+            options.Ignored << QStringLiteral("--%1：%2").arg(rows[i].Option, *reason);
     }
     return options;
 }

@@ -36,12 +36,6 @@ std::optional<ZoomSetting> ParseZoom(const QString& value) {
     return ZoomSetting{false, factor};
 }
 
-struct SettingRow {
-    const QString& Key;
-    const char* Expected;  // said when the value makes no sense
-    std::function<bool(StartSettings&, const QString&)> Set;
-};
-
 template <typename T>
 std::function<bool(StartSettings&, const QString&)> Setter(std::optional<T> StartSettings::*field,
                                                            std::optional<T> (*parse)(const QString&)) {
@@ -52,33 +46,32 @@ std::function<bool(StartSettings&, const QString&)> Setter(std::optional<T> Star
     };
 }
 
-const std::vector<SettingRow>& SettingRows() {
-    static const std::vector<SettingRow> rows = {
-        {SettingKey::Game, "1 或 2", Setter(&StartSettings::Game, ParseGame)},
-        {SettingKey::Music, "true 或 false", Setter(&StartSettings::Music, ParseSwitch)},
-        {SettingKey::Speech, "true 或 false", Setter(&StartSettings::Speech, ParseSwitch)},
-        {SettingKey::Kiosk, "true 或 false", Setter(&StartSettings::Kiosk, ParseSwitch)},
-        {SettingKey::FullScreen, "true 或 false", Setter(&StartSettings::FullScreen, ParseSwitch)},
-        {SettingKey::HighContrast, "true 或 false", Setter(&StartSettings::HighContrast, ParseSwitch)},
-        {SettingKey::Zoom, "1 到 8 之间的倍数，或 auto", Setter(&StartSettings::Zoom, ParseZoom)},
+template <typename T>
+std::function<void(StartSettings&, const StartSettings&)> TakerOf(std::optional<T> StartSettings::*field) {
+    return [field](StartSettings& weaker, const StartSettings& stronger) {
+        if (stronger.*field) weaker.*field = stronger.*field;
     };
-    return rows;
+}
+
+// A setting that the command line switches to one value.
+StartSettingRow SwitchRow(const char* key, std::optional<bool> StartSettings::*field, const char* option,
+                          bool optionValue, const char* help) {
+    return {QString::fromUtf8(key), QString::fromUtf8(option), QString::fromUtf8(help),
+            optionValue ? QStringLiteral("true") : QStringLiteral("false"), QString(),
+            QStringLiteral("true 或 false"), Setter(field, ParseSwitch), TakerOf(field)};
 }
 
 // A key or value as the terminal line shows it: on the one line, control
-// characters written as \uXXXX, a long one cut short.
-QString OneLine(const QString& text) {
-    constexpr int MaxShown = 60;
+// characters written as \uXXXX, a long one cut short. A file's path is
+// shown whole: cut, it would not say which file to mend.
+QString OneLine(const QString& text, qsizetype maxShown = 60) {
     QString shown;
-    for (const QChar c : text.left(MaxShown))
+    for (const QChar c : text.left(maxShown))
         shown += c.isPrint() || c == u' ' ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-    return text.size() > MaxShown ? shown + QStringLiteral("…") : shown;
+    return text.size() > maxShown ? shown + QStringLiteral("…") : shown;
 }
 
-template <typename T>
-void TakeIfSet(std::optional<T>& weaker, const std::optional<T>& stronger) {
-    if (stronger) weaker = stronger;
-}
+QString PathLine(const QString& path) { return OneLine(path, path.size()); }
 
 // Reads one file's [General] group into settings.
 void ReadSettingsFile(const QString& path, StartSettings& settings, QStringList& ignored) {
@@ -86,47 +79,59 @@ void ReadSettingsFile(const QString& path, StartSettings& settings, QStringList&
     if (!info.exists()) return;
     QFile file(path);
     if (!info.isFile() || info.size() > MaxSettingsFileBytes || !file.open(QIODevice::ReadOnly)) {
-        ignored << QStringLiteral("设置文件 %1 读不了，没有用上").arg(OneLine(path));
+        ignored << QStringLiteral("设置文件 %1 读不了，没有用上").arg(PathLine(path));
         return;
     }
     file.close();
     const QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) {
-        ignored << QStringLiteral("设置文件 %1 的格式不对，没有用上").arg(OneLine(path));
+        ignored << QStringLiteral("设置文件 %1 的格式不对，没有用上").arg(PathLine(path));
         return;
     }
     for (const QString& key : ini.childKeys()) {
         if (key.isEmpty()) {  // a line such as "=true"
-            ignored << QStringLiteral("设置文件 %1：有一行没有设置的名字，没有用上").arg(OneLine(path));
+            ignored << QStringLiteral("设置文件 %1：有一行没有设置的名字，没有用上").arg(PathLine(path));
             continue;
         }
         const QVariant value = ini.value(key);
         // A value with a comma is read as a list: never a value we know.
         const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(',') : value.toString();
         if (const auto reason = SetStartSetting(settings, key, text))
-            ignored << QStringLiteral("设置文件 %1：%2").arg(OneLine(path), *reason);
+            ignored << QStringLiteral("设置文件 %1：%2").arg(PathLine(path), *reason);
     }
 }
 
 }  // namespace
 
+const std::vector<StartSettingRow>& StartSettingRows() {
+    static const std::vector<StartSettingRow> rows = {
+        {QStringLiteral("game"), QStringLiteral("game"), QStringLiteral("启动后直接进入游戏１或游戏２。"), std::nullopt,
+         QStringLiteral("1|2"), QStringLiteral("1 或 2"), Setter(&StartSettings::Game, ParseGame),
+         TakerOf(&StartSettings::Game)},
+        SwitchRow("music", &StartSettings::Music, "no-music", false, "启动时不放音乐（菜单上可以再开启）。"),
+        SwitchRow("speech", &StartSettings::Speech, "no-speech", false, "不读出卡片的名字。"),
+        SwitchRow("kiosk", &StartSettings::Kiosk, "kiosk", true, "课堂模式：全屏，窗口关不掉，老师按 Ctrl+Shift+Q 结束。"),
+        SwitchRow("fullscreen", &StartSettings::FullScreen, "fullscreen", true, "全屏显示（F11 切换）。"),
+        SwitchRow("high-contrast", &StartSettings::HighContrast, "high-contrast", true,
+                  "目标框和选中框画得又粗又醒目。"),
+        {QStringLiteral("zoom"), QStringLiteral("zoom"),
+         QStringLiteral("把整个窗口放大这个倍数；auto：放到屏幕装得下的最大。"), std::nullopt,
+         QStringLiteral("倍数|auto"), QStringLiteral("1 到 8 之间的倍数，或 auto"),
+         Setter(&StartSettings::Zoom, ParseZoom), TakerOf(&StartSettings::Zoom)},
+    };
+    return rows;
+}
+
 void StartSettings::TakeOver(const StartSettings& stronger) {
-    TakeIfSet(Game, stronger.Game);
-    TakeIfSet(Music, stronger.Music);
-    TakeIfSet(Speech, stronger.Speech);
-    TakeIfSet(Kiosk, stronger.Kiosk);
-    TakeIfSet(FullScreen, stronger.FullScreen);
-    TakeIfSet(HighContrast, stronger.HighContrast);
-    TakeIfSet(Zoom, stronger.Zoom);
+    for (const StartSettingRow& row : StartSettingRows()) row.TakeOver(*this, stronger);
 }
 
 std::optional<QString> SetStartSetting(StartSettings& settings, const QString& key, const QString& value) {
-    const auto& rows = SettingRows();
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const SettingRow& r) { return r.Key == key; });
+    const auto& rows = StartSettingRows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const StartSettingRow& r) { return r.Key == key; });
     if (row == rows.end()) return QStringLiteral("不认识的设置 %1，没有用上").arg(OneLine(key));
     if (row->Set(settings, value)) return std::nullopt;
-    return QStringLiteral("%1 的值 “%2” 不对（应该是 %3），没有用上")
-        .arg(key, OneLine(value), QString::fromUtf8(row->Expected));
+    return QStringLiteral("%1 的值 “%2” 不对（应该是 %3），没有用上").arg(key, OneLine(value), row->Expected);
 }
 
 QStringList SettingsFilePaths() {

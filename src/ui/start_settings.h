@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 // The window's zoom: a factor, or the largest one that fits the screen.
 struct ZoomSetting {
@@ -40,17 +42,28 @@ struct StartSettings {
     friend bool operator==(const StartSettings&, const StartSettings&) = default;
 };
 
-// The settings' names, as keys of the file's [General] group; the command
-// line's options are named after them.
-namespace SettingKey {
-inline const QString Game = QStringLiteral("game");
-inline const QString Music = QStringLiteral("music");
-inline const QString Speech = QStringLiteral("speech");
-inline const QString Kiosk = QStringLiteral("kiosk");
-inline const QString FullScreen = QStringLiteral("fullscreen");
-inline const QString HighContrast = QStringLiteral("high-contrast");
-inline const QString Zoom = QStringLiteral("zoom");
-}  // namespace SettingKey
+// One setting as the settings file and the command line both know it: a
+// new setting is a field above, a row in start_settings.cpp and its use.
+struct StartSettingRow {
+    // The key in the file's [General] group.
+    QString Key;
+    // The command line's option, and what --help says of it.
+    QString Option;
+    QString OptionHelp;
+    // A switch sets this value (--no-music: "false"); without one the value
+    // follows the option, named so in --help.
+    std::optional<QString> SwitchValue;
+    QString ValueName;
+    // Said when a value makes no sense.
+    QString Expected;
+    // Parses the value into its field; false when it makes no sense.
+    std::function<bool(StartSettings&, const QString&)> Set;
+    // Copies the field from the stronger settings when it is set there.
+    std::function<void(StartSettings& weaker, const StartSettings& stronger)> TakeOver;
+};
+
+// Every setting, in the order --help lists them.
+const std::vector<StartSettingRow>& StartSettingRows();
 
 // Sets one setting from its text as the file or the command line gives it
 // ("true"/"false", a game number, a zoom factor or "auto"). A key it does

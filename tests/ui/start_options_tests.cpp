@@ -177,7 +177,10 @@ TEST(StartSettings, TheUsersFileWinsOverTheSystemsAndTheCommandLineOverBoth) {
 // lines of the same file still count.
 TEST(StartSettings, WhatAFileCannotMeanIsNamedAndLeftOut) {
     QTemporaryDir dir;
-    const QString good = dir.filePath("good.conf"), huge = dir.filePath("huge.conf"),
+    // A school's long share path is named whole: the teacher must find the file.
+    QDir().mkpath(dir.filePath("a-school-share-with-a-long-name/classroom-3/tesselka"));
+    const QString good = dir.filePath("a-school-share-with-a-long-name/classroom-3/tesselka/good.conf"),
+                  huge = dir.filePath("huge.conf"),
                   folder = dir.filePath("folder.conf"), missing = dir.filePath("missing.conf");
     WriteFile(good, "[General]\ngame=3\nzoom=1,5\nfullscreen=yes\nkiosk=TRUE\nvolume=11\n=true\n");
     WriteFile(huge, "[General]\nmusic=false\n" + QByteArray(100 * 1024, '#'));
@@ -191,6 +194,8 @@ TEST(StartSettings, WhatAFileCannotMeanIsNamedAndLeftOut) {
     for (const char* named : {"game", "“3”", "zoom", "1,5", "fullscreen", "yes", "volume", "huge.conf", "folder.conf"})
         EXPECT_TRUE(said.contains(QString::fromUtf8(named))) << named << '\n' << said.toStdString();
     EXPECT_FALSE(said.contains("missing.conf")) << "a file that is not there is no error";
+    ASSERT_GT(good.size(), 60);
+    EXPECT_TRUE(said.contains(good + "：")) << said.toStdString();
     EXPECT_EQ(ignored.size(), 7);
 }
 
