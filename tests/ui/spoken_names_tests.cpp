@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QTest>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/gbk_text.h"
@@ -165,6 +167,59 @@ TEST_F(SpokenNamesTest, F3SwitchesTheNamesWithANoteThenTheScoreComesBack) {
     EXPECT_EQ(Speaking(), "") << "switching off stops the name speaking";
     Key(Qt::Key_F2);
     EXPECT_EQ(Speaking(), "");
+}
+
+// Names as long as a pack may have them: still speaking long after whatever
+// a test does next, unless something stops them.
+struct LongSpokenNamesTest : SpokenNamesTest {
+    void SetUp() override {
+        for (std::size_t item = 1; item <= ContentDir::DefaultItems().size(); ++item)
+            WriteFile(Content.Path(QString("image/s%1.wav").arg(item)),
+                      wave_fixture::ToneWave(9.5, 200 + 50 * item, 8000));
+    }
+};
+
+// A page over the table or another game ends what the name was about: it
+// must not go on over the page or into the next game's silence.
+TEST_F(LongSpokenNamesTest, ANameStopsWhenAPageComesOverTheTableOrTheGameChanges) {
+    struct Case {
+        const char* What;
+        int Game;
+        int SelectedSlot;  // 游戏２ says a selected card; 0 for 游戏１'s target at the deal
+        std::function<void(MainWindow&)> Then;
+    };
+    const std::vector<Case> cases = {
+        {"主板 from 硬件学习 over 游戏１", 1, 0, [](MainWindow& window) { ShowTopic(window, 1); }},
+        {"硬盘 from the popup over 游戏１", 1, 0, [](MainWindow& window) { PopupTopicItem(window, 4)->trigger(); }},
+        {"CPU from 硬件学习 over 游戏２", 2, 3, [](MainWindow& window) { ShowTopic(window, 2); }},
+        {"优盘, the last topic, from the popup over 游戏２", 2, 3,
+         [](MainWindow& window) { PopupTopicItem(window, 10)->trigger(); }},
+        {"游戏２ chosen while 游戏１'s target speaks", 1, 0, [](MainWindow& window) { ChooseGame(window, 2); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.What);
+        Start(test.Game);
+        if (test.SelectedSlot) Key('0' + test.SelectedSlot);
+        ASSERT_NE(Speaking(), "") << "no name speaking to be stopped";
+        test.Then(*Window);
+        EXPECT_EQ(Speaking(), "");
+        EXPECT_TRUE(Boxes.Boxes().empty()) << Boxes.Texts().join(" | ").toStdString();
+        CloseWindow(*Window);
+        Window.reset();
+    }
+}
+
+TEST_F(LongSpokenNamesTest, ANameStopsBeforeTheClosingSummary) {
+    Start(1);
+    Answer(*Window, false);
+    Key(Qt::Key_R);
+    ASSERT_EQ(Speaking(), SpokenFileOf(TargetName()));
+    std::optional<std::string> duringSummary;
+    Boxes.WhileShown([&] { duringSummary = SpokenNamePlaying(); });
+    CloseWindow(*Window);
+    Window.reset();
+    ASSERT_TRUE(duringSummary.has_value()) << "no summary was shown";
+    EXPECT_EQ(*duringSummary, "") << "the name went on under the summary";
 }
 
 // Spoken names are optional: whatever is wrong with them, the game plays on
