@@ -19,6 +19,8 @@ PACKAGES=(
   ffmpeg python3-mido
   desktop-file-utils appstream dpkg-dev file scdoc lintian
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  # gdbus, for the smoke tests to set the accessibility bus's status as a screen reader does
+  libglib2.0-bin
   # the screen reader whose speech the smoke tests check (a test tool only)
   orca
   chromium

@@ -103,7 +103,10 @@ void CardTable::ResetTotals() { ::ResetTotals(Game_); }
 
 std::optional<std::string> CardTable::SummaryText() const { return ::SummaryText(Game_); }
 
-void CardTable::LeaveGame() { ::LeaveGame(Game_); }
+void CardTable::LeaveGame() {
+    ::LeaveGame(Game_);
+    emit GameLeft();
+}
 
 void CardTable::ShowPage(std::string_view picturePath, const QString& name) {
     if (!Page_) {
@@ -122,6 +125,7 @@ void CardTable::ShowPage(std::string_view picturePath, const QString& name) {
     }
     Page_->setAccessibleName(name);
     ScreenReaderFocus::MoveTo(Page_);
+    emit PageOpened(name);
 }
 
 void CardTable::RemovePage() { delete Page_.data(); }

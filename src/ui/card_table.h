@@ -106,6 +106,11 @@ signals:
     void SelectionChanged(int slot, const QString& name, AnswerWay how);
     // A card was put into the frame and judged; the score is already applied.
     void AnswerJudged(const JudgedAnswer& answer);
+    // A page (the start page, a topic) now lies over the table, under the
+    // name a screen reader calls it.
+    void PageOpened(const QString& name);
+    // No game is played any more (a page takes over the window).
+    void GameLeft();
 
 protected:
     // Clicks and keys answer without dragging (card_table_input.cpp); the

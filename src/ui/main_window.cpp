@@ -392,6 +392,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::CloseDown() {
+    Names_->Stop();  // the pupil's game is over: nothing speaks over the summary
     if (const auto summary = Table_->SummaryText()) ShowPlainMessage(*summary);
     Music_->Close();
 }

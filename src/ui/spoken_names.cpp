@@ -1,19 +1,27 @@
 #include "ui/spoken_names.h"
 
-#include <QAccessible>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 
 #include "game/game_kinds.h"
 #include "platform/file_io.h"
+#include "platform/screen_reader_watch.h"
 #include "platform/spoken_name_player.h"
 #include "ui/card_table.h"
 
-SpokenNames::SpokenNames(CardTable* table) : QObject(table), Table_(table) {
+SpokenNames::SpokenNames(CardTable* table, const QDBusConnection& desktopBus)
+    : QObject(table), Table_(table), ScreenReader_(new ScreenReaderWatch(desktopBus, this)) {
     connect(table, &CardTable::RoundDealt, this, &SpokenNames::RoundDealt);
     connect(table, &CardTable::SelectionChanged, this, [this](int slot, const QString&, AnswerWay) {
         SelectionChanged(slot);
+    });
+    connect(table, &CardTable::PageOpened, this, &SpokenNames::Stop);
+    connect(table, &CardTable::GameStarted, this, &SpokenNames::Stop);
+    connect(table, &CardTable::GameLeft, this, &SpokenNames::Stop);
+    // A screen reader starting takes over from the name speaking.
+    connect(ScreenReader_, &ScreenReaderWatch::ScreenReaderRunsChanged, this, [this] {
+        if (!IsOn()) Stop();
     });
     // The target's name lets clicks through to the table, which routes them
     // to its controls: the click is seen on the table, where it lands.
@@ -22,10 +30,12 @@ SpokenNames::SpokenNames(CardTable* table) : QObject(table), Table_(table) {
 
 void SpokenNames::SetOn(bool on) {
     Chosen_ = on;
-    if (!on) StopSpokenName();
+    if (!on) Stop();
 }
 
-bool SpokenNames::IsOn() const { return Chosen_.value_or(!QAccessible::isActive()); }
+bool SpokenNames::IsOn() const { return Chosen_.value_or(!ScreenReader_->ScreenReaderRuns()); }
+
+void SpokenNames::Stop() { StopSpokenName(); }
 
 QString SpokenNames::Toggle() {
     SetOn(!IsOn());

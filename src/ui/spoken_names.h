@@ -4,9 +4,12 @@
 // (name cards, picture target) a card's name is said when it is selected or
 // lifted, never the target's, so the game still asks to link a word and a
 // picture. The names are the pack's image\sN.wav for catalogue line N; a
-// pack without them stays silent.
+// pack without them stays silent. A name stops when what it was about is
+// gone: a page comes over the table, the game changes or ends, the window
+// closes.
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -14,25 +17,29 @@
 #include "ui/table_events.h"
 
 class CardTable;
+class ScreenReaderWatch;
 
 class SpokenNames : public QObject {
     Q_OBJECT
 public:
-    // Listens to the table's rounds and selections, and to clicks on its
-    // target's name.
-    explicit SpokenNames(CardTable* table);
+    // Listens to the table's rounds, selections and pages, and to clicks on
+    // its target's name; asks the desktop's bus whether a screen reader runs.
+    explicit SpokenNames(CardTable* table, const QDBusConnection& desktopBus = QDBusConnection::sessionBus());
 
     // Switches the names on or off for the rest of the run (the start
     // option --no-speech, F3).
     void SetOn(bool on);
-    // Without a choice the names are on, unless a screen reader is running:
-    // it reads the names itself, and two voices at once would hide the
-    // answer it announces.
+    // Without a choice the names are on, unless a screen reader is running
+    // (only a screen reader: an on-screen keyboard, or the accessibility bus
+    // merely on, leaves them on): it reads the names itself, and two voices
+    // at once would hide the answer it announces.
     bool IsOn() const;
     // F3: switches and returns the short note for the status bar.
     QString Toggle();
     // R: in the first game, the target's name once more.
     void RepeatTarget();
+    // The name speaking now stops (the window closes).
+    void Stop();
 
     // The pack's file of catalogue line `item`: "image\s3.wav".
     static std::string FileOf(int item);
@@ -47,6 +54,7 @@ private:
     bool PackHasSpokenNames() const;
 
     CardTable* Table_;
+    ScreenReaderWatch* ScreenReader_;
     DealtRound Round_;
     std::optional<bool> Chosen_;
 };

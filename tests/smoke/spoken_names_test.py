@@ -16,11 +16,19 @@ sound (CHU), and a name selected during that sound stops the first name but
 leaves both of CHU's beeps sounding.
 without-names: a pack without spoken names plays its rounds silently and
 shows no box.
+accessibility-on: in a D-Bus session of its own, the desktop's accessibility
+bus is on (as with an on-screen keyboard: Qt's accessibility is active in the
+program, which registers on that bus) and no screen reader runs: the names
+are said. A screen reader saying it runs (ScreenReaderEnabled, which Orca
+sets) switches them off at once, and its end on again.
 """
 
 import csv
 import io
 import math
+import os
+import re
+import subprocess
 import struct
 import sys
 import time
@@ -30,8 +38,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from smoke_test import (check_main_window_size, close_after_answers, open_menu_item,  # noqa: E402
                         wait_for_main_window)
-from xsession import (BOX_TITLE, SmokeFailure, check, fresh_folder, run_in_content_copy,  # noqa: E402
-                      smoke_arguments, wait_until)
+from xsession import (BOX_TITLE, SmokeFailure, check, fresh_folder, in_private_session,  # noqa: E402
+                      run_in_content_copy, run_in_private_session, smoke_arguments, wait_until)
 
 OUTPUT_RATE, OUTPUT_CHANNELS = 44100, 2     # the program's audio output, 16-bit
 NAME_SECONDS = 1.2
@@ -274,11 +282,72 @@ def case_without_names(session, content, results):
     close_after_answers(session, game.main)
 
 
-CASES = {"game-one": case_game_one, "game-two": case_game_two, "without-names": case_without_names}
+def a11y_status(method, *arguments):
+    """A call on the accessibility bus launcher's status, on the session bus."""
+    return subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                           "--method", method, *arguments], check=True, capture_output=True, text=True).stdout
+
+
+def set_a11y_status(prop, value):
+    a11y_status("org.freedesktop.DBus.Properties.Set", "org.a11y.Status", prop, f"<{str(value).lower()}>")
+
+
+def registered_applications():
+    """The names of the applications registered on the accessibility bus."""
+    address = re.search(r"'([^']*)'", a11y_status("org.a11y.Bus.GetAddress")).group(1)
+
+    def call(dest, path, method, *arguments):
+        return subprocess.run(["gdbus", "call", "--address", address, "--dest", dest, "--object-path", path,
+                               "--method", method, *arguments], check=True, capture_output=True, text=True).stdout
+    children = call("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                    "org.a11y.atspi.Accessible.GetChildren")
+    names = []
+    for dest, path in re.findall(r"\('([^']+)', (?:objectpath )?'([^']+)'\)", children):
+        said = call(dest, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", "Name")
+        names.append(re.search(r"<'([^']*)'>", said).group(1))
+    return names
+
+
+def case_accessibility_on(session, content, results):
+    prepare_pack(content)
+    # The desktop's accessibility switched on, before the program starts.
+    set_a11y_status("IsEnabled", True)
+    set_a11y_status("ScreenReaderEnabled", False)
+    game = Game(session, content, results)
+    wait_until(lambda: "tesselka" in registered_applications(), 20,
+               "the program on the accessibility bus (Qt's accessibility active)")
+
+    def deal_heard(what):
+        heard = names_heard(game.listen(lambda: game.key("F2")), game.items)
+        print(f"{what}: heard lines {heard} at a deal")
+        return heard
+
+    heard = names_heard(game.listen(lambda: game.choose(1)), game.items)
+    check(len(heard) == 1, f"the accessibility bus on, no screen reader: the deal said lines {heard}, not one name")
+    set_a11y_status("ScreenReaderEnabled", True)
+    time.sleep(0.5)
+    check(deal_heard("a screen reader running") == [], "a name was said over the screen reader")
+    check(names_heard(game.listen(lambda: game.key("r")), game.items) == [], "R said a name over the screen reader")
+    set_a11y_status("ScreenReaderEnabled", False)
+    time.sleep(0.5)
+    check(len(deal_heard("the screen reader ended")) == 1, "the names stayed off after the screen reader ended")
+    game.answer_until_right()
+    close_after_answers(session, game.main)
+
+
+CASES = {"game-one": case_game_one, "game-two": case_game_two, "without-names": case_without_names,
+         "accessibility-on": case_accessibility_on}
+# The cases that need a D-Bus session, and its accessibility bus, of their own.
+PRIVATE_SESSION_CASES = {"accessibility-on"}
 
 
 def main():
     args = smoke_arguments(CASES)
+    if args.case in PRIVATE_SESSION_CASES and not in_private_session():
+        # The accessibility bus launcher, started by the session's bus, keeps
+        # the settings it is told in memory, not in the desktop's own.
+        os.environ["GSETTINGS_BACKEND"] = "memory"
+        return run_in_private_session()
 
     def play(session, content):
         results = content.parent / "results"

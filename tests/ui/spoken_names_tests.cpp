@@ -9,11 +9,14 @@
 #include <QLabel>
 #include <QTest>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/gbk_text.h"
 #include "platform/sound_player.h"
 #include "platform/spoken_name_player.h"
+#include "support/private_session_bus.h"
 #include "support/wave_fixture.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
@@ -165,6 +168,148 @@ TEST_F(SpokenNamesTest, F3SwitchesTheNamesWithANoteThenTheScoreComesBack) {
     EXPECT_EQ(Speaking(), "") << "switching off stops the name speaking";
     Key(Qt::Key_F2);
     EXPECT_EQ(Speaking(), "");
+}
+
+// Names as long as a pack may have them: still speaking long after whatever
+// a test does next, unless something stops them.
+struct LongSpokenNamesTest : SpokenNamesTest {
+    void SetUp() override {
+        for (std::size_t item = 1; item <= ContentDir::DefaultItems().size(); ++item)
+            WriteFile(Content.Path(QString("image/s%1.wav").arg(item)),
+                      wave_fixture::ToneWave(9.5, 200 + 50 * item, 8000));
+    }
+};
+
+// A page over the table or another game ends what the name was about: it
+// must not go on over the page or into the next game's silence.
+TEST_F(LongSpokenNamesTest, ANameStopsWhenAPageComesOverTheTableOrTheGameChanges) {
+    struct Case {
+        const char* What;
+        int Game;
+        int SelectedSlot;  // 游戏２ says a selected card; 0 for 游戏１'s target at the deal
+        std::function<void(MainWindow&)> Then;
+    };
+    const std::vector<Case> cases = {
+        {"主板 from 硬件学习 over 游戏１", 1, 0, [](MainWindow& window) { ShowTopic(window, 1); }},
+        {"硬盘 from the popup over 游戏１", 1, 0, [](MainWindow& window) { PopupTopicItem(window, 4)->trigger(); }},
+        {"CPU from 硬件学习 over 游戏２", 2, 3, [](MainWindow& window) { ShowTopic(window, 2); }},
+        {"优盘, the last topic, from the popup over 游戏２", 2, 3,
+         [](MainWindow& window) { PopupTopicItem(window, 10)->trigger(); }},
+        {"游戏２ chosen while 游戏１'s target speaks", 1, 0, [](MainWindow& window) { ChooseGame(window, 2); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.What);
+        Start(test.Game);
+        if (test.SelectedSlot) Key('0' + test.SelectedSlot);
+        ASSERT_NE(Speaking(), "") << "no name speaking to be stopped";
+        test.Then(*Window);
+        EXPECT_EQ(Speaking(), "");
+        EXPECT_TRUE(Boxes.Boxes().empty()) << Boxes.Texts().join(" | ").toStdString();
+        CloseWindow(*Window);
+        Window.reset();
+    }
+}
+
+TEST_F(LongSpokenNamesTest, ANameStopsBeforeTheClosingSummary) {
+    Start(1);
+    Answer(*Window, false);
+    Key(Qt::Key_R);
+    ASSERT_EQ(Speaking(), SpokenFileOf(TargetName()));
+    std::optional<std::string> duringSummary;
+    Boxes.WhileShown([&] { duringSummary = SpokenNamePlaying(); });
+    CloseWindow(*Window);
+    Window.reset();
+    ASSERT_TRUE(duringSummary.has_value()) << "no summary was shown";
+    EXPECT_EQ(*duringSummary, "") << "the name went on under the summary";
+}
+
+// A table and its spoken names on a session bus of the test's own, where the
+// desktop's real accessibility bus runs and a screen reader says when it
+// starts and ends. (Qt's own accessibility, which follows that bus too,
+// stays off on the offscreen platform: the smoke test spoken-names.
+// accessibility-on has it on.)
+struct SpokenNamesBesideAScreenReader : ::testing::Test {
+    ContentDir Content;
+    RecordedHost HostRecord;
+    RecordedBoxes Boxes;
+    PrivateSessionBus Bus;
+    std::unique_ptr<CardTable> Table;
+    SpokenNames* Names = nullptr;
+
+    void SetUp() override {
+        for (std::size_t item = 1; item <= ContentDir::DefaultItems().size(); ++item)
+            WriteFile(Content.Path(QString("image/s%1.wav").arg(item)), wave_fixture::ToneWave(NameSeconds, 300 + 40 * item));
+        Bus.StartAccessibilityBus();
+    }
+    void TearDown() override {
+        StopSpokenName();
+        Table.reset();
+    }
+    // The status is read when the names are made: set it first.
+    void PlayGameOne() {
+        Table = std::make_unique<CardTable>();
+        Names = new SpokenNames(Table.get(), Bus.Connect("program"));
+        Table->show();
+        Table->PlayGame(GameMode::Game1);
+    }
+    void ScreenReaderRuns(bool runs) {
+        ASSERT_EQ(Bus.SetScreenReaderEnabled(runs), "");
+        // Followed over the bus: the names learn it a moment later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Names->IsOn() == !runs; }, 5000))
+            << "the names did not follow the screen reader";
+    }
+    std::string Speaking() {
+        QCoreApplication::processEvents();
+        WaitForSpokenNameWorker();
+        return SpokenNamePlaying();
+    }
+    // What the next deal says, and what its target's name is.
+    std::pair<std::string, std::string> ADeal() {
+        StopSpokenName();
+        Table->Deal();
+        return {Speaking(), Target()};
+    }
+    std::string Target() const { return SpokenFileOf(FromGbk(Table->Game().TargetName)); }
+};
+
+TEST_F(SpokenNamesBesideAScreenReader, AreOffOnlyWhileItRuns) {
+    ASSERT_EQ(Bus.SetScreenReaderEnabled(false), "");
+    PlayGameOne();
+    EXPECT_EQ(Speaking(), Target()) << "the accessibility bus on, no screen reader";
+
+    ScreenReaderRuns(true);
+    EXPECT_FALSE(Names->IsOn());
+    EXPECT_EQ(Speaking(), "") << "the name went on under the screen reader that started";
+    EXPECT_EQ(ADeal().first, "");
+    Names->RepeatTarget();
+    EXPECT_EQ(Speaking(), "");
+
+    ScreenReaderRuns(false);
+    EXPECT_TRUE(Names->IsOn());
+    const auto [said, target] = ADeal();
+    EXPECT_EQ(said, target);
+}
+
+TEST_F(SpokenNamesBesideAScreenReader, AreOffFromTheStartWhenItRunsAlready) {
+    ASSERT_EQ(Bus.SetScreenReaderEnabled(true), "");
+    PlayGameOne();
+    EXPECT_EQ(Speaking(), "") << "the first deal spoke over the screen reader";
+}
+
+// --no-speech, speech=false and F3 all end in SetOn: the teacher's choice
+// holds whatever the screen reader does afterwards.
+TEST_F(SpokenNamesBesideAScreenReader, TheTeachersChoiceWins) {
+    ASSERT_EQ(Bus.SetScreenReaderEnabled(true), "");
+    PlayGameOne();
+    Names->SetOn(true);
+    const auto [said, target] = ADeal();
+    EXPECT_EQ(said, target) << "switched on while the screen reader runs";
+
+    Names->SetOn(false);
+    ASSERT_EQ(Bus.SetScreenReaderEnabled(false), "");
+    QTest::qWait(300);
+    EXPECT_FALSE(Names->IsOn());
+    EXPECT_EQ(ADeal().first, "") << "switched off, the screen reader ending switched them on again";
 }
 
 // Spoken names are optional: whatever is wrong with them, the game plays on
