@@ -439,8 +439,11 @@ void MainWindow::OpenHelp() {
         const QString path = QDir::current().absoluteFilePath(QString::fromStdString(HostPath(help)));
         if (!QFileInfo::exists(path)) continue;
         if (!present) present = help;
-        // The opener may find out only later that it cannot open the file.
-        const auto openFailed = [help] { ShowErrorBox(NoHelpViewerMessage(help)); };
+        // The opener may find out only later that it cannot open the file;
+        // once the window is closed, that is nobody's to be told.
+        const auto openFailed = [help, window = QPointer<MainWindow>(this)] {
+            if (window && window->isVisible()) ShowErrorBox(NoHelpViewerMessage(help));
+        };
         if (Host().OpenDocument(path, openFailed)) return;
     }
     throw ProgramError(present ? NoHelpViewerMessage(present) : CannotOpenFileMessage(HelpFile));

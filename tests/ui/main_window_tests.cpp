@@ -403,8 +403,9 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrItsPagesOrSaysWhyNot) {
 }
 
 // The desktop's opener took the help file, then found it could not open it
-// (a ".chm" that is really a script): the box says so then, naming the file.
-TEST_F(MainWindowTest, HelpWhoseOpenerFailsLaterShowsTheBoxThen) {
+// (a ".chm" that is really a script): the box says so then, naming the file;
+// a failure reported once the window is closed, or gone, shows nothing.
+TEST_F(MainWindowTest, HelpWhoseOpenerFailsLaterShowsTheBoxThenButNotAfterTheClose) {
     auto window = StartedWindow();
     QFile(QDir::current().absoluteFilePath("使用帮助.chm")).open(QIODevice::WriteOnly);
     Boxes.Boxes().clear();
@@ -416,7 +417,15 @@ TEST_F(MainWindowTest, HelpWhoseOpenerFailsLaterShowsTheBoxThen) {
     EXPECT_EQ(Boxes.Texts(), QStringList{"没有能打开帮助文件的程序：使用帮助.chm."});
     ASSERT_FALSE(Boxes.Boxes().empty());
     EXPECT_EQ(Boxes.Boxes()[0].Kind, BoxKind::Error);
+    BarItem(*window, "使用帮助")->trigger();
+    ASSERT_EQ(HostRecord.LaterFailures.size(), 2u);
     CloseWindow(*window);
+    Boxes.Boxes().clear();
+    HostRecord.LaterFailures[1]();
+    EXPECT_TRUE(Boxes.Boxes().empty()) << "a failure after the close showed a box";
+    window.reset();
+    HostRecord.LaterFailures[0]();
+    EXPECT_TRUE(Boxes.Boxes().empty()) << "a failure after the window was gone showed a box";
 }
 
 TEST_F(MainWindowTest, RightClickOpensTheTopicPopupOnTableCoverAndStatusBar) {
