@@ -20,6 +20,19 @@ bool DesktopHasViewerFor(const QString& path) {
     return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
+// Once the program closes down, the opener's end is nobody's business any
+// more: it is let go before the application object goes (a viewer it
+// started stays open on the desktop), and no failure is reported then, when
+// a box could only be built after Qt is gone.
+void LetGoWhenClosingDown(QProcess* opener) {
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, opener, [opener] {
+        QObject::disconnect(opener, &QProcess::finished, nullptr, nullptr);
+        opener->kill();
+        opener->waitForFinished(1000);
+        opener->deleteLater();
+    });
+}
+
 // Runs the desktop's opener on the file and watches it: xdg-open exits with
 // an error when it finds no program for what the file really holds, and
 // with the viewer's own status when the viewer fails; while the viewer runs
@@ -29,9 +42,12 @@ bool StartOpener(const QString& absolutePath, std::function<void()> openFailed) 
     opener->setProcessChannelMode(QProcess::ForwardedChannels);
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, openFailed](int exitCode, QProcess::ExitStatus status) {
+                         // The application object kills what is left as it goes.
+                         if (QCoreApplication::closingDown()) return;
                          if ((status != QProcess::NormalExit || exitCode != 0) && openFailed) openFailed();
                          opener->deleteLater();
                      });
+    LetGoWhenClosingDown(opener);
     opener->start(QStringLiteral("xdg-open"), {absolutePath});
     if (opener->waitForStarted(3000)) return true;
     delete opener;

@@ -17,7 +17,9 @@ struct HostServices {
     // viewer. False when the desktop has no program for that kind of file or
     // its opener cannot be started. The opener decides by the file's contents
     // and may still fail after this returned true (a ".chm" that is really a
-    // script has no program); openFailed is then called on the UI thread.
+    // script has no program); openFailed is then called on the UI thread,
+    // but never once the application is closing down (the opener is then
+    // let go, its end ignored).
     std::function<bool(const QString& absolutePath, std::function<void()> openFailed)> OpenDocument;
 };
 

@@ -26,6 +26,7 @@
 #include "platform/window_gone_watch.h"
 #include "platform/window_zoom.h"
 #include "ui/card_table.h"
+#include "ui/help_view.h"
 #include "ui/music_switch.h"
 #include "ui/splash_window.h"
 #include "ui/spoken_names.h"
@@ -63,7 +64,8 @@ constexpr BackgroundRow BackgroundTable[3] = {
 constexpr const char* DefaultBackground = "image\\bg.jpg";
 constexpr const char* StartPicture = "image\\b0.jpg";
 constexpr const char* HelpFile = "使用帮助.chm";
-// The same help as web pages, for a desktop without a viewer for the file.
+// The same help as web pages, shown in the window in a kiosk and on a
+// desktop without a viewer for the file.
 constexpr const char* HelpPages = "使用帮助/index.html";
 // How long a note (F3's) stands in the status bar before the score is back.
 constexpr int NoteMilliseconds = 2500;
@@ -78,6 +80,10 @@ void KeepDesktopFont(QWidget* widget) {
     QFont font = QApplication::font(widget);
     font.setResolveMask(QFont::AllPropertiesResolved);
     widget->setFont(font);
+}
+
+QString HelpPath(const char* help) {
+    return QDir::current().absoluteFilePath(QString::fromStdString(HostPath(help)));
 }
 
 QFont WindowFont() {
@@ -140,6 +146,8 @@ void MainWindow::BuildWindow() {
     connect(NoteTimer_, &QTimer::timeout, this, [this] { ScorePanel_->setText(ScoreText_); });
     Names_ = new SpokenNames(Table_);
     BuildSpeechKeys();
+    Help_ = new HelpView(Stage_);
+    connect(Help_, &HelpView::Closed, Table_, [this] { Table_->setFocus(); });
 }
 
 // F3 switches the spoken names; R says the first game's target again.
@@ -161,11 +169,16 @@ void MainWindow::ShowNote(const QString& text) {
 }
 
 // Once nothing on the menu bar is chosen any more (a command ran, Esc left
-// it), the keys go back to the table; a box a command showed returns them
-// there too, since the table is then the window's focus again.
+// it), the keys go back to the table, or to the help while it lies over the
+// table; a box a command showed returns them there too, since that is then
+// the window's focus again.
 void MainWindow::GiveKeysBackToTable() {
     if (menuBar()->activeAction() || QApplication::activePopupWidget()) return;
-    if (menuBar()->hasFocus() || focusWidget() == menuBar()) Table_->setFocus();
+    if (!menuBar()->hasFocus() && focusWidget() != menuBar()) return;
+    if (Help_->isVisible())
+        Help_->Browser()->setFocus();
+    else
+        Table_->setFocus();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -212,6 +225,10 @@ void MainWindow::BuildMenus() {
     });
     menuBar()->installEventFilter(this);
     connect(menuBar(), &QMenuBar::triggered, this, [this] { GiveKeysBackToTable(); }, Qt::QueuedConnection);
+    // Any other command is for the table: the help makes way for it.
+    connect(menuBar(), &QMenuBar::triggered, this, [this, helpItem](QAction* chosen) {
+        if (chosen != helpItem) Help_->Close();
+    });
 }
 
 void MainWindow::BuildGameMenu() {
@@ -238,6 +255,7 @@ void MainWindow::BuildTopicPopup() {
     for (int topic = 1; topic <= 10; ++topic)
         ConnectCommand(TopicPopup_->addAction(QString::fromUtf8(TopicTable[topic - 1].Caption)),
                        [this, topic] { ShowTopic(topic); });
+    connect(TopicPopup_, &QMenu::triggered, Help_, &HelpView::Close);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -455,17 +473,28 @@ void MainWindow::ChooseBackground(int item) {
     }
 }
 
-// A help file that is there but that nothing on this desktop can open is
-// told apart from a missing one, by the file's name.
+// Outside a kiosk the desktop's viewer opens the help file when there is
+// one; in a kiosk, and without a viewer, the help's pages are shown in the
+// window. A help file that is there with neither is told apart from a
+// missing one, by the file's name.
 void MainWindow::OpenHelp() {
-    const char* present = nullptr;
-    for (const char* help : {HelpFile, HelpPages}) {
-        const QString path = QDir::current().absoluteFilePath(QString::fromStdString(HostPath(help)));
-        if (!QFileInfo::exists(path)) continue;
-        if (!present) present = help;
-        // The opener may find out only later that it cannot open the file.
-        const auto openFailed = [help] { ShowErrorBox(NoHelpViewerMessage(help)); };
-        if (Host().OpenDocument(path, openFailed)) return;
+    const QString helpFile = HelpPath(HelpFile);
+    const bool hasHelpFile = QFileInfo::exists(helpFile);
+    if (hasHelpFile && !Settings_.Kiosk.value_or(false)) {
+        // The opener may find out only later that it cannot open the file;
+        // once the window is closed, that is nobody's to be told.
+        const auto openFailed = [window = QPointer<MainWindow>(this)] {
+            if (window && window->isVisible()) RunGuarded([&window] { window->ShowHelpInWindow(); });
+        };
+        if (Host().OpenDocument(helpFile, openFailed)) return;
     }
-    throw ProgramError(present ? NoHelpViewerMessage(present) : CannotOpenFileMessage(HelpFile));
+    if (!hasHelpFile && !QFileInfo::exists(HelpPath(HelpPages))) throw ProgramError(CannotOpenFileMessage(HelpFile));
+    ShowHelpInWindow();
+}
+
+void MainWindow::ShowHelpInWindow() {
+    const QFileInfo pages(HelpPath(HelpPages));
+    if (!pages.exists()) throw ProgramError(NoHelpViewerMessage(HelpFile));
+    Table_->CancelDrag();
+    if (!Help_->Show(pages.absolutePath(), pages.fileName())) throw ProgramError(CannotOpenFileMessage(HelpPages));
 }

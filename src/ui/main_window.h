@@ -16,6 +16,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class CardTable;
+class HelpView;
 class MusicSwitch;
 class SpokenNames;
 class QTimer;
@@ -60,6 +61,7 @@ public:
     SpokenNames* Names() const { return Names_; }
     QLabel* ScorePanel() const { return ScorePanel_; }
     QMenu* TopicPopup() const { return TopicPopup_; }
+    HelpView* Help() const { return Help_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +93,7 @@ private:
     void ShowTopic(int topic);
     void LeaveGame();
     void OpenHelp();
+    void ShowHelpInWindow();
     void BuildSpeechKeys();
     void ShowScore(const QString& text);
     void ShowNote(const QString& text);
@@ -115,6 +118,8 @@ private:
     QString ScoreText_;
     QLabel* ScorePanel_ = nullptr;
     QMenu* TopicPopup_ = nullptr;
+    // The help's pages over the table, in a kiosk or without a viewer.
+    HelpView* Help_ = nullptr;
     // Their marks follow the table: the game played, the background shown.
     std::array<QAction*, 3> BackgroundItems_{};
     QMenu* BackgroundMenu_ = nullptr;

@@ -354,57 +354,10 @@ TEST_F(MainWindowTest, AMissingBackgroundKeepsThePictureButChangesTheMarks) {
     CloseWindow(*window);
 }
 
-// The help file, or else its pages, is opened; a box says whether the help
-// is missing (the words every version has said) or is there with nothing on
-// this desktop to open it (naming the file that is there).
-TEST_F(MainWindowTest, HelpOpensTheHelpFileOrItsPagesOrSaysWhyNot) {
-    const QString chm = QDir::current().absoluteFilePath("使用帮助.chm");
-    const QString pages = QDir::current().absoluteFilePath("使用帮助/index.html");
-    const QString missing = "Cannot open file 使用帮助.chm.";
-    const QString noViewerForChm = "没有能打开帮助文件的程序：使用帮助.chm.";
-    const QString noBrowserForPages = "没有能打开帮助文件的程序：使用帮助/index.html.";
-    struct Case {
-        bool HasChm, HasPages, ChmViewer, Browser;
-        QString Opened;  // empty: the box below
-        QString Box;
-    };
-    const Case cases[] = {
-        {true, true, true, true, chm, {}},        {true, true, false, true, pages, {}},
-        {false, true, true, true, pages, {}},     {true, true, false, false, {}, noViewerForChm},
-        {true, false, false, true, {}, noViewerForChm}, {false, true, true, false, {}, noBrowserForPages},
-        {false, false, true, true, {}, missing},
-    };
-    auto window = StartedWindow();
-    QDir().mkdir("使用帮助");
-    for (const Case& c : cases) {
-        SCOPED_TRACE((c.Opened.isEmpty() ? c.Box : c.Opened).toStdString());
-        QFile::remove(chm);
-        QFile::remove(pages);
-        if (c.HasChm) QFile(chm).open(QIODevice::WriteOnly);
-        if (c.HasPages) QFile(pages).open(QIODevice::WriteOnly);
-        HostRecord.RefusedDocuments.clear();
-        if (!c.ChmViewer) HostRecord.RefusedDocuments << "使用帮助.chm";
-        if (!c.Browser) HostRecord.RefusedDocuments << "index.html";
-        HostRecord.OpenedDocuments.clear();
-        Boxes.Boxes().clear();
-        BarItem(*window, "使用帮助")->trigger();
-        const auto& opened = HostRecord.OpenedDocuments;
-        if (c.Opened.isEmpty()) {
-            EXPECT_EQ(Boxes.Texts(), QStringList{c.Box});
-            ASSERT_FALSE(Boxes.Boxes().empty());
-            EXPECT_EQ(Boxes.Boxes()[0].Kind, BoxKind::Error);
-        } else {
-            EXPECT_TRUE(Boxes.Boxes().empty());
-            ASSERT_FALSE(opened.empty());
-            EXPECT_EQ(opened.back(), c.Opened);
-        }
-    }
-    CloseWindow(*window);
-}
-
 // The desktop's opener took the help file, then found it could not open it
-// (a ".chm" that is really a script): the box says so then, naming the file.
-TEST_F(MainWindowTest, HelpWhoseOpenerFailsLaterShowsTheBoxThen) {
+// (a ".chm" that is really a script): the box says so then, naming the file;
+// a failure reported once the window is closed, or gone, shows nothing.
+TEST_F(MainWindowTest, HelpWhoseOpenerFailsLaterShowsTheBoxThenButNotAfterTheClose) {
     auto window = StartedWindow();
     QFile(QDir::current().absoluteFilePath("使用帮助.chm")).open(QIODevice::WriteOnly);
     Boxes.Boxes().clear();
@@ -416,7 +369,15 @@ TEST_F(MainWindowTest, HelpWhoseOpenerFailsLaterShowsTheBoxThen) {
     EXPECT_EQ(Boxes.Texts(), QStringList{"没有能打开帮助文件的程序：使用帮助.chm."});
     ASSERT_FALSE(Boxes.Boxes().empty());
     EXPECT_EQ(Boxes.Boxes()[0].Kind, BoxKind::Error);
+    BarItem(*window, "使用帮助")->trigger();
+    ASSERT_EQ(HostRecord.LaterFailures.size(), 2u);
     CloseWindow(*window);
+    Boxes.Boxes().clear();
+    HostRecord.LaterFailures[1]();
+    EXPECT_TRUE(Boxes.Boxes().empty()) << "a failure after the close showed a box";
+    window.reset();
+    HostRecord.LaterFailures[0]();
+    EXPECT_TRUE(Boxes.Boxes().empty()) << "a failure after the window was gone showed a box";
 }
 
 TEST_F(MainWindowTest, RightClickOpensTheTopicPopupOnTableCoverAndStatusBar) {

@@ -3,8 +3,8 @@
 // told by a private XDG folder that ".chm" files have a viewer, and in place
 // of xdg-open a script ending as xdg-open does: with 3 when it finds no
 // program for what the file really holds (a ".chm" that is a script), with 0
-// once the viewer has been closed. Each test file names the status its
-// opening ends with.
+// once the viewer has been closed, or still running while the viewer is
+// open. Each test file names the status its opening ends with ("open": none).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
 
 #include "platform/host_services.h"
 
@@ -30,7 +32,8 @@ protected:
         ResetHostServices();
         QDir root(Dir_.path());
         ASSERT_TRUE(root.mkpath("bin") && root.mkpath("data/applications") && root.mkpath("config"));
-        ASSERT_TRUE(WriteText(Dir_.filePath("bin/xdg-open"), "#!/bin/sh\nread status < \"$1\"\nexit \"$status\"\n"));
+        ASSERT_TRUE(WriteText(Dir_.filePath("bin/xdg-open"), "#!/bin/sh\nread status < \"$1\"\n"
+                              "[ \"$status\" = open ] && exec sleep 60\nexit \"$status\"\n"));
         ASSERT_TRUE(QFile::setPermissions(Dir_.filePath("bin/xdg-open"), QFile::ReadOwner | QFile::ExeOwner));
         ASSERT_TRUE(WriteText(Dir_.filePath("data/applications/help-viewer.desktop"),
                               "[Desktop Entry]\nType=Application\nName=Help viewer\nExec=true %f\n"
@@ -82,6 +85,25 @@ TEST_F(HelpOpenerTest, AnOpeningThatEndsWellReportsNothing) {
 
 TEST_F(HelpOpenerTest, AFileWithoutAViewerIsNotHandedToTheOpener) {
     EXPECT_EQ(Open("help.unknownkind", "0"), std::make_pair(false, 0));
+}
+
+// The program quits while the help is still open: the opener is let go
+// before the application object goes, and nothing is reported, since a box
+// could then only come after Qt is gone.
+TEST_F(HelpOpenerTest, AnOpenerStillRunningWhenTheProgramQuitsIsLetGoWithoutAReport) {
+    const QString path = Dir_.filePath("使用帮助.chm");
+    ASSERT_TRUE(WriteText(path, "open\n"));
+    int failures = 0;
+    ASSERT_TRUE(Host().OpenDocument(path, [&failures] { ++failures; }));
+    const auto openers = QCoreApplication::instance()->findChildren<QProcess*>();
+    ASSERT_EQ(openers.size(), 1);
+    const qint64 pid = openers[0]->processId();
+    ASSERT_GT(pid, 0);
+    QTimer::singleShot(300, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty()) << "the opener was not let go";
+    EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "the opener still runs";
 }
 
 }  // namespace
