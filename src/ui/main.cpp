@@ -26,10 +26,10 @@ namespace {
 // The log starts once the window is up and before the first deal: the name
 // box, when no name was given, comes after the splash, over the window, and
 // the log hears every round from the first.
-std::unique_ptr<ResultsRecorder> StartResults(const StartOptions& options, MainWindow& window) {
-    if (options.ResultsFolder.isEmpty()) return nullptr;
-    const QString pupil = options.Pupil ? *options.Pupil : AskPupilName(&window);
-    auto recorder = std::make_unique<ResultsRecorder>(options.ResultsFolder, pupil, QSysInfo::machineHostName());
+std::unique_ptr<ResultsRecorder> StartResults(const StartSettings& settings, MainWindow& window) {
+    if (!settings.ResultsFolder) return nullptr;
+    const QString pupil = settings.Pupil ? *settings.Pupil : AskPupilName(&window);
+    auto recorder = std::make_unique<ResultsRecorder>(*settings.ResultsFolder, pupil, QSysInfo::machineHostName());
     recorder->Start();
     recorder->Follow(window.Table());
     return recorder;
@@ -40,7 +40,9 @@ std::unique_ptr<ResultsRecorder> StartResults(const StartOptions& options, MainW
 StartSettings SettingsForThisStart(const StartOptions& options) {
     QStringList ignored;
     StartSettings settings = ReadSettingsFiles(SettingsFilePaths(), ignored);
-    settings.TakeOver(options.Settings);
+    for (const QString& key : settings.TakeOver(options.Settings))
+        ignored << QStringLiteral("--%1：这一项已被设置文件锁定，没有用上").arg(key);
+    if (const auto dropped = DropPupilWithoutResults(settings)) ignored << *dropped;
     for (const QString& line : ignored + options.Ignored) std::cerr << "tesselka: " << line.toStdString() << '\n';
     return settings;
 }
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
     if (zoom) window.SetWindowZoom(zoom->WindowRatio);
     window.SetSplash(splash);
     std::unique_ptr<ResultsRecorder> results;
-    window.StartUp([&] { results = StartResults(options, window); });
+    window.StartUp([&] { results = StartResults(settings, window); });
     const int status = QApplication::exec();
     CloseAudioOutput();
     return status;

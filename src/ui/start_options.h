@@ -13,9 +13,8 @@
 class QCommandLineParser;
 
 struct StartOptions {
-    QString ResultsFolder;  // absolute; empty: no results log, nothing written
-    std::optional<QString> Pupil;
     // Only what the command line gives; the settings files fill in the rest.
+    // Its results folder is made absolute from where the program started.
     StartSettings Settings;
     // What could not be taken, one line each, in Chinese, for the terminal.
     QStringList Ignored;

@@ -1,5 +1,6 @@
 #include "ui/start_settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+#include "ui/pupil_name_box.h"
 
 namespace {
 
@@ -35,6 +38,14 @@ std::optional<ZoomSetting> ParseZoom(const QString& value) {
     if (!number || !std::isfinite(factor) || factor < MinimumZoom || factor > MaximumZoom) return std::nullopt;
     return ZoomSetting{false, factor};
 }
+
+// A folder is named in full: a settings file is read from anywhere.
+std::optional<QString> ParseFolder(const QString& value) {
+    if (value.isEmpty() || !QDir::isAbsolutePath(value)) return std::nullopt;
+    return QDir::cleanPath(value);
+}
+
+std::optional<QString> ParsePupil(const QString& value) { return PupilNameOrAnonymous(value); }
 
 template <typename T>
 std::function<bool(StartSettings&, const QString&)> Setter(std::optional<T> StartSettings::*field,
@@ -73,6 +84,9 @@ QString OneLine(const QString& text, qsizetype maxShown = 60) {
 
 QString PathLine(const QString& path) { return OneLine(path, path.size()); }
 
+// KDE's mark of a key not to be changed by a later file.
+const QString LockMarker = QStringLiteral("[$i]");
+
 // Reads one file's [General] group into settings.
 void ReadSettingsFile(const QString& path, StartSettings& settings, QStringList& ignored) {
     const QFileInfo info(path);
@@ -96,8 +110,12 @@ void ReadSettingsFile(const QString& path, StartSettings& settings, QStringList&
         const QVariant value = ini.value(key);
         // A value with a comma is read as a list: never a value we know.
         const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(',') : value.toString();
-        if (const auto reason = SetStartSetting(settings, key, text))
+        const bool locks = key.endsWith(LockMarker);
+        const QString name = locks ? key.chopped(LockMarker.size()) : key;
+        if (const auto reason = SetStartSetting(settings, name, text))
             ignored << QStringLiteral("设置文件 %1：%2").arg(PathLine(path), *reason);
+        else if (locks && !settings.Locked.contains(name))
+            settings.Locked << name;
     }
 }
 
@@ -105,6 +123,13 @@ void ReadSettingsFile(const QString& path, StartSettings& settings, QStringList&
 
 const std::vector<StartSettingRow>& StartSettingRows() {
     static const std::vector<StartSettingRow> rows = {
+        {QStringLiteral("results"), QStringLiteral("results"),
+         QStringLiteral("把每个回答记到这个文件夹里（每次启动一个新文件，可以是共享文件夹）。"), std::nullopt,
+         QStringLiteral("文件夹"), QStringLiteral("一个文件夹，写完整的路径"), Setter(&StartSettings::ResultsFolder, ParseFolder),
+         TakerOf(&StartSettings::ResultsFolder), true},
+        {QStringLiteral("pupil"), QStringLiteral("pupil"),
+         QStringLiteral("学生的名字，写进成绩记录；不给就在启动后问。"), std::nullopt, QStringLiteral("名字"),
+         QStringLiteral("一个名字"), Setter(&StartSettings::Pupil, ParsePupil), TakerOf(&StartSettings::Pupil)},
         {QStringLiteral("game"), QStringLiteral("game"), QStringLiteral("启动后直接进入游戏１或游戏２。"), std::nullopt,
          QStringLiteral("1|2"), QStringLiteral("1 或 2"), Setter(&StartSettings::Game, ParseGame),
          TakerOf(&StartSettings::Game)},
@@ -122,8 +147,27 @@ const std::vector<StartSettingRow>& StartSettingRows() {
     return rows;
 }
 
-void StartSettings::TakeOver(const StartSettings& stronger) {
-    for (const StartSettingRow& row : StartSettingRows()) row.TakeOver(*this, stronger);
+QStringList StartSettings::TakeOver(const StartSettings& stronger) {
+    QStringList refused;
+    for (const StartSettingRow& row : StartSettingRows()) {
+        if (!Locked.contains(row.Key)) {
+            row.TakeOver(*this, stronger);
+            continue;
+        }
+        // What is locked stays; whether the stronger one tried is told.
+        StartSettings unset;
+        row.TakeOver(unset, stronger);
+        if (!(unset == StartSettings{})) refused << row.Key;
+    }
+    for (const QString& key : stronger.Locked)
+        if (!Locked.contains(key)) Locked << key;
+    return refused;
+}
+
+std::optional<QString> DropPupilWithoutResults(StartSettings& settings) {
+    if (!settings.Pupil || settings.ResultsFolder) return std::nullopt;
+    settings.Pupil.reset();
+    return QStringLiteral("pupil（--pupil）只能和 results（--results）一起用；这次不记成绩");
 }
 
 std::optional<QString> SetStartSetting(StartSettings& settings, const QString& key, const QString& value) {
@@ -147,7 +191,8 @@ StartSettings ReadSettingsFiles(const QStringList& paths, QStringList& ignored) 
     for (const QString& path : paths) {
         StartSettings fromFile;
         ReadSettingsFile(path, fromFile, ignored);
-        settings.TakeOver(fromFile);
+        for (const QString& key : settings.TakeOver(fromFile))
+            ignored << QStringLiteral("设置文件 %1：%2 已被前面的设置文件锁定，没有用上").arg(PathLine(path), key);
     }
     return settings;
 }

@@ -27,9 +27,17 @@ struct StartSettings {
     std::optional<bool> FullScreen;
     std::optional<bool> HighContrast;
     std::optional<ZoomSetting> Zoom;
+    // The results log's folder (absolute) and the pupil's name in it; a
+    // machine one pupil uses can have both set once.
+    std::optional<QString> ResultsFolder;
+    std::optional<QString> Pupil;
+    // The keys a settings file marked as not to be changed (KDE's
+    // "key[$i]=value"): a later file or an option leaves them as they are.
+    QStringList Locked;
 
-    // Every setting that `stronger` has replaces this one's.
-    void TakeOver(const StartSettings& stronger);
+    // Every setting that `stronger` has replaces this one's, but those
+    // locked here; its locks are added. Returns the keys it left as locked.
+    QStringList TakeOver(const StartSettings& stronger);
 
     // A kiosk is always full screen; the frame is seen from the back of the
     // class whenever the program fills the screen, unless switched off.
@@ -60,6 +68,8 @@ struct StartSettingRow {
     std::function<bool(StartSettings&, const QString&)> Set;
     // Copies the field from the stronger settings when it is set there.
     std::function<void(StartSettings& weaker, const StartSettings& stronger)> TakeOver;
+    // The option's value is a path, from where the program was started.
+    bool PathFromHere = false;
 };
 
 // Every setting, in the order --help lists them.
@@ -81,3 +91,7 @@ QStringList SettingsFilePaths();
 // syntax error, an unknown key, a bad value) is named in `ignored`, one line
 // each, and left out.
 StartSettings ReadSettingsFiles(const QStringList& paths, QStringList& ignored);
+
+// A pupil's name is for a log: without a folder for it, it is left out, and
+// the line for the terminal says so.
+std::optional<QString> DropPupilWithoutResults(StartSettings& settings);

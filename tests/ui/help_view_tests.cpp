@@ -197,7 +197,9 @@ TEST_F(HelpTest, TheHelpGoesToTheViewerOrIntoTheWindowOrABoxSaysWhy) {
         const bool offeredToViewer = !HostRecord.OpenedDocuments.empty();
         EXPECT_EQ(offeredToViewer, !c.Kiosk && c.HasChm) << "the desktop was asked when it should not be";
         EXPECT_EQ(Help()->isVisible(), c.Expected == InWindow);
-        if (c.Expected == InWindow) EXPECT_TRUE(Shown().contains("第一页"));
+        if (c.Expected == InWindow) {
+            EXPECT_TRUE(Shown().contains("第一页"));
+        }
         EXPECT_EQ(Boxes.Texts(), c.Expected == Box ? QStringList{c.Box} : QStringList{});
         CloseWindow(*Window);
         Window.reset();

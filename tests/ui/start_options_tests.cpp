@@ -35,8 +35,8 @@ TEST(StartOptions, ResultsAndPupilAreReadAsGiven) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
         QCommandLineParser parser;
         const StartOptions options = ReadStartOptions(parser, c.Arguments);
-        EXPECT_EQ(options.ResultsFolder, c.Folder);
-        EXPECT_EQ(options.Pupil, c.Pupil);
+        EXPECT_EQ(options.Settings.ResultsFolder.value_or(QString()), c.Folder);
+        EXPECT_EQ(options.Settings.Pupil, c.Pupil);
     }
 }
 
@@ -56,9 +56,12 @@ TEST(StartOptions, WhatCannotBeMeantIsNamedAndLeftOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
         QCommandLineParser parser;
-        const StartOptions options = ReadStartOptions(parser, c.Arguments);
-        EXPECT_TRUE(options.ResultsFolder.isEmpty());
-        EXPECT_FALSE(options.Pupil);
+        StartOptions options = ReadStartOptions(parser, c.Arguments);
+        // The settings files may still give the folder: the pupil is dropped
+        // only once they have been read, here none.
+        if (const auto dropped = DropPupilWithoutResults(options.Settings)) options.Ignored << *dropped;
+        EXPECT_FALSE(options.Settings.ResultsFolder);
+        EXPECT_FALSE(options.Settings.Pupil);
         EXPECT_TRUE(options.Ignored.join('|').contains(c.Named)) << options.Ignored.join('|').toStdString();
     }
 }
@@ -269,3 +272,34 @@ TEST(StartOptions, QtsOwnOptionsAreLeftOutBeforeQtTakesThem) {
     for (const ArgumentsCase& c : cases)
         EXPECT_EQ(WithoutQtsOwnOptions(c.Given), c.Kept) << c.Given.join(' ').toStdString();
 }
+
+namespace {
+
+// The school's admin sets the log once for every machine, and may lock what
+// no pupil's own file or option is to change (KDE's key[$i]=value).
+TEST(StartSettings, TheSystemsFileSetsTheLogAndLocksWhatItMarks) {
+    QTemporaryDir dir;
+    const QString system = dir.filePath("system.conf"), user = dir.filePath("user.conf");
+    WriteFile(system, "[General]\nresults=/srv/tesselka/results\nkiosk[$i]=true\nmusic[$i]=false\ngame=1\n");
+    WriteFile(user, "[General]\nkiosk=false\nmusic=true\ngame=2\npupil=小明\nresults=relative/folder\n");
+    QStringList ignored;
+    StartSettings settings = ReadSettingsFiles({system, user}, ignored);
+    EXPECT_EQ(settings.ResultsFolder, "/srv/tesselka/results");
+    EXPECT_EQ(settings.Pupil, "小明");
+    EXPECT_EQ(settings.Kiosk, true) << "the pupil's file does not undo the school's kiosk";
+    EXPECT_EQ(settings.Music, false);
+    EXPECT_EQ(settings.Game, 2) << "an unlocked key is the user's to change";
+    const QString said = ignored.join('\n');
+    for (const char* named : {"kiosk", "music", "relative/folder"})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(named))) << named << '\n' << said.toStdString();
+    EXPECT_FALSE(said.contains("game")) << said.toStdString();
+
+    // Nor does an option.
+    QCommandLineParser parser;
+    const StartOptions options = ReadStartOptions(parser, {"tesselka", "--no-music", "--results", "/tmp/mine"});
+    EXPECT_EQ(settings.TakeOver(options.Settings), QStringList{"music"});
+    EXPECT_EQ(settings.Music, false);
+    EXPECT_EQ(settings.ResultsFolder, "/tmp/mine");
+}
+
+}  // namespace
