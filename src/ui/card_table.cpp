@@ -231,6 +231,7 @@ void CardTable::AskForANewDeal() {
     TargetFrame_->setAccessibleName(QStringLiteral("目标框：这一轮没有发好，请按F2重新发牌"));
     TargetPicture_->setAccessibleName(QString());
     ScreenReaderFocus::MoveTo(TargetFrame_);
+    emit RoundWithdrawn();
 }
 
 void CardTable::AnnounceRound() {

@@ -111,6 +111,10 @@ signals:
     void PageOpened(const QString& name);
     // No game is played any more (a page takes over the window).
     void GameLeft();
+    // A deal could not be shown whole: no round is asked for until the next.
+    void RoundWithdrawn();
+    // The target's name was clicked.
+    void TargetNameClicked();
 
 protected:
     // Clicks and keys answer without dragging (card_table_input.cpp); the

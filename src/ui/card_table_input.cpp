@@ -3,6 +3,7 @@
 // a click picks a card and a click into the frame puts it there; the keys
 // pick a card and put it into the frame. Every way ends in the one call that
 // puts the lifted card down, so all are judged alike.
+#include <QLabel>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,6 +17,11 @@
 
 void CardTable::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) DragCancelled_ = false;
+    // The target's name lets clicks through to the table, which routes them
+    // to its controls: a press on it is seen here, where it lands.
+    if (event->button() == Qt::LeftButton && TargetNameLabel_->isVisible() &&
+        TargetNameLabel_->geometry().contains(event->position().toPoint()))
+        emit TargetNameClicked();
     LiftPressedCard(*event);
     TablePage::mousePressEvent(event);
     Clicks_.Press(*event, CaptureControl(), false);

@@ -30,6 +30,7 @@
 #include "ui/music_switch.h"
 #include "ui/splash_window.h"
 #include "ui/spoken_names.h"
+#include "ui/spoken_names_wiring.h"
 #include "ui/teacher_exit_key.h"
 #include "ui/window_placement.h"
 #include "ui/zoom_choice.h"
@@ -144,7 +145,8 @@ void MainWindow::BuildWindow() {
     NoteTimer_->setSingleShot(true);
     NoteTimer_->setInterval(NoteMilliseconds);
     connect(NoteTimer_, &QTimer::timeout, this, [this] { ScorePanel_->setText(ScoreText_); });
-    Names_ = new SpokenNames(Table_);
+    Names_ = new SpokenNames(this);
+    FollowTable(*Names_, *Table_);
     BuildSpeechKeys();
     Help_ = new HelpView(Stage_);
     connect(Help_, &HelpView::Closed, Table_, [this] { Table_->setFocus(); });

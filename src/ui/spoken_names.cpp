@@ -1,31 +1,18 @@
 #include "ui/spoken_names.h"
 
 #include <QFileInfo>
-#include <QLabel>
-#include <QMouseEvent>
 
 #include "game/game_kinds.h"
 #include "platform/file_io.h"
 #include "platform/screen_reader_watch.h"
 #include "platform/spoken_name_player.h"
-#include "ui/card_table.h"
 
-SpokenNames::SpokenNames(CardTable* table, const QDBusConnection& desktopBus)
-    : QObject(table), Table_(table), ScreenReader_(new ScreenReaderWatch(desktopBus, this)) {
-    connect(table, &CardTable::RoundDealt, this, &SpokenNames::RoundDealt);
-    connect(table, &CardTable::SelectionChanged, this, [this](int slot, const QString&, AnswerWay) {
-        SelectionChanged(slot);
-    });
-    connect(table, &CardTable::PageOpened, this, &SpokenNames::Stop);
-    connect(table, &CardTable::GameStarted, this, &SpokenNames::Stop);
-    connect(table, &CardTable::GameLeft, this, &SpokenNames::Stop);
+SpokenNames::SpokenNames(QObject* parent, const QDBusConnection& desktopBus)
+    : QObject(parent), ScreenReader_(new ScreenReaderWatch(desktopBus, this)) {
     // A screen reader starting takes over from the name speaking.
     connect(ScreenReader_, &ScreenReaderWatch::ScreenReaderRunsChanged, this, [this] {
         if (!IsOn()) Stop();
     });
-    // The target's name lets clicks through to the table, which routes them
-    // to its controls: the click is seen on the table, where it lands.
-    table->installEventFilter(this);
 }
 
 void SpokenNames::SetOn(bool on) {
@@ -55,6 +42,7 @@ bool SpokenNames::PackHasSpokenNames() const {
 
 void SpokenNames::RoundDealt(const DealtRound& round) {
     Round_ = round;
+    RoundOnTable_ = true;
     if (round.Mode == GameMode::Game1) Speak(round.TargetItem);
 }
 
@@ -63,20 +51,13 @@ void SpokenNames::SelectionChanged(int slot) {
     Speak(Round_.CardItems[slot - 1]);
 }
 
-void SpokenNames::RepeatTarget() {
-    if (Round_.Mode == GameMode::Game1 && Table_->Game().Mode == GameMode::Game1 && !Table_->PageShown())
-        Speak(Round_.TargetItem);
+void SpokenNames::ForgetRound() {
+    RoundOnTable_ = false;
+    Stop();
 }
 
-bool SpokenNames::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Table_ && event->type() == QEvent::MouseButtonPress) {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        const QLabel* label = Table_->TargetNameLabel();
-        if (press->button() == Qt::LeftButton && label->isVisible() &&
-            label->geometry().contains(press->position().toPoint()))
-            RepeatTarget();
-    }
-    return QObject::eventFilter(watched, event);
+void SpokenNames::RepeatTarget() {
+    if (RoundOnTable_ && Round_.Mode == GameMode::Game1) Speak(Round_.TargetItem);
 }
 
 void SpokenNames::Speak(int item) {

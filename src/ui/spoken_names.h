@@ -16,15 +16,14 @@
 
 #include "ui/table_events.h"
 
-class CardTable;
 class ScreenReaderWatch;
 
+// What a table says is told to it by FollowTable (spoken_names_wiring.h).
 class SpokenNames : public QObject {
     Q_OBJECT
 public:
-    // Listens to the table's rounds, selections and pages, and to clicks on
-    // its target's name; asks the desktop's bus whether a screen reader runs.
-    explicit SpokenNames(CardTable* table, const QDBusConnection& desktopBus = QDBusConnection::sessionBus());
+    // Asks the desktop's bus whether a screen reader runs.
+    explicit SpokenNames(QObject* parent, const QDBusConnection& desktopBus = QDBusConnection::sessionBus());
 
     // Switches the names on or off for the rest of the run (the start
     // option --no-speech, F3).
@@ -36,25 +35,31 @@ public:
     bool IsOn() const;
     // F3: switches and returns the short note for the status bar.
     QString Toggle();
-    // R: in the first game, the target's name once more.
-    void RepeatTarget();
     // The name speaking now stops (the window closes).
     void Stop();
+
+    // What the table tells.
+    // A round was dealt: in the first game its target's name is said.
+    void RoundDealt(const DealtRound& round);
+    // A card was selected: in the second game its name is said.
+    void SelectionChanged(int slot);
+    // No round lies on the table any more (a page, another game, a deal
+    // that failed): the name speaking stops, and R says nothing.
+    void ForgetRound();
+    // R, or a click on the target's name: in the first game, the target's
+    // name once more.
+    void RepeatTarget();
 
     // The pack's file of catalogue line `item`: "image\s3.wav".
     static std::string FileOf(int item);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void RoundDealt(const DealtRound& round);
-    void SelectionChanged(int slot);
     void Speak(int item);
     bool PackHasSpokenNames() const;
 
-    CardTable* Table_;
     ScreenReaderWatch* ScreenReader_;
     DealtRound Round_;
+    // The last round dealt is still the one the table asks.
+    bool RoundOnTable_ = false;
     std::optional<bool> Chosen_;
 };

@@ -21,6 +21,7 @@
 #include "ui/card_table.h"
 #include "ui/main_window.h"
 #include "ui/spoken_names.h"
+#include "ui/spoken_names_wiring.h"
 #include "ui/ui_fixture.h"
 
 namespace {
@@ -94,6 +95,24 @@ TEST_F(SpokenNamesTest, TheFirstGameSaysTheTargetAtTheDealAndOnROrAClickOnItsNam
     Key(Qt::Key_F2);
     EXPECT_EQ(Speaking(), SpokenFileOf(TargetName())) << "the next deal's target";
     EXPECT_TRUE(Boxes.Boxes().empty());
+}
+
+// R asks for the round on the table: once a deal has failed, or a page lies
+// over the table, there is none, and the last target's name is not said.
+TEST_F(SpokenNamesTest, RSaysNothingWhenNoRoundIsAsked) {
+    Start(1);
+    for (int n = 1; n <= 7; ++n) Content.Remove(QString("image/%1.jpg").arg(n));
+    Key(Qt::Key_F2);
+    ASSERT_FALSE(Game().RoundActive);
+    Boxes.Boxes().clear();
+    Silenced();
+    Key(Qt::Key_R);
+    EXPECT_EQ(Speaking(), "") << "the failed deal's target was never shown";
+    const QPoint label = Table()->TargetNameLabel()->geometry().center();
+    Mouse->Move(label);
+    Mouse->Press(label);
+    Mouse->Release(label);
+    EXPECT_EQ(Speaking(), "") << "the label asks for F2, not for a name";
 }
 
 // --no-speech, or speech=false in the settings file: the names start off,
@@ -249,6 +268,7 @@ struct SpokenNamesBesideAScreenReader : ::testing::Test {
     void PlayGameOne() {
         Table = std::make_unique<CardTable>();
         Names = new SpokenNames(Table.get(), Bus.Connect("program"));
+        FollowTable(*Names, *Table);
         Table->show();
         Table->PlayGame(GameMode::Game1);
     }
