@@ -235,11 +235,13 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::BuildGameMenu() {
     QMenu* gameMenu = menuBar()->addMenu(QStringLiteral("游戏选择"));
-    GameOneItem_ = gameMenu->addAction(QStringLiteral("游戏１"));
-    GameTwoItem_ = gameMenu->addAction(QStringLiteral("游戏２"));
-    for (QAction* item : {GameOneItem_, GameTwoItem_}) item->setCheckable(true);
-    ConnectCommand(GameOneItem_, [this] { ChooseGame(GameMode::Game1); });
-    ConnectCommand(GameTwoItem_, [this] { ChooseGame(GameMode::Game2); });
+    for (const GameKind& kind : GameKinds()) {
+        QAction* item = gameMenu->addAction(QString::fromUtf8(kind.Caption));
+        item->setCheckable(true);
+        const GameMode mode = kind.Mode;
+        ConnectCommand(item, [this, mode] { ChooseGame(mode); });
+        GameItems_.emplace_back(mode, item);
+    }
 }
 
 void MainWindow::BuildBackgroundMenu() {
@@ -281,7 +283,9 @@ void MainWindow::StartUp(const std::function<void()>& beforeFirstGame) {
     ShowAtStart();
     if (beforeFirstGame) beforeFirstGame();
     Table_->setFocus();  // the keys play on the table
-    if (Settings_.Game) (*Settings_.Game == 1 ? GameOneItem_ : GameTwoItem_)->trigger();
+    if (!Settings_.Game) return;
+    for (const auto& [mode, item] : GameItems_)
+        if (mode == GameOfNumber(*Settings_.Game)) item->trigger();
 }
 
 void MainWindow::ShowAtStart() {
@@ -431,8 +435,7 @@ void MainWindow::ShowStartPageUnderTopic() {
 
 void MainWindow::LeaveGame() {
     Table_->LeaveGame();
-    GameOneItem_->setChecked(false);
-    GameTwoItem_->setChecked(false);
+    MarkGame(GameMode::None);
     BackgroundMenu_->menuAction()->setEnabled(false);
 }
 
@@ -459,8 +462,7 @@ void MainWindow::ChooseGame(GameMode mode) {
 }
 
 void MainWindow::MarkGame(GameMode mode) {
-    GameOneItem_->setChecked(mode == GameMode::Game1);
-    GameTwoItem_->setChecked(mode == GameMode::Game2);
+    for (const auto& [itsMode, item] : GameItems_) item->setChecked(itsMode == mode);
 }
 
 // Choosing the checked background again goes back to the default one.

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "game/game_state.h"
 #include "ui/start_settings.h"
@@ -123,6 +125,6 @@ private:
     // Their marks follow the table: the game played, the background shown.
     std::array<QAction*, 3> BackgroundItems_{};
     QMenu* BackgroundMenu_ = nullptr;
-    QAction* GameOneItem_ = nullptr;
-    QAction* GameTwoItem_ = nullptr;
+    // One item a game, in the games' order.
+    std::vector<std::pair<GameMode, QAction*>> GameItems_;
 };

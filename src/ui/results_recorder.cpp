@@ -63,7 +63,7 @@ void ResultsRecorder::Follow(CardTable* table) {
 
 void ResultsRecorder::Record(const JudgedAnswer& answer) {
     if (Stopped_) return;
-    const ResultRow row{QDateTime::currentDateTime(), Pupil_, Machine_, answer.Mode == GameMode::Game2 ? 2 : 1,
+    const ResultRow row{QDateTime::currentDateTime(), Pupil_, Machine_, GameNumber(answer.Mode),
                         answer.Round, answer.TargetName, answer.ChosenName, answer.Right,
                         WayName(answer.How), answer.MillisecondsSinceDeal, answer.ScoreAfter};
     QMetaObject::invokeMethod(Writer_, [writer = Writer_, row] { writer->Append(row); });

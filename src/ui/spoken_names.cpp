@@ -43,11 +43,11 @@ bool SpokenNames::PackHasSpokenNames() const {
 void SpokenNames::RoundDealt(const DealtRound& round) {
     Round_ = round;
     RoundOnTable_ = true;
-    if (round.Mode == GameMode::Game1) Speak(round.TargetItem);
+    if (KindOf(round.Mode).Spoken == SpokenName::Target) Speak(round.TargetItem);
 }
 
 void SpokenNames::SelectionChanged(int slot) {
-    if (Round_.Mode != GameMode::Game2 || slot < 1 || slot > Round_.CardItems.size()) return;
+    if (KindOf(Round_.Mode).Spoken != SpokenName::SelectedCard || slot < 1 || slot > Round_.CardItems.size()) return;
     Speak(Round_.CardItems[slot - 1]);
 }
 
@@ -57,7 +57,7 @@ void SpokenNames::ForgetRound() {
 }
 
 void SpokenNames::RepeatTarget() {
-    if (RoundOnTable_ && Round_.Mode == GameMode::Game1) Speak(Round_.TargetItem);
+    if (RoundOnTable_ && KindOf(Round_.Mode).Spoken == SpokenName::Target) Speak(Round_.TargetItem);
 }
 
 void SpokenNames::Speak(int item) {

@@ -61,7 +61,7 @@ StartOptions ReadStartOptions(QCommandLineParser& parser, const QStringList& arg
     if (!parser.parse(arguments)) options.Ignored << QStringLiteral("没有用上的参数：%1").arg(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         options.Ignored << QStringLiteral("不认识的参数，没有用上：%1").arg(parser.positionalArguments().join(' '));
-    const std::vector<StartSettingRow>& rows = StartSettingRows();
+    const std::vector<StartSettingRow> rows = StartSettingRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!parser.isSet(settingOptions[i])) continue;
         QString value = rows[i].SwitchValue ? *rows[i].SwitchValue : parser.value(settingOptions[i]);

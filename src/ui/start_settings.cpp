@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+#include "game/game_kinds.h"
 #include "ui/pupil_name_box.h"
 
 namespace {
@@ -23,20 +24,12 @@ std::optional<bool> ParseSwitch(const QString& value) {
     return std::nullopt;
 }
 
+// A game's number, as the table of games has it.
 std::optional<int> ParseGame(const QString& value) {
-    const QString number = value.trimmed();
-    if (number == QStringLiteral("1")) return 1;
-    if (number == QStringLiteral("2")) return 2;
-    return std::nullopt;
-}
-
-std::optional<ZoomSetting> ParseZoom(const QString& value) {
     const QString text = value.trimmed();
-    if (text.compare(QStringLiteral("auto"), Qt::CaseInsensitive) == 0) return ZoomSetting{true, 1.0};
-    bool number = false;
-    const double factor = text.toDouble(&number);  // always with a full stop, whatever the locale
-    if (!number || !std::isfinite(factor) || factor < MinimumZoom || factor > MaximumZoom) return std::nullopt;
-    return ZoomSetting{false, factor};
+    for (const GameKind& kind : GameKinds())
+        if (text == QString::number(GameNumber(kind.Mode))) return GameNumber(kind.Mode);
+    return std::nullopt;
 }
 
 // A folder is named in full: a settings file is read from anywhere.
@@ -62,6 +55,33 @@ std::function<void(StartSettings&, const StartSettings&)> TakerOf(std::optional<
     return [field](StartSettings& weaker, const StartSettings& stronger) {
         if (stronger.*field) weaker.*field = stronger.*field;
     };
+}
+
+// "1 或 2", "1、2 或 3": the words joined as a list is said in Chinese.
+QString OneOf(const QStringList& words, const QString& separator) {
+    if (words.size() < 2) return words.join(QString());
+    return words.mid(0, words.size() - 1).join(QStringLiteral("、")) + separator + words.back();
+}
+
+StartSettingRow GameRow() {
+    QStringList numbers, captions;
+    for (const GameKind& kind : GameKinds()) {
+        numbers << QString::number(GameNumber(kind.Mode));
+        captions << QString::fromUtf8(kind.Caption);
+    }
+    return {QStringLiteral("game"), QStringLiteral("game"),
+            QStringLiteral("启动后直接进入%1。").arg(OneOf(captions, QStringLiteral("或"))), std::nullopt,
+            numbers.join('|'), OneOf(numbers, QStringLiteral(" 或 ")), Setter(&StartSettings::Game, ParseGame),
+            TakerOf(&StartSettings::Game)};
+}
+
+std::optional<ZoomSetting> ParseZoom(const QString& value) {
+    const QString text = value.trimmed();
+    if (text.compare(QStringLiteral("auto"), Qt::CaseInsensitive) == 0) return ZoomSetting{true, 1.0};
+    bool number = false;
+    const double factor = text.toDouble(&number);  // always with a full stop, whatever the locale
+    if (!number || !std::isfinite(factor) || factor < MinimumZoom || factor > MaximumZoom) return std::nullopt;
+    return ZoomSetting{false, factor};
 }
 
 // A setting that the command line switches to one value.
@@ -121,8 +141,8 @@ void ReadSettingsFile(const QString& path, StartSettings& settings, QStringList&
 
 }  // namespace
 
-const std::vector<StartSettingRow>& StartSettingRows() {
-    static const std::vector<StartSettingRow> rows = {
+std::vector<StartSettingRow> StartSettingRows() {
+    return {
         {QStringLiteral("results"), QStringLiteral("results"),
          QStringLiteral("把每个回答记到这个文件夹里（每次启动一个新文件，可以是共享文件夹）。"), std::nullopt,
          QStringLiteral("文件夹"), QStringLiteral("一个文件夹，写完整的路径"), Setter(&StartSettings::ResultsFolder, ParseFolder),
@@ -130,9 +150,7 @@ const std::vector<StartSettingRow>& StartSettingRows() {
         {QStringLiteral("pupil"), QStringLiteral("pupil"),
          QStringLiteral("学生的名字，写进成绩记录；不给就在启动后问。"), std::nullopt, QStringLiteral("名字"),
          QStringLiteral("一个名字"), Setter(&StartSettings::Pupil, ParsePupil), TakerOf(&StartSettings::Pupil)},
-        {QStringLiteral("game"), QStringLiteral("game"), QStringLiteral("启动后直接进入游戏１或游戏２。"), std::nullopt,
-         QStringLiteral("1|2"), QStringLiteral("1 或 2"), Setter(&StartSettings::Game, ParseGame),
-         TakerOf(&StartSettings::Game)},
+        GameRow(),
         SwitchRow("music", &StartSettings::Music, "no-music", false, "启动时不放音乐（菜单上可以再开启）。"),
         SwitchRow("speech", &StartSettings::Speech, "no-speech", false, "不读出卡片的名字。"),
         SwitchRow("kiosk", &StartSettings::Kiosk, "kiosk", true, "课堂模式：全屏，窗口关不掉，老师按 Ctrl+Shift+Q 结束。"),
@@ -144,7 +162,6 @@ const std::vector<StartSettingRow>& StartSettingRows() {
          QStringLiteral("倍数|auto"), QStringLiteral("1 到 8 之间的倍数，或 auto"),
          Setter(&StartSettings::Zoom, ParseZoom), TakerOf(&StartSettings::Zoom)},
     };
-    return rows;
 }
 
 QStringList StartSettings::TakeOver(const StartSettings& stronger) {
@@ -171,7 +188,7 @@ std::optional<QString> DropPupilWithoutResults(StartSettings& settings) {
 }
 
 std::optional<QString> SetStartSetting(StartSettings& settings, const QString& key, const QString& value) {
-    const auto& rows = StartSettingRows();
+    const std::vector<StartSettingRow> rows = StartSettingRows();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const StartSettingRow& r) { return r.Key == key; });
     if (row == rows.end()) return QStringLiteral("不认识的设置 %1，没有用上").arg(OneLine(key));
     if (row->Set(settings, value)) return std::nullopt;

@@ -20,7 +20,7 @@ inline constexpr double MaximumZoom = 8.0;
 
 // Each setting left unset starts the program as it always has.
 struct StartSettings {
-    std::optional<int> Game;  // 1 or 2: that game is chosen once start-up is over
+    std::optional<int> Game;  // a game's number: it is chosen once start-up is over
     std::optional<bool> Music;
     std::optional<bool> Speech;
     std::optional<bool> Kiosk;
@@ -72,8 +72,9 @@ struct StartSettingRow {
     bool PathFromHere = false;
 };
 
-// Every setting, in the order --help lists them.
-const std::vector<StartSettingRow>& StartSettingRows();
+// Every setting, in the order --help lists them; the game's from the
+// table of games as it is now.
+std::vector<StartSettingRow> StartSettingRows();
 
 // Sets one setting from its text as the file or the command line gives it
 // ("true"/"false", a game number, a zoom factor or "auto"). A key it does
