@@ -10,8 +10,9 @@
 #include <string_view>
 
 #include "game/catalogue_names.h"
+#include "game/pack_layout.h"
 
-inline constexpr const char* CataloguePath = "image\\0.txt";
+inline constexpr const char* CataloguePath = PackLayout::Catalogue;
 
 // A deal needs five distinct items, so a shorter catalogue is refused.
 inline constexpr std::int32_t CardsPerDeal = 5;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/catalogue_reader.h"
+#include "game/pack_layout.h"
 #include "game/random_source.h"
 #include "platform/file_io.h"
 
@@ -25,7 +26,7 @@ std::int32_t DrawFreshItem(GameState& state) {
     return itemNumber;
 }
 
-std::string ItemPicturePath(std::int32_t itemNumber) { return "image\\" + std::to_string(itemNumber) + ".jpg"; }
+std::string ItemPicturePath(std::int32_t itemNumber) { return PackLayout::ItemPicture(itemNumber); }
 
 }  // namespace
 
@@ -66,7 +67,7 @@ void DealRound(GameState& state, const PlaceCardFunction& placeCard) {
 }
 
 std::string CardPicturePath(const GameState& state, std::int32_t itemNumber) {
-    return KindOf(state.Mode).CardPicturePrefix + std::to_string(itemNumber) + ".jpg";
+    return KindOf(state.Mode).CardPicture(itemNumber);
 }
 
 std::string TargetPicturePath(const GameState& state) {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "game/pack_layout.h"
+
 namespace {
 
 std::vector<GameKind>& Kinds() {
     static std::vector<GameKind> kinds = {
-        {GameMode::Game1, "游戏１", "image\\", false, 120, 120, "目标框：请把“%1”的图片放进来", SpokenName::Target},
-        {GameMode::Game2, "游戏２", "image\\a", true, 145, 145, "目标框：框里是“%1”的图片，请把它的名称放进来",
+        {GameMode::Game1, "游戏１", PackLayout::ItemPicture, false, 120, 120, "目标框：请把“%1”的图片放进来", SpokenName::Target},
+        {GameMode::Game2, "游戏２", PackLayout::NameCard, true, 145, 145, "目标框：框里是“%1”的图片，请把它的名称放进来",
          SpokenName::SelectedCard},
     };
     return kinds;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A game is known by its number, from 1, as the menu, the settings and the
@@ -26,9 +27,9 @@ struct GameKind {
     GameMode Mode;
     // The menu item's caption, UTF-8.
     const char* Caption;
-    // The card picture of item n is this prefix, n and ".jpg": the item's
-    // picture (first game) or its name card (second game).
-    const char* CardPicturePrefix;
+    // The card picture of item n: the item's picture (first game) or its
+    // name card (second game).
+    std::string (*CardPicture)(std::int32_t item);
     // The target is shown as a picture in the frame (second game), or by its
     // name written under the frame (first game).
     bool TargetShownAsPicture;

@@ -1,5 +1,6 @@
 #include "ui/answer_feedback.h"
 
+#include "game/pack_layout.h"
 #include "game/table_layout.h"
 #include "platform/accessible_controls.h"
 #include "platform/clip_player.h"
@@ -34,7 +35,7 @@ void AnswerFeedback::Play(const JudgedAnswer& answer) {
     Announce(answer);
     std::string clipError;
     try {
-        Clip_->SetFileName(right ? "image\\tui.avi" : "image\\chu.avi");
+        Clip_->SetFileName(right ? PackLayout::RightAnswerClip : PackLayout::WrongAnswerClip);
         Clip_->Start();
     } catch (const std::exception& error) {
         clipError = error.what();

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "game/pack_layout.h"
 #include "game/random_source.h"
 #include "game/table_layout.h"
 #include "platform/file_io.h"
@@ -39,35 +40,18 @@ static void InitEmbeddedResources() { Q_INIT_RESOURCE(resources); }
 
 namespace {
 
-struct TopicRow {
-    const char* Caption;
-    const char* Picture;
-};
+// The ten hardware topics' captions in menu order; topic n's page is
+// PackLayout::TopicPage(n).
+constexpr const char* TopicCaptions[PackLayout::TopicCount] = {
+    "主板", "CPU", "内存条", "硬盘", "显示器及显示卡", "打印机", "软驱和软盘", "键盘和鼠标", "光驱及光盘", "优盘"};
 
-// The ten hardware topics in menu order.
-constexpr TopicRow TopicTable[10] = {
-    {"主板", "image\\b1.jpg"},           {"CPU", "image\\b2.jpg"},
-    {"内存条", "image\\b3.jpg"},         {"硬盘", "image\\b4.jpg"},
-    {"显示器及显示卡", "image\\b5.jpg"}, {"打印机", "image\\b6.jpg"},
-    {"软驱和软盘", "image\\b7.jpg"},     {"键盘和鼠标", "image\\b8.jpg"},
-    {"光驱及光盘", "image\\b9.jpg"},     {"优盘", "image\\b10.jpg"},
-};
+// Background item n shows PackLayout::Background(n).
+constexpr const char* BackgroundCaptions[PackLayout::BackgroundCount] = {"背景1", "背景2", "背景3"};
 
-struct BackgroundRow {
-    const char* Caption;
-    const char* Picture;
-};
-
-// The numbers of the items and of their pictures run opposite ways.
-constexpr BackgroundRow BackgroundTable[3] = {
-    {"背景1", "image\\bg3.jpg"}, {"背景2", "image\\bg2.jpg"}, {"背景3", "image\\bg1.jpg"}};
-
-constexpr const char* DefaultBackground = "image\\bg.jpg";
-constexpr const char* StartPicture = "image\\b0.jpg";
-constexpr const char* HelpFile = "使用帮助.chm";
-// The same help as web pages, shown in the window in a kiosk and on a
-// desktop without a viewer for the file.
-constexpr const char* HelpPages = "使用帮助/index.html";
+using PackLayout::DefaultBackground;
+using PackLayout::HelpFile;
+using PackLayout::HelpPages;
+constexpr const char* StartPicture = PackLayout::StartPage;
 // How long a note (F3's) stands in the status bar before the score is back.
 constexpr int NoteMilliseconds = 2500;
 
@@ -202,8 +186,8 @@ void MainWindow::ConnectCommand(QAction* action, std::function<void()> handler) 
 void MainWindow::BuildMenus() {
     KeepDesktopFont(menuBar());
     QMenu* topicMenu = menuBar()->addMenu(QStringLiteral("硬件学习"));
-    for (int topic = 1; topic <= 10; ++topic)
-        ConnectCommand(topicMenu->addAction(QString::fromUtf8(TopicTable[topic - 1].Caption)),
+    for (int topic = 1; topic <= PackLayout::TopicCount; ++topic)
+        ConnectCommand(topicMenu->addAction(QString::fromUtf8(TopicCaptions[topic - 1])),
                        [this, topic] { ShowTopic(topic); });
     BuildGameMenu();
     BuildBackgroundMenu();
@@ -247,8 +231,8 @@ void MainWindow::BuildGameMenu() {
 void MainWindow::BuildBackgroundMenu() {
     BackgroundMenu_ = menuBar()->addMenu(QStringLiteral("背景设置"));
     BackgroundMenu_->menuAction()->setEnabled(false);  // only while a game is shown
-    for (int item = 0; item < 3; ++item) {
-        BackgroundItems_[item] = BackgroundMenu_->addAction(QString::fromUtf8(BackgroundTable[item].Caption));
+    for (int item = 0; item < PackLayout::BackgroundCount; ++item) {
+        BackgroundItems_[item] = BackgroundMenu_->addAction(QString::fromUtf8(BackgroundCaptions[item]));
         BackgroundItems_[item]->setCheckable(true);
         ConnectCommand(BackgroundItems_[item], [this, item] { ChooseBackground(item); });
     }
@@ -256,8 +240,8 @@ void MainWindow::BuildBackgroundMenu() {
 
 void MainWindow::BuildTopicPopup() {
     TopicPopup_ = new QMenu(this);
-    for (int topic = 1; topic <= 10; ++topic)
-        ConnectCommand(TopicPopup_->addAction(QString::fromUtf8(TopicTable[topic - 1].Caption)),
+    for (int topic = 1; topic <= PackLayout::TopicCount; ++topic)
+        ConnectCommand(TopicPopup_->addAction(QString::fromUtf8(TopicCaptions[topic - 1])),
                        [this, topic] { ShowTopic(topic); });
     connect(TopicPopup_, &QMenu::triggered, Help_, &HelpView::Close);
 }
@@ -444,9 +428,9 @@ void MainWindow::ShowTopic(int topic) {
     // The last topic's page is read before the game is left, every other one
     // after: when the picture cannot be read, the last topic leaves the game
     // being played as it was, and the others have already ended it.
-    const char* picture = TopicTable[topic - 1].Picture;
-    const QString name = QString::fromUtf8(TopicTable[topic - 1].Caption);
-    if (topic == 10) {
+    const std::string picture = PackLayout::TopicPage(topic);
+    const QString name = QString::fromUtf8(TopicCaptions[topic - 1]);
+    if (topic == PackLayout::TopicCount) {
         Table_->ShowPage(picture, name);
         LeaveGame();
     } else {
@@ -470,7 +454,7 @@ void MainWindow::ChooseBackground(int item) {
     QAction* chosen = BackgroundItems_[item];
     if (!chosen->isChecked()) {
         for (QAction* other : BackgroundItems_) other->setChecked(other == chosen);
-        Table_->ShowBackground(BackgroundTable[item].Picture);
+        Table_->ShowBackground(PackLayout::Background(item + 1));
     } else {
         chosen->setChecked(false);
         Table_->ShowBackground(DefaultBackground);

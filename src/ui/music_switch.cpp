@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "game/pack_layout.h"
 #include "media/mci_device.h"
 #include "platform/message_box.h"
 
@@ -17,7 +18,7 @@ MusicSwitch::MusicSwitch(QObject* parent) : QObject(parent), Item_(new QAction(M
 
 void MusicSwitch::Start(bool playing) {
     Item_->setText(playing ? MusicOffCaption : MusicOnCaption);
-    SendCommand("open bg.mid alias mid");
+    SendCommand(std::string("open ") + PackLayout::Music + " alias mid");
     if (!playing) return;
     if (!LastCommandOk_) ShowPlainMessage(MusicErrorMessage);
     SendCommand("play mid notify");

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "game/game_kinds.h"
+#include "game/pack_layout.h"
 #include "platform/file_io.h"
 #include "platform/screen_reader_watch.h"
 #include "platform/spoken_name_player.h"
@@ -31,7 +32,7 @@ QString SpokenNames::Toggle() {
     return QStringLiteral("读名字：开（按 F3 关闭）");
 }
 
-std::string SpokenNames::FileOf(int item) { return "image\\s" + std::to_string(item) + ".wav"; }
+std::string SpokenNames::FileOf(int item) { return PackLayout::SpokenName(item); }
 
 // The names of the round dealt last tell whether the pack has any.
 bool SpokenNames::PackHasSpokenNames() const {

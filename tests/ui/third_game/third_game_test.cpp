@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "game/game_kinds.h"
+#include "game/pack_layout.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
 #include "ui/results_recorder.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // The first game's cards with the second game's target: a throw-away game.
-const GameKind ThirdGame{static_cast<GameMode>(3), "游戏３", "image\\", true, 120, 145,
+const GameKind ThirdGame{static_cast<GameMode>(3), "游戏３", PackLayout::ItemPicture, true, 120, 145,
                          "目标框：框里是“%1”的图片，请找出同样的图片", SpokenName::SelectedCard};
 
 struct ThirdGameTest : TableTest {

@@ -1,0 +1,43 @@
+// Every file a content pack holds, named as the program names it (with a
+// backslash: "image\7.jpg"; the platform layer turns it into a path). The
+// program and tesselka-pack both take the names from here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace PackLayout {
+
+// The catalogue: one item name a line, item n on line n.
+inline constexpr const char* Catalogue = "image\\0.txt";
+
+// Item n's picture (the first game's card, the second game's target), its
+// name card (the second game's card) and its spoken name.
+inline std::string ItemPicture(std::int32_t item) { return "image\\" + std::to_string(item) + ".jpg"; }
+inline std::string NameCard(std::int32_t item) { return "image\\a" + std::to_string(item) + ".jpg"; }
+inline std::string SpokenName(std::int32_t item) { return "image\\s" + std::to_string(item) + ".wav"; }
+
+// The start page, and the ten hardware topics' pages in menu order.
+inline constexpr const char* StartPage = "image\\b0.jpg";
+inline constexpr int TopicCount = 10;
+inline std::string TopicPage(int topic) { return "image\\b" + std::to_string(topic) + ".jpg"; }
+
+// The table's backgrounds: the default one, and those of 背景1 to 背景3,
+// whose pictures are numbered the other way round.
+inline constexpr const char* DefaultBackground = "image\\bg.jpg";
+inline constexpr int BackgroundCount = 3;
+inline std::string Background(int item) { return "image\\bg" + std::to_string(BackgroundCount + 1 - item) + ".jpg"; }
+
+// The clips shown after a right and a wrong answer.
+inline constexpr const char* RightAnswerClip = "image\\tui.avi";
+inline constexpr const char* WrongAnswerClip = "image\\chu.avi";
+
+// The background music, in the pack's own folder.
+inline constexpr const char* Music = "bg.mid";
+
+// The help: the compiled file, and the same pages as HTML for the
+// program's own view.
+inline constexpr const char* HelpFile = "使用帮助.chm";
+inline constexpr const char* HelpPages = "使用帮助/index.html";
+
+}  // namespace PackLayout
