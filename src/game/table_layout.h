@@ -33,4 +33,10 @@ inline constexpr Rect TargetPicture{160, 16, 120, 145};
 inline constexpr Rect DealButton{16, 16, 120, 120};
 inline constexpr Rect AnswerClip{511, 16, 68, 73};
 
+// The window's font, which the target's name is written in: a Song face at
+// 14 px, the first of these families found. tesselka-pack measures names
+// in it, so the check and the label agree on what fits.
+inline constexpr const char* FontFamilies[] = {"AR PL UMing CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"};
+inline constexpr int FontPixelSize = 14;
+
 }  // namespace TableLayout

@@ -73,8 +73,10 @@ QString HelpPath(const char* help) {
 
 QFont WindowFont() {
     QFont font;
-    font.setFamilies({"AR PL UMing CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"});
-    font.setPixelSize(14);
+    QStringList families;
+    for (const char* family : TableLayout::FontFamilies) families << QString::fromUtf8(family);
+    font.setFamilies(families);
+    font.setPixelSize(TableLayout::FontPixelSize);
     return font;
 }
 
