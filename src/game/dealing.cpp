@@ -50,11 +50,16 @@ void DealRound(GameState& state, const PlaceCardFunction& placeCard) {
     // Guards against a hand-made state; StartGame never leaves one this short.
     if (state.ItemCount < CardsPerDeal) throw ProgramError(TooFewItemsMessage(state.ItemCount));
     state.RoundActive = true;
+    state.AnsweredWrongThisRound = false;
     state.UsedNumbers.clear();
     state.DealtNames.clear();
     state.DealtItems.clear();
+    // Review dealing draws the five at once, for the round this deal will be.
+    std::vector<std::int32_t> reviewed;
+    if (state.Review) reviewed = DrawReviewItems(*state.Review, state.ItemCount, state.RoundsDealt + 1);
     for (int slot = 1; slot <= CardsPerDeal; ++slot) {
-        const std::int32_t itemNumber = DrawFreshItem(state);
+        const std::int32_t itemNumber = state.Review ? reviewed[slot - 1] : DrawFreshItem(state);
+        state.UsedNumbers.insert(itemNumber);
         const std::string name = NameOfItem(state, itemNumber);
         placeCard(slot, CardPicturePath(state, itemNumber), name);
         state.DealtNames.push_back(name);
@@ -64,6 +69,7 @@ void DealRound(GameState& state, const PlaceCardFunction& placeCard) {
     state.TargetName = state.DealtNames[target];
     state.TargetItem = state.DealtItems[target];
     ++state.RoundsDealt;
+    if (state.Review) state.Review->Dealt(state.DealtItems);
 }
 
 std::string CardPicturePath(const GameState& state, std::int32_t itemNumber) {

@@ -25,7 +25,24 @@ void LeaveGame(GameState& state) {
 
 void CloseRound(GameState& state) { state.RoundActive = false; }
 
+namespace {
+
+// The pupil's boxes follow the answers: a right first answer moves the
+// target up, a wrong one puts it and the card chosen back to the start.
+void NoteForReview(GameState& state, DropOutcome outcome) {
+    if (!state.Review || outcome == DropOutcome::Miss) return;
+    const auto lifted = static_cast<std::size_t>(state.LiftedIndex - 1);
+    if (outcome == DropOutcome::Wrong && lifted < state.DealtItems.size())
+        state.Review->AnsweredWrong(state.TargetItem, state.DealtItems[lifted], state.RoundsDealt);
+    else if (outcome == DropOutcome::Right && !state.AnsweredWrongThisRound)
+        state.Review->AnsweredRightFirstTime(state.TargetItem);
+}
+
+}  // namespace
+
 void ApplyScore(GameState& state, DropOutcome outcome) {
+    NoteForReview(state, outcome);
+    if (outcome == DropOutcome::Wrong) state.AnsweredWrongThisRound = true;
     switch (outcome) {
     case DropOutcome::Right:
         state.RunningScore = WrappingSum(state.RunningScore, 10);

@@ -10,6 +10,7 @@
 
 #include "game/catalogue_names.h"
 #include "game/game_kinds.h"
+#include "game/review_dealing.h"
 
 enum class DropOutcome { Right, Wrong, Miss };
 
@@ -35,6 +36,11 @@ struct GameState {
     // round on the table, from 1 (0 before the first deal). A deal whose cards
     // could not all be placed is no round.
     std::int32_t RoundsDealt = 0;
+    // A wrong answer was given in this round: a right one is no first answer.
+    bool AnsweredWrongThisRound = false;
+    // What this pupil knows of each item, while review dealing is on; the
+    // deals are uniform without it.
+    std::optional<ReviewState> Review;
     // Score of the current game only; may be negative.
     std::int32_t RunningScore = 0;
     // Answer totals since start-up, over all games.

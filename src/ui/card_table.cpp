@@ -99,6 +99,13 @@ void CardTable::SetHighContrast(bool on) {
     KeysMark_->SetHighContrast(on);
 }
 
+void CardTable::SetReviewDealing(bool on) {
+    if (!on)
+        Game_.Review.reset();
+    else if (!Game_.Review)
+        Game_.Review.emplace();
+}
+
 void CardTable::ResetTotals() { ::ResetTotals(Game_); }
 
 std::optional<std::string> CardTable::SummaryText() const { return ::SummaryText(Game_); }

@@ -61,6 +61,9 @@ public:
 
     // The target frame and the pick's outline drawn for the back of a class.
     void SetHighContrast(bool on);
+    // Review dealing, for the rest of the run: the cards are drawn by what
+    // this pupil knows of each item (game/review_dealing.h).
+    void SetReviewDealing(bool on);
 
     // A page lies over the whole table and takes every click. Showing one
     // where one lies already changes its picture. A page whose picture cannot

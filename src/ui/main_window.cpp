@@ -259,6 +259,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 void MainWindow::UseStartSettings(const StartSettings& settings) {
     Settings_ = settings;
     Table_->SetHighContrast(settings.InHighContrast());
+    Table_->SetReviewDealing(settings.Review.value_or(false));
     if (settings.Speech) Names()->SetOn(*settings.Speech);
 }
 

@@ -27,6 +27,8 @@ struct StartSettings {
     std::optional<bool> FullScreen;
     std::optional<bool> HighContrast;
     std::optional<ZoomSetting> Zoom;
+    // Review dealing: the items this pupil confused come back.
+    std::optional<bool> Review;
     // The results log's folder (absolute) and the pupil's name in it; a
     // machine one pupil uses can have both set once.
     std::optional<QString> ResultsFolder;

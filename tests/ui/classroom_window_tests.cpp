@@ -125,6 +125,31 @@ TEST_F(ClassroomTest, TheFrameIsTheHighContrastOneWhileTheWindowFillsTheScreen) 
     }
 }
 
+// With review dealing on, an item the pupil confused is dealt again within
+// a few rounds; off, as without the setting, the table has no review state.
+TEST_F(ClassroomTest, ReviewDealingBringsAConfusedItemBack) {
+    std::vector<QString> thirty;
+    for (int n = 1; n <= 30; ++n) thirty.push_back(QString("部件%1").arg(n));
+    const ContentDir many(thirty);  // a uniform deal would meet an item again only now and then
+    StartSettings settings;
+    settings.Game = 1;
+    settings.Review = true;
+    auto window = StartedWindow(settings);
+    CardTable* table = window->Table();
+    ASSERT_TRUE(table->Game().Review);
+    const std::int32_t confused = table->Game().TargetItem;
+    Answer(*window, false);
+    bool back = false;
+    for (int deal = 0; deal < 3 && !back; ++deal) {
+        table->Deal();
+        const auto& items = table->Game().DealtItems;
+        back = std::find(items.begin(), items.end(), confused) != items.end();
+    }
+    EXPECT_TRUE(back) << "item " << confused << " did not come back";
+    CloseWindow(*window);
+    EXPECT_FALSE(StartedWindow({})->Table()->Game().Review);
+}
+
 // Without a kiosk the teacher's keys are nobody's: the window closes as ever.
 TEST_F(ClassroomTest, OutsideAKioskTheTeachersKeysDoNothing) {
     auto window = StartedWindow({});

@@ -1,0 +1,99 @@
+#include "game/review_dealing.h"
+
+#include <algorithm>
+
+#include "game/random_source.h"
+
+namespace {
+
+constexpr int CardsPerDeal = 5;
+
+// Weights by box, first box first: each box is dealt half as often as the one below it.
+constexpr std::int32_t BoxWeights[ReviewState::LastBox] = {16, 8, 4, 2, 1};
+
+// Draws one item not yet taken, each with its weight.
+std::int32_t DrawWeighted(const ReviewState& review, std::int32_t itemCount, const std::vector<std::int32_t>& taken) {
+    std::int64_t total = 0;
+    for (std::int32_t item = 1; item <= itemCount; ++item)
+        if (std::find(taken.begin(), taken.end(), item) == taken.end()) total += review.WeightOf(item);
+    // The weights are at most 16 an item; a catalogue is far below 2^27 items.
+    std::int64_t drawn = RandomBelow(static_cast<std::int32_t>(total));
+    for (std::int32_t item = 1; item <= itemCount; ++item) {
+        if (std::find(taken.begin(), taken.end(), item) != taken.end()) continue;
+        drawn -= review.WeightOf(item);
+        if (drawn < 0) return item;
+    }
+    return itemCount;  // not reached: the draw is below the total
+}
+
+std::int32_t DrawUniform(std::int32_t itemCount, const std::vector<std::int32_t>& taken) {
+    std::int32_t item = 0;
+    do {
+        item = RandomBelow(itemCount) + 1;
+    } while (std::find(taken.begin(), taken.end(), item) != taken.end());
+    return item;
+}
+
+}  // namespace
+
+void ReviewState::AnsweredWrong(std::int32_t target, std::int32_t chosen, std::int32_t round) {
+    Boxes_[target] = FirstBox;
+    Boxes_[chosen] = FirstBox;
+    Confusions_[target].insert(chosen);
+    Confusions_[chosen].insert(target);
+    Due_[target] = round + ReturnAfterRounds;
+}
+
+void ReviewState::AnsweredRightFirstTime(std::int32_t target) { Boxes_[target] = std::min(BoxOf(target) + 1, LastBox); }
+
+void ReviewState::Dealt(const std::vector<std::int32_t>& items) {
+    for (const std::int32_t item : items) Due_.erase(item);
+}
+
+int ReviewState::BoxOf(std::int32_t item) const {
+    const auto box = Boxes_.find(item);
+    return box == Boxes_.end() ? FirstBox + 1 : box->second;
+}
+
+std::int32_t ReviewState::WeightOf(std::int32_t item) const { return BoxWeights[BoxOf(item) - 1]; }
+
+std::vector<std::int32_t> ReviewState::DueAt(std::int32_t round) const {
+    std::vector<std::pair<std::int32_t, std::int32_t>> due;  // (from round, item)
+    for (const auto& [item, from] : Due_)
+        if (from <= round) due.emplace_back(from, item);
+    std::sort(due.begin(), due.end());
+    std::vector<std::int32_t> items;
+    const auto add = [&items](std::int32_t item) {
+        if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+    };
+    for (const auto& [from, item] : due) {
+        add(item);
+        int brought = 0;
+        for (const std::int32_t other : ConfusedWith(item))
+            if (brought++ < ConfusedItemsBrought) add(other);
+    }
+    return items;
+}
+
+const std::set<std::int32_t>& ReviewState::ConfusedWith(std::int32_t item) const {
+    static const std::set<std::int32_t> none;
+    const auto confusions = Confusions_.find(item);
+    return confusions == Confusions_.end() ? none : confusions->second;
+}
+
+std::vector<std::int32_t> DrawReviewItems(const ReviewState& review, std::int32_t itemCount, std::int32_t round) {
+    std::vector<std::int32_t> items;
+    if (RandomBelow(ReviewState::UniformDealEvery) == 0) {
+        while (items.size() < CardsPerDeal) items.push_back(DrawUniform(itemCount, items));
+        return items;
+    }
+    for (const std::int32_t due : review.DueAt(round)) {
+        if (items.size() == CardsPerDeal) break;
+        if (due >= 1 && due <= itemCount) items.push_back(due);
+    }
+    while (items.size() < CardsPerDeal) items.push_back(DrawWeighted(review, itemCount, items));
+    // The due items came first: shuffled, their places tell nothing.
+    for (std::size_t i = items.size() - 1; i > 0; --i)
+        std::swap(items[i], items[static_cast<std::size_t>(RandomBelow(static_cast<std::int32_t>(i) + 1))]);
+    return items;
+}
