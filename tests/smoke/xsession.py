@@ -366,5 +366,7 @@ def run_in_private_session():
     its exit status."""
     with tempfile.TemporaryDirectory(prefix="tesselka-runtime-") as runtime:
         os.chmod(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, **{PRIVATE_SESSION: "1"})
+        # Settings kept in memory: Orca and the accessibility bus write what
+        # they switch on, and must not write it into the desktop's own store.
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, GSETTINGS_BACKEND="memory", **{PRIVATE_SESSION: "1"})
         return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
