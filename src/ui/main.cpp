@@ -93,7 +93,10 @@ std::pair<StartOptions, StartSettings> ReadStart(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto [options, settings] = ReadStart(argc, argv);
+    // Named, not bound: a lambda below takes the settings, which clang 14
+    // does not allow of a structured binding.
+    const std::pair<StartOptions, StartSettings> start = ReadStart(argc, argv);
+    const StartSettings& settings = start.second;
     auto application = std::make_unique<QApplication>(argc, argv);
     // Qt takes its scale factor only as the application object is made: the
     // first one measured the screen, the one that runs the program is zoomed.
