@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStringEncoder>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ QByteArray HugeFrameInATinyClip() {
     return QByteArray::fromStdString(BuildAvi(clip));
 }
 
+// The fixture's names as Notepad saves them as "Unicode": UTF-16 after its mark.
+QByteArray Utf16Catalogue(QStringConverter::Encoding encoding) {
+    QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+    return encode(FixtureNames().join("\r\n") + "\r\n");
+}
+
 struct BrokenPack {
     std::string Fault;
     std::function<void(const FixturePack&)> Break;
@@ -87,6 +94,10 @@ std::vector<BrokenPack> BrokenPacks() {
          "image/0.txt", 2, {"不是 GBK", "乱码"}},
         {"UTF-8 without its mark", [](auto& p) { WriteCatalogue(p, Utf8MarkedCatalogue(FixtureNames()).mid(3)); },
          Severity::Error, "image/0.txt", 0, {"UTF-8", "BOM", "iconv -f UTF-8 -t GBK"}},
+        {"UTF-16 as Notepad's Unicode", [](auto& p) { WriteCatalogue(p, Utf16Catalogue(QStringConverter::Utf16LE)); },
+         Severity::Error, "image/0.txt", 0, {"UTF-16", "“Unicode”", "另存为", "“UTF-8”或“ANSI”"}, 0},
+        {"UTF-16 big-endian", [](auto& p) { WriteCatalogue(p, Utf16Catalogue(QStringConverter::Utf16BE)); },
+         Severity::Error, "image/0.txt", 0, {"UTF-16", "“Unicode big endian”", "另存为"}, 0},
         {"an empty name", [](auto& p) { WriteCatalogue(p, GbkCatalogue(NamesWith(2, ""))); }, Severity::Error,
          "image/0.txt", 3, {"名称是空的"}},
         {"a repeated name", [](auto& p) { WriteCatalogue(p, GbkCatalogue(NamesWith(4, "主板"))); },
