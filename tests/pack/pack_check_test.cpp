@@ -65,6 +65,18 @@ QByteArray Utf16Catalogue(QStringConverter::Encoding encoding) {
     return encode(FixtureNames().join("\r\n") + "\r\n");
 }
 
+// A tone as a telephone recorder keeps it: the same header, format 6 (a-law).
+QByteArray ALawWave() {
+    QByteArray wave = QByteArray::fromStdString(wave_fixture::ToneWave(0.5, 440, 8000));
+    return wave.replace(20, 2, QByteArray("\x06\x00", 2));
+}
+
+// A tone as espeak-ng --stdout writes it: the lengths never filled in.
+QByteArray StreamedWave() {
+    QByteArray wave = QByteArray::fromStdString(wave_fixture::ToneWave(0.5, 440));
+    return wave.replace(4, 4, QByteArray("\x24\xF0\xFF\x7F", 4)).replace(40, 4, QByteArray("\x00\xF0\xFF\x7F", 4));
+}
+
 struct BrokenPack {
     std::string Fault;
     std::function<void(const FixturePack&)> Break;
@@ -163,7 +175,11 @@ std::vector<BrokenPack> BrokenPacks() {
         {"no spoken names at all", [](auto& p) { for (int n = 1; n <= 5; ++n) p.Remove(QString("image/s%1.wav").arg(n)); },
          Severity::Warning, "image/s1.wav", 0, {"没有读名字的声音", "image/s5.wav", "tesselka-pack speak"}},
         {"a spoken name that is no recording", [](auto& p) { p.Write("image/s2.wav", "RIFF....WAVEjunk"); },
-         Severity::Warning, "image/s2.wav", 0, {"不是 PCM 格式的 WAV", "第 2 项"}},
+         Severity::Warning, "image/s2.wav", 0, {"不完整", "第 2 项"}},
+        {"a spoken name in a-law", [](auto& p) { p.Write("image/s3.wav", ALawWave()); },
+         Severity::Warning, "image/s3.wav", 0, {"A-law", "另存为 16 位 PCM 的 WAV", "第 3 项"}},
+        {"a spoken name from espeak-ng --stdout", [](auto& p) { p.Write("image/s1.wav", StreamedWave()); },
+         Severity::Warning, "image/s1.wav", 0, {"espeak-ng -w 文件.wav", "不要用 --stdout", "第 1 项"}},
         {"a spoken name cut short", [](auto& p) { p.Write("image/s4.wav", QByteArray::fromStdString(wave_fixture::ToneWave(1, 440)).chopped(100)); },
          Severity::Warning, "image/s4.wav", 0, {"已截断"}},
         {"a spoken name longer than 10 s", [](auto& p) { p.Write("image/s5.wav", QByteArray::fromStdString(wave_fixture::ToneWave(10.5, 440, 8000))); },

@@ -176,7 +176,7 @@ std::string SpokenNameProblem(const std::string& path) {
     if (file.Result == FileBytes::Outcome::TooLarge)
         return "文件有 " + Decimal(double(file.Size) / (1024 * 1024)) + " MiB，超过 2 MiB";
     const std::optional<WaveFacts> facts = ReadWaveHeader(file.Bytes);
-    if (!facts) return "不是 PCM 格式的 WAV 声音，或已截断（请用录音软件另存为 WAV）";
+    if (!facts) return WaveHeaderProblem(file.Bytes);
     if (facts->Seconds > MostSpokenNameSeconds) return "声音长 " + Decimal(facts->Seconds) + " 秒，超过 10 秒";
     return {};
 }
