@@ -146,6 +146,14 @@ std::vector<BrokenPack> BrokenPacks() {
          Severity::Warning, "image/1.jpg", 0, {"150 × 100", "120 × 120", "裁掉", "空着"}},
         {"a name card too small", [](auto& p) { p.Write("image/a5.jpg", PlainJpeg(100, 100)); }, Severity::Warning,
          "image/a5.jpg", 0, {"100 × 100", "120 × 145", "空着"}},
+        {"a card photo the camera marked as turned", [](auto& p) { p.Write("image/2.jpg", WithExifOrientation(PlainJpeg(120, 120), 6)); },
+         Severity::Warning, "image/2.jpg", 0, {"Exif", "侧着", "转正后另存为 JPEG", "tesselka-pack make", "自动把照片摆正"}},
+        {"a name card marked mirrored", [](auto& p) { p.Write("image/a1.jpg", WithExifOrientation(PlainJpeg(120, 145), 2)); },
+         Severity::Warning, "image/a1.jpg", 0, {"Exif", "镜像", "转正后另存为 JPEG"}},
+        {"a page marked a quarter anticlockwise", [](auto& p) { p.Write("image/b4.jpg", WithExifOrientation(PlainJpeg(64, 40), 8)); },
+         Severity::Warning, "image/b4.jpg", 0, {"侧着"}},
+        {"a page marked upside down", [](auto& p) { p.Write("image/b3.jpg", WithExifOrientation(PlainJpeg(64, 40), 3)); },
+         Severity::Warning, "image/b3.jpg", 0, {"Exif", "倒着", "转正后另存为 JPEG"}},
         {"the start page missing", [](auto& p) { p.Remove("image/b0.jpg"); }, Severity::Error, "image/b0.jpg", 0,
          {"启动时", "“Cannot open file image\\b0.jpg.”"}},
         {"a topic page undecodable", [](auto& p) { p.Write("image/b10.jpg", PlainJpeg(16, 10).left(200)); },
@@ -217,6 +225,7 @@ TEST(PackCheck, ACompletePackHasNoFindings) {
     const std::vector<std::pair<std::string, std::function<void(const FixturePack&)>>> variants = {
         {"GBK catalogue", [](auto&) {}},
         {"marked UTF-8 catalogue", [](auto& p) { p.Write("image/0.txt", Utf8MarkedCatalogue(FixtureNames())); }},
+        {"a card photo marked upright", [](auto& p) { p.Write("image/1.jpg", WithExifOrientation(PlainJpeg(120, 120), 1)); }},
         {"help as web pages only", [](auto& p) {
              p.Remove("使用帮助.chm");
              p.Write("使用帮助/index.html", "<html></html>");

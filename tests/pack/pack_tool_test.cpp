@@ -247,18 +247,14 @@ QByteArray NoisyJpeg(int width, int height) {
 
 // A 200 x 100 photo, red on its left half, blue on its right, that the
 // camera marks as to be turned a quarter clockwise (Exif orientation 6).
+// (Qt's JPEG writer turns the pixels instead of writing the mark, so the mark
+// is put in by hand.)
 QByteArray TurnedPhoto() {
     QImage picture(200, 100, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setTransformation(QImageIOHandler::TransformationRotate90);
-    EXPECT_TRUE(writer.write(picture));
-    return bytes;
+    return WithExifOrientation(JpegBytes(picture), 6);
 }
 
 TEST_F(PackTool, ReadsPhotosAtTheSizeTheCardNeedsUprightAndRefusesOnesCutShort) {
