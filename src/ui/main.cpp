@@ -10,6 +10,7 @@
 #include "platform/audio_library.h"
 #include "platform/audio_output.h"
 #include "platform/file_io.h"
+#include "platform/terminal_text.h"
 #include "ui/main_window.h"
 #include "ui/pupil_name_box.h"
 #include "ui/results_recorder.h"
@@ -37,7 +38,7 @@ StartSettings SettingsForThisStart(const StartOptions& options) {
     QStringList ignored;
     StartSettings settings = ReadSettingsFiles(SettingsFilePaths(), ignored);
     settings.TakeOver(options.Settings);
-    for (const QString& line : ignored + options.Ignored) std::cerr << "tesselka: " << line.toStdString() << '\n';
+    for (const QString& line : ignored + options.Ignored) WriteTerminalLine(std::cerr, "tesselka: " + line);
     return settings;
 }
 
@@ -68,7 +69,7 @@ std::optional<StartZoom> ZoomForThisStart(const StartSettings& settings) {
     measured.adjustSize();
     const ZoomChoice choice = ChooseZoom(settings, {measured.size() * desktop, screen->geometry().size() * shown,
                                                     screen->availableGeometry().size() * shown, users});
-    if (!choice.Note.isEmpty()) std::cerr << "tesselka: " << choice.Note.toStdString() << '\n';
+    if (!choice.Note.isEmpty()) WriteTerminalLine(std::cerr, "tesselka: " + choice.Note);
     return StartZoom{choice, choice.WindowFactor * desktop};
 }
 

@@ -21,8 +21,10 @@
 #include "pack/photo_fixture.h"
 #include "pack/tool_run.h"
 #include "platform/gbk_text.h"
+#include "platform/text_encoding.h"
 #include "platform/wave_header.h"
 #include "spoken_name.h"
+#include "support/gbk_locale.h"
 #include "support/wave_fixture.h"
 
 namespace {
@@ -475,4 +477,29 @@ TEST_F(PackTool, SpeakRefusesAFolderWithoutACatalogueAndChangesNothing) {
     EXPECT_TRUE(Contains(noCatalogue.Err, "image/0.txt")) << noCatalogue.Err;
     EXPECT_TRUE(QDir(PackFile("image")).isEmpty());
     EXPECT_EQ(RunTool({"speak", Dir.filePath("nowhere")}).Status, 2);
+}
+
+// Under the locale of a Chinese school machine, zh_CN.GBK, the tool prints
+// GBK, the same text it prints under UTF-8: its usage on standard output, a
+// check's findings and an error on standard error.
+TEST(PackToolTerminal, UnderAGbkLocaleEveryLineIsGbk) {
+    QTemporaryDir locales;
+    if (!gbk_locale::Compile(locales.path().toStdString()))
+        GTEST_SKIP() << "localedef could not compile zh_CN.GBK (package locales or its GBK charmap missing)";
+    const QMap<QString, QString> gbk = {{"LOCPATH", locales.path()}, {"LC_ALL", gbk_locale::Name}};
+    const QMap<QString, QString> utf8 = {{"LC_ALL", "C.UTF-8"}};
+    const FixturePack pack;
+    pack.Write("image/0.txt", GbkCatalogue({"主板", "CPU", "内存条", "硬盘", "主板"}));
+    const std::vector<QStringList> runs = {{"help"}, {"check", pack.Root()}, {"check", pack.PathOf("没有的文件夹")}};
+    for (const QStringList& arguments : runs) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ToolRun inUtf8 = RunTool(arguments, QString(), utf8);
+        const ToolRun inGbk = RunTool(arguments, QString(), gbk);
+        EXPECT_EQ(inGbk.Status, inUtf8.Status);
+        ASSERT_FALSE(inUtf8.Out.empty() && inUtf8.Err.empty());
+        for (const auto& [gbkText, utf8Text] : {std::pair{inGbk.Out, inUtf8.Out}, std::pair{inGbk.Err, inUtf8.Err}}) {
+            EXPECT_TRUE(utf8Text.empty() || gbkText != utf8Text) << "printed UTF-8 under GBK: " << gbkText;
+            EXPECT_EQ(ConvertExactly(gbkText, "UTF-8", "GBK"), utf8Text);
+        }
+    }
 }
