@@ -404,12 +404,69 @@ TEST_F(PackTool, RefusesANameTooLongForItsCardSayingTheLimit) {
 
 }  // namespace
 
-TEST(SpokenNames, RunsOfLatinCapitalsAreSpelledLetterByLetter) {
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"CPU", "C P U"},     {"USB接口", "U S B 接口"}, {"主板", "主板"},
-        {"A盘", "A盘"},       {"Cpu", "Cpu"},           {"PC机和CD-ROM", "P C 机和 C D - R O M"},
+// What each voice is asked to say: Latin letters by the English voice (the
+// Mandarin one says P as 屁), capitals spelled, the rest in Mandarin.
+TEST(SpokenNames, LatinLettersGoToTheEnglishVoiceTheRestToMandarin) {
+    const std::vector<std::pair<QString, std::vector<SpeechRun>>> cases = {
+        {"CPU", {{LetterVoice, "C P U"}}},
+        {"CPU风扇", {{LetterVoice, "C P U"}, {MandarinVoice, "风扇"}}},
+        {"USB接口", {{LetterVoice, "U S B"}, {MandarinVoice, "接口"}}},
+        {"主板", {{MandarinVoice, "主板"}}},
+        {"A盘", {{LetterVoice, "A"}, {MandarinVoice, "盘"}}},
+        {"Cpu", {{LetterVoice, "Cpu"}}},
+        {"PC机和CD-ROM", {{LetterVoice, "P C"}, {MandarinVoice, "机和"}, {LetterVoice, "C D R O M"}}},
+        {"DDR4内存", {{LetterVoice, "D D R"}, {MandarinVoice, "4内存"}}},
+        {"ＣＰＵ 风扇", {{LetterVoice, "C P U"}, {MandarinVoice, "风扇"}}},  // full-width, as typed in Chinese
+        {"Windows 系统", {{LetterVoice, "Windows"}, {MandarinVoice, "系统"}}},
+        {"光驱（DVD）", {{MandarinVoice, "光驱"}, {LetterVoice, "D V D"}}},
+        {"-", {}},
     };
-    for (const auto& [name, spoken] : cases) EXPECT_EQ(SpokenText(name), spoken) << name.toStdString();
+    for (const auto& [name, runs] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const std::vector<SpeechRun> made = SpeechRuns(name);
+        ASSERT_EQ(made.size(), runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_STREQ(made[i].Voice, runs[i].Voice) << i;
+            EXPECT_EQ(made[i].Text, runs[i].Text) << i;
+        }
+    }
+}
+
+// What the real voices make of it: English letter names ("pee", not the
+// Mandarin "phi"), and the Mandarin after them.
+TEST(SpokenNames, TheVoicesSayLetterNamesAndThenTheMandarin) {
+    const QString cpu = SpokenPhonemes("CPU");
+    EXPECT_TRUE(cpu.startsWith("[en] ")) << cpu.toStdString();
+    EXPECT_TRUE(cpu.contains("pˈiː")) << cpu.toStdString();
+    EXPECT_FALSE(cpu.contains("ph")) << cpu.toStdString();
+    const QString withFan = SpokenPhonemes("CPU风扇");
+    EXPECT_TRUE(withFan.startsWith(cpu + " [cmn-latn-pinyin] ")) << withFan.toStdString();
+    EXPECT_EQ(withFan.mid(cpu.size() + 1), SpokenPhonemes("风扇")) << withFan.toStdString();
+}
+
+TEST(SpokenNames, AMixedNameIsOneRecordingOfBothVoices) {
+    struct Recording {
+        QString Name;
+        QByteArray Wave;
+        double Seconds = 0;
+    };
+    std::vector<Recording> recordings;
+    for (const QString name : {"CPU", "风扇", "CPU风扇"}) recordings.push_back({name, SpeakName(name)});
+    for (Recording& r : recordings) {
+        SCOPED_TRACE(r.Name.toStdString());
+        const std::optional<WaveFacts> facts = ReadWaveHeader(r.Wave.toStdString());
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->Channels, 1);
+        EXPECT_EQ(facts->BitsPerSample, 16);
+        EXPECT_EQ(facts->SampleRate, 22050);
+        EXPECT_EQ(qsizetype(facts->DataBytes) + 44, r.Wave.size());
+        EXPECT_GE(facts->Seconds, 0.4);
+        EXPECT_LE(facts->Seconds, 3.5);
+        EXPECT_GT(LoudestSample(r.Wave), 3000) << "silent";
+        r.Seconds = facts->Seconds;
+    }
+    // Both runs, one after the other, in one file.
+    EXPECT_NEAR(recordings[2].Seconds, recordings[0].Seconds + recordings[1].Seconds, 0.1);
 }
 
 TEST_F(PackTool, SpeaksEveryNameIntoAShortAudibleRecordingUnlessTold) {
