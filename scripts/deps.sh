@@ -17,6 +17,9 @@ PACKAGES=(
   ffmpeg python3-mido
   desktop-file-utils appstream dpkg-dev file scdoc lintian
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  # the zh_CN locale and GBK charmap, compiled by the tests with localedef
+  # to check the terminal lines of a GBK machine
+  locales
   # the screen reader whose speech the smoke tests check (a test tool only)
   orca
   chromium
