@@ -21,6 +21,9 @@ PACKAGES=(
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   # gdbus, for the smoke tests to set the accessibility bus's status as a screen reader does
   libglib2.0-bin
+  # the zh_CN locale and GBK charmap, compiled by the tests with localedef
+  # to check the terminal lines of a GBK machine
+  locales
   # the screen reader whose speech the smoke tests check (a test tool only)
   orca
   chromium

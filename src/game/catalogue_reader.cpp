@@ -28,6 +28,18 @@ std::string TooFewItemsMessage(std::int64_t count) {
 
 bool StartsWithUtf8Mark(std::string_view fileBytes) { return fileBytes.starts_with(Utf8Mark); }
 
+Utf16Mark Utf16MarkOf(std::string_view fileBytes) {
+    if (fileBytes.starts_with("\xFF\xFE")) return Utf16Mark::LittleEndian;
+    if (fileBytes.starts_with("\xFE\xFF")) return Utf16Mark::BigEndian;
+    return Utf16Mark::None;
+}
+
+std::string Utf16CatalogueMessage(Utf16Mark mark) {
+    const std::string notepadName = mark == Utf16Mark::BigEndian ? "Unicode big endian" : "Unicode";
+    return std::string(CataloguePath) + " 是 UTF-16 编码的文本（记事本里叫“" + notepadName +
+           "”），游戏读不了：请用记事本打开它，点“另存为”，把“编码”选成“UTF-8”或“ANSI”（即 GBK）再保存";
+}
+
 // Splitting before converting is safe: in UTF-8 as in GBK, CR, LF and NUL
 // bytes only ever stand for themselves.
 CatalogueNames CatalogueNamesOf(std::string fileBytes) {
@@ -43,7 +55,10 @@ CatalogueNames CatalogueNamesOf(std::string fileBytes) {
 }
 
 CatalogueNames ReadCatalogue() {
-    CatalogueNames entries = CatalogueNamesOf(ReadCatalogueBytes());
+    std::string bytes = ReadCatalogueBytes();
+    if (const Utf16Mark mark = Utf16MarkOf(bytes); mark != Utf16Mark::None)
+        throw ProgramError(Utf16CatalogueMessage(mark));
+    CatalogueNames entries = CatalogueNamesOf(std::move(bytes));
     // Fewer entries could never fill a deal with distinct items.
     if (entries.size() < std::size_t(CardsPerDeal)) throw ProgramError(TooFewItemsMessage(std::int64_t(entries.size())));
     return entries;

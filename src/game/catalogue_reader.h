@@ -29,12 +29,19 @@ std::string TooFewItemsMessage(std::int64_t count);
 
 bool StartsWithUtf8Mark(std::string_view fileBytes);
 
+// Notepad's "Unicode" (UTF-16, little-endian, marked FF FE) and "Unicode big
+// endian" (FE FF). Read as GBK such a file ends at its first NUL byte, one
+// "item" at most, so it is refused with what it is and how to save it.
+enum class Utf16Mark { None, LittleEndian, BigEndian };
+Utf16Mark Utf16MarkOf(std::string_view fileBytes);
+std::string Utf16CatalogueMessage(Utf16Mark mark);
+
 // The entries the games deal with, in GBK. A GBK file's bytes are kept as
 // the entries' text, not copied. A UTF-8 line is converted; a character that
 // GBK lacks, or a byte that is not UTF-8, becomes '?'.
 CatalogueNames CatalogueNamesOf(std::string fileBytes);
 
 // Reads CataloguePath. A file that cannot be read, is larger than
-// MaxCatalogueBytes or holds fewer than CardsPerDeal entries raises
-// ProgramError.
+// MaxCatalogueBytes, is UTF-16 or holds fewer than CardsPerDeal entries
+// raises ProgramError.
 CatalogueNames ReadCatalogue();

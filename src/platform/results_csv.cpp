@@ -223,13 +223,22 @@ ParsedResults ParseResults(QByteArrayView bytes) {
     return parsed;
 }
 
+// A run of dropped characters leaves one "_", so "Anna Lena" and
+// "AnnaLena" stay two files; none is left at either end, where it would
+// only separate the name from the "-" around it.
 QString SafeFileNamePart(const QString& text) {
     QString safe;
     int kept = 0;
+    bool dropped = false;
     for (const char32_t c : text.toUcs4()) {
+        if (!QChar::isLetterOrNumber(c)) {
+            dropped = true;
+            continue;
+        }
         if (kept == 32) break;
-        const bool keep = QChar::isLetterOrNumber(c);
-        safe += keep ? QString::fromUcs4(&c, 1) : QStringLiteral("_");
+        if (dropped && !safe.isEmpty()) safe += u'_';
+        safe += QString::fromUcs4(&c, 1);
+        dropped = false;
         ++kept;
     }
     return safe.isEmpty() ? QStringLiteral("_") : safe;

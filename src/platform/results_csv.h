@@ -54,6 +54,7 @@ constexpr qsizetype MaxResultsRowBytes = 8 * 1024;
 ParsedResults ParseResults(QByteArrayView bytes);
 
 // A name as it may appear in a file name on any file system a school's
-// share uses: letters and digits of any script kept, anything else "_",
-// at most 32 characters, never empty.
+// share uses: letters and digits of any script kept (at most 32 of them),
+// each run of anything else between them one "_", none at either end;
+// "_" for a name of no letter or digit at all.
 QString SafeFileNamePart(const QString& text);

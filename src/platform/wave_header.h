@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 struct WaveFacts {
@@ -24,3 +25,9 @@ constexpr std::uintmax_t MostSpokenNameBytes = 2 * 1024 * 1024;
 // float) format of one or two channels at 8-96 kHz and a data chunk that
 // lies whole inside the file; nothing otherwise. Reads the header only.
 std::optional<WaveFacts> ReadWaveHeader(std::string_view bytes);
+
+// Why ReadWaveHeader takes nothing from these bytes, in plain words a
+// teacher can act on: the format named (a-law, μ-law, ADPCM, 64-bit float,
+// MP3…), a header written without its length (espeak-ng --stdout), a file
+// cut short, and how to save it so it plays. Empty when it takes the header.
+std::string WaveHeaderProblem(std::string_view bytes);

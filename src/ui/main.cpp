@@ -13,6 +13,7 @@
 #include "platform/audio_output.h"
 #include "platform/file_io.h"
 #include "platform/qt_translations.h"
+#include "platform/terminal_text.h"
 #include "ui/main_window.h"
 #include "ui/pupil_name_box.h"
 #include "ui/results_recorder.h"
@@ -43,7 +44,7 @@ StartSettings SettingsForThisStart(const StartOptions& options) {
     for (const QString& key : settings.TakeOver(options.Settings))
         ignored << QStringLiteral("--%1：这一项已被设置文件锁定，没有用上").arg(key);
     if (const auto dropped = DropPupilWithoutResults(settings)) ignored << *dropped;
-    for (const QString& line : ignored + options.Ignored) std::cerr << "tesselka: " << line.toStdString() << '\n';
+    for (const QString& line : ignored + options.Ignored) WriteTerminalLine(std::cerr, "tesselka: " + line);
     return settings;
 }
 
@@ -74,7 +75,7 @@ std::optional<StartZoom> ZoomForThisStart(const StartSettings& settings) {
     measured.adjustSize();
     const ZoomChoice choice = ChooseZoom(settings, {measured.size() * desktop, screen->geometry().size() * shown,
                                                     screen->availableGeometry().size() * shown, users});
-    if (!choice.Note.isEmpty()) std::cerr << "tesselka: " << choice.Note.toStdString() << '\n';
+    if (!choice.Note.isEmpty()) WriteTerminalLine(std::cerr, "tesselka: " + choice.Note);
     return StartZoom{choice, choice.WindowFactor * desktop};
 }
 

@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (size > MostSpokenNameBytes) return 0;  // never read by the player
     const std::optional<WaveFacts> facts = ReadWaveHeader(bytes);
+    // The check names a reason exactly for the files the player refuses.
+    FUZZ_EXPECT(WaveHeaderProblem(bytes).empty() == facts.has_value());
     if (!facts) return 0;
     FUZZ_EXPECT(facts->DataBytes > 0 && facts->DataBytes <= size);
     FUZZ_EXPECT(facts->Channels >= 1 && facts->Channels <= 2);

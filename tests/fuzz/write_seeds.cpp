@@ -265,6 +265,9 @@ bool WriteSeeds(const std::filesystem::path& folder, const Seeds& seeds) {
 }  // namespace
 
 // Recordings as teachers' programs save them, and the ways a file can lie.
+// The tone's header with another format tag.
+std::string WithFormatTag(std::string wave, const std::string& tag) { return wave.replace(20, 2, tag); }
+
 Seeds SpokenNameSeeds() {
     const std::string tone = wave_fixture::ToneWave(0.05, 440);
     std::string floats = tone;
@@ -273,6 +276,11 @@ Seeds SpokenNameSeeds() {
     longHeader.replace(4, 4, "\xff\xff\xff\xff"s);
     std::string claimsMore = tone;
     claimsMore.replace(40, 4, "\xff\xff\xff\x7f"s);
+    // Headers a writer to a pipe leaves, lengths never filled in.
+    std::string streamed = tone;
+    streamed.replace(4, 4, "\x24\xf0\xff\x7f"s).replace(40, 4, "\x00\xf0\xff\x7f"s);
+    std::string allOnes = tone;
+    allOnes.replace(4, 4, "\xff\xff\xff\xff"s).replace(40, 4, "\xff\xff\xff\xff"s);
     return {
         {"tone.wav", tone},
         {"tone-8000.wav", wave_fixture::ToneWave(0.05, 440, 8000)},
@@ -284,6 +292,12 @@ Seeds SpokenNameSeeds() {
         {"cut-in-data.wav", tone.substr(0, tone.size() / 2)},
         {"data-before-format.wav", "RIFF\x00\x00\x00\x00WAVEdata\x02\x00\x00\x00\x00\x00"s + tone.substr(12)},
         {"eleven-seconds.wav", wave_fixture::ToneWave(11, 440, 8000)},
+        {"a-law.wav", WithFormatTag(tone, "\x06\x00"s)},
+        {"mu-law.wav", WithFormatTag(tone, "\x07\x00"s)},
+        {"ima-adpcm.wav", WithFormatTag(tone, "\x11\x00"s)},
+        {"espeak-stdout.wav", streamed},
+        {"lengths-all-ones.wav", allOnes},
+        {"mp3-tagged.mp3", "ID3\x04\x00\x00\x00\x00\x00\x00"s + tone.substr(44)},
     };
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStringEncoder>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,24 @@ QByteArray HugeFrameInATinyClip() {
     return QByteArray::fromStdString(BuildAvi(clip));
 }
 
+// The fixture's names as Notepad saves them as "Unicode": UTF-16 after its mark.
+QByteArray Utf16Catalogue(QStringConverter::Encoding encoding) {
+    QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+    return encode(FixtureNames().join("\r\n") + "\r\n");
+}
+
+// A tone as a telephone recorder keeps it: the same header, format 6 (a-law).
+QByteArray ALawWave() {
+    QByteArray wave = QByteArray::fromStdString(wave_fixture::ToneWave(0.5, 440, 8000));
+    return wave.replace(20, 2, QByteArray("\x06\x00", 2));
+}
+
+// A tone as espeak-ng --stdout writes it: the lengths never filled in.
+QByteArray StreamedWave() {
+    QByteArray wave = QByteArray::fromStdString(wave_fixture::ToneWave(0.5, 440));
+    return wave.replace(4, 4, QByteArray("\x24\xF0\xFF\x7F", 4)).replace(40, 4, QByteArray("\x00\xF0\xFF\x7F", 4));
+}
+
 struct BrokenPack {
     std::string Fault;
     std::function<void(const FixturePack&)> Break;
@@ -87,6 +106,10 @@ std::vector<BrokenPack> BrokenPacks() {
          "image/0.txt", 2, {"不是 GBK", "乱码"}},
         {"UTF-8 without its mark", [](auto& p) { WriteCatalogue(p, Utf8MarkedCatalogue(FixtureNames()).mid(3)); },
          Severity::Error, "image/0.txt", 0, {"UTF-8", "BOM", "iconv -f UTF-8 -t GBK"}},
+        {"UTF-16 as Notepad's Unicode", [](auto& p) { WriteCatalogue(p, Utf16Catalogue(QStringConverter::Utf16LE)); },
+         Severity::Error, "image/0.txt", 0, {"UTF-16", "“Unicode”", "另存为", "“UTF-8”或“ANSI”"}, 0},
+        {"UTF-16 big-endian", [](auto& p) { WriteCatalogue(p, Utf16Catalogue(QStringConverter::Utf16BE)); },
+         Severity::Error, "image/0.txt", 0, {"UTF-16", "“Unicode big endian”", "另存为"}, 0},
         {"an empty name", [](auto& p) { WriteCatalogue(p, GbkCatalogue(NamesWith(2, ""))); }, Severity::Error,
          "image/0.txt", 3, {"名称是空的"}},
         {"a repeated name", [](auto& p) { WriteCatalogue(p, GbkCatalogue(NamesWith(4, "主板"))); },
@@ -123,6 +146,14 @@ std::vector<BrokenPack> BrokenPacks() {
          Severity::Warning, "image/1.jpg", 0, {"150 × 100", "120 × 120", "裁掉", "空着"}},
         {"a name card too small", [](auto& p) { p.Write("image/a5.jpg", PlainJpeg(100, 100)); }, Severity::Warning,
          "image/a5.jpg", 0, {"100 × 100", "120 × 145", "空着"}},
+        {"a card photo the camera marked as turned", [](auto& p) { p.Write("image/2.jpg", WithExifOrientation(PlainJpeg(120, 120), 6)); },
+         Severity::Warning, "image/2.jpg", 0, {"Exif", "侧着", "转正后另存为 JPEG", "tesselka-pack make", "自动把照片摆正"}},
+        {"a name card marked mirrored", [](auto& p) { p.Write("image/a1.jpg", WithExifOrientation(PlainJpeg(120, 145), 2)); },
+         Severity::Warning, "image/a1.jpg", 0, {"Exif", "镜像", "转正后另存为 JPEG"}},
+        {"a page marked a quarter anticlockwise", [](auto& p) { p.Write("image/b4.jpg", WithExifOrientation(PlainJpeg(64, 40), 8)); },
+         Severity::Warning, "image/b4.jpg", 0, {"侧着"}},
+        {"a page marked upside down", [](auto& p) { p.Write("image/b3.jpg", WithExifOrientation(PlainJpeg(64, 40), 3)); },
+         Severity::Warning, "image/b3.jpg", 0, {"Exif", "倒着", "转正后另存为 JPEG"}},
         {"the start page missing", [](auto& p) { p.Remove("image/b0.jpg"); }, Severity::Error, "image/b0.jpg", 0,
          {"启动时", "“Cannot open file image\\b0.jpg.”"}},
         {"a topic page undecodable", [](auto& p) { p.Write("image/b10.jpg", PlainJpeg(16, 10).left(200)); },
@@ -152,7 +183,11 @@ std::vector<BrokenPack> BrokenPacks() {
         {"no spoken names at all", [](auto& p) { for (int n = 1; n <= 5; ++n) p.Remove(QString("image/s%1.wav").arg(n)); },
          Severity::Warning, "image/s1.wav", 0, {"没有读名字的声音", "image/s5.wav", "tesselka-pack speak"}},
         {"a spoken name that is no recording", [](auto& p) { p.Write("image/s2.wav", "RIFF....WAVEjunk"); },
-         Severity::Warning, "image/s2.wav", 0, {"不是 PCM 格式的 WAV", "第 2 项"}},
+         Severity::Warning, "image/s2.wav", 0, {"不完整", "第 2 项"}},
+        {"a spoken name in a-law", [](auto& p) { p.Write("image/s3.wav", ALawWave()); },
+         Severity::Warning, "image/s3.wav", 0, {"A-law", "另存为 16 位 PCM 的 WAV", "第 3 项"}},
+        {"a spoken name from espeak-ng --stdout", [](auto& p) { p.Write("image/s1.wav", StreamedWave()); },
+         Severity::Warning, "image/s1.wav", 0, {"espeak-ng -w 文件.wav", "不要用 --stdout", "第 1 项"}},
         {"a spoken name cut short", [](auto& p) { p.Write("image/s4.wav", QByteArray::fromStdString(wave_fixture::ToneWave(1, 440)).chopped(100)); },
          Severity::Warning, "image/s4.wav", 0, {"已截断"}},
         {"a spoken name longer than 10 s", [](auto& p) { p.Write("image/s5.wav", QByteArray::fromStdString(wave_fixture::ToneWave(10.5, 440, 8000))); },
@@ -190,6 +225,7 @@ TEST(PackCheck, ACompletePackHasNoFindings) {
     const std::vector<std::pair<std::string, std::function<void(const FixturePack&)>>> variants = {
         {"GBK catalogue", [](auto&) {}},
         {"marked UTF-8 catalogue", [](auto& p) { p.Write("image/0.txt", Utf8MarkedCatalogue(FixtureNames())); }},
+        {"a card photo marked upright", [](auto& p) { p.Write("image/1.jpg", WithExifOrientation(PlainJpeg(120, 120), 1)); }},
         {"help as web pages only", [](auto& p) {
              p.Remove("使用帮助.chm");
              p.Write("使用帮助/index.html", "<html></html>");

@@ -26,6 +26,19 @@ QByteArray PlainJpeg(int width, int height, QColor colour) {
     return JpegBytes(picture);
 }
 
+QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {
+    // A little-endian TIFF header, then IFD0 of one entry: tag 0x0112, a
+    // SHORT, one value, and no next IFD.
+    QByteArray tiff("II\x2A\x00\x08\x00\x00\x00", 8);
+    tiff += QByteArray("\x01\x00\x12\x01\x03\x00\x01\x00\x00\x00", 10);
+    tiff += char(orientation);
+    tiff += QByteArray(7, '\0');  // the value's padding and the next IFD's offset, 0
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(body.size()) + 2;
+    const QByteArray segment = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
 QByteArray GbkCatalogue(const QStringList& names) {
     QByteArray bytes;
     for (const QString& name : names) {

@@ -16,6 +16,10 @@ QStringList FixtureNames();
 QByteArray JpegBytes(const QImage& picture);
 // A JPEG picture of one colour.
 QByteArray PlainJpeg(int width, int height, QColor colour = Qt::darkCyan);
+// The JPEG file with an Exif block (APP1) right after its start, as a
+// camera writes it, holding only the orientation tag (1 upright, 3 upside
+// down, 6 to be turned a quarter clockwise, 8 anticlockwise, 2/4/5/7 mirrored).
+QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation);
 // The names in GBK, each followed by CR LF.
 QByteArray GbkCatalogue(const QStringList& names);
 // The names in UTF-8 after the byte-order mark, each followed by CR LF.

@@ -21,8 +21,10 @@
 #include "pack/photo_fixture.h"
 #include "pack/tool_run.h"
 #include "platform/gbk_text.h"
+#include "platform/text_encoding.h"
 #include "platform/wave_header.h"
 #include "spoken_name.h"
+#include "support/gbk_locale.h"
 #include "support/wave_fixture.h"
 
 namespace {
@@ -247,18 +249,14 @@ QByteArray NoisyJpeg(int width, int height) {
 
 // A 200 x 100 photo, red on its left half, blue on its right, that the
 // camera marks as to be turned a quarter clockwise (Exif orientation 6).
+// (Qt's JPEG writer turns the pixels instead of writing the mark, so the mark
+// is put in by hand.)
 QByteArray TurnedPhoto() {
     QImage picture(200, 100, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setTransformation(QImageIOHandler::TransformationRotate90);
-    EXPECT_TRUE(writer.write(picture));
-    return bytes;
+    return WithExifOrientation(JpegBytes(picture), 6);
 }
 
 TEST_F(PackTool, ReadsPhotosAtTheSizeTheCardNeedsUprightAndRefusesOnesCutShort) {
@@ -406,12 +404,69 @@ TEST_F(PackTool, RefusesANameTooLongForItsCardSayingTheLimit) {
 
 }  // namespace
 
-TEST(SpokenNames, RunsOfLatinCapitalsAreSpelledLetterByLetter) {
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"CPU", "C P U"},     {"USB接口", "U S B 接口"}, {"主板", "主板"},
-        {"A盘", "A盘"},       {"Cpu", "Cpu"},           {"PC机和CD-ROM", "P C 机和 C D - R O M"},
+// What each voice is asked to say: Latin letters by the English voice (the
+// Mandarin one says P as 屁), capitals spelled, the rest in Mandarin.
+TEST(SpokenNames, LatinLettersGoToTheEnglishVoiceTheRestToMandarin) {
+    const std::vector<std::pair<QString, std::vector<SpeechRun>>> cases = {
+        {"CPU", {{LetterVoice, "C P U"}}},
+        {"CPU风扇", {{LetterVoice, "C P U"}, {MandarinVoice, "风扇"}}},
+        {"USB接口", {{LetterVoice, "U S B"}, {MandarinVoice, "接口"}}},
+        {"主板", {{MandarinVoice, "主板"}}},
+        {"A盘", {{LetterVoice, "A"}, {MandarinVoice, "盘"}}},
+        {"Cpu", {{LetterVoice, "Cpu"}}},
+        {"PC机和CD-ROM", {{LetterVoice, "P C"}, {MandarinVoice, "机和"}, {LetterVoice, "C D R O M"}}},
+        {"DDR4内存", {{LetterVoice, "D D R"}, {MandarinVoice, "4内存"}}},
+        {"ＣＰＵ 风扇", {{LetterVoice, "C P U"}, {MandarinVoice, "风扇"}}},  // full-width, as typed in Chinese
+        {"Windows 系统", {{LetterVoice, "Windows"}, {MandarinVoice, "系统"}}},
+        {"光驱（DVD）", {{MandarinVoice, "光驱"}, {LetterVoice, "D V D"}}},
+        {"-", {}},
     };
-    for (const auto& [name, spoken] : cases) EXPECT_EQ(SpokenText(name), spoken) << name.toStdString();
+    for (const auto& [name, runs] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const std::vector<SpeechRun> made = SpeechRuns(name);
+        ASSERT_EQ(made.size(), runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_STREQ(made[i].Voice, runs[i].Voice) << i;
+            EXPECT_EQ(made[i].Text, runs[i].Text) << i;
+        }
+    }
+}
+
+// What the real voices make of it: English letter names ("pee", not the
+// Mandarin "phi"), and the Mandarin after them.
+TEST(SpokenNames, TheVoicesSayLetterNamesAndThenTheMandarin) {
+    const QString cpu = SpokenPhonemes("CPU");
+    EXPECT_TRUE(cpu.startsWith("[en] ")) << cpu.toStdString();
+    EXPECT_TRUE(cpu.contains("pˈiː")) << cpu.toStdString();
+    EXPECT_FALSE(cpu.contains("ph")) << cpu.toStdString();
+    const QString withFan = SpokenPhonemes("CPU风扇");
+    EXPECT_TRUE(withFan.startsWith(cpu + " [cmn-latn-pinyin] ")) << withFan.toStdString();
+    EXPECT_EQ(withFan.mid(cpu.size() + 1), SpokenPhonemes("风扇")) << withFan.toStdString();
+}
+
+TEST(SpokenNames, AMixedNameIsOneRecordingOfBothVoices) {
+    struct Recording {
+        QString Name;
+        QByteArray Wave;
+        double Seconds = 0;
+    };
+    std::vector<Recording> recordings;
+    for (const QString name : {"CPU", "风扇", "CPU风扇"}) recordings.push_back({name, SpeakName(name)});
+    for (Recording& r : recordings) {
+        SCOPED_TRACE(r.Name.toStdString());
+        const std::optional<WaveFacts> facts = ReadWaveHeader(r.Wave.toStdString());
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->Channels, 1);
+        EXPECT_EQ(facts->BitsPerSample, 16);
+        EXPECT_EQ(facts->SampleRate, 22050);
+        EXPECT_EQ(qsizetype(facts->DataBytes) + 44, r.Wave.size());
+        EXPECT_GE(facts->Seconds, 0.4);
+        EXPECT_LE(facts->Seconds, 3.5);
+        EXPECT_GT(LoudestSample(r.Wave), 3000) << "silent";
+        r.Seconds = facts->Seconds;
+    }
+    // Both runs, one after the other, in one file.
+    EXPECT_NEAR(recordings[2].Seconds, recordings[0].Seconds + recordings[1].Seconds, 0.1);
 }
 
 TEST_F(PackTool, SpeaksEveryNameIntoAShortAudibleRecordingUnlessTold) {
@@ -479,4 +534,29 @@ TEST_F(PackTool, SpeakRefusesAFolderWithoutACatalogueAndChangesNothing) {
     EXPECT_TRUE(Contains(noCatalogue.Err, "image/0.txt")) << noCatalogue.Err;
     EXPECT_TRUE(QDir(PackFile("image")).isEmpty());
     EXPECT_EQ(RunTool({"speak", Dir.filePath("nowhere")}).Status, 2);
+}
+
+// Under the locale of a Chinese school machine, zh_CN.GBK, the tool prints
+// GBK, the same text it prints under UTF-8: its usage on standard output, a
+// check's findings and an error on standard error.
+TEST(PackToolTerminal, UnderAGbkLocaleEveryLineIsGbk) {
+    QTemporaryDir locales;
+    if (!gbk_locale::Compile(locales.path().toStdString()))
+        GTEST_SKIP() << "localedef could not compile zh_CN.GBK (package locales or its GBK charmap missing)";
+    const QMap<QString, QString> gbk = {{"LOCPATH", locales.path()}, {"LC_ALL", gbk_locale::Name}};
+    const QMap<QString, QString> utf8 = {{"LC_ALL", "C.UTF-8"}};
+    const FixturePack pack;
+    pack.Write("image/0.txt", GbkCatalogue({"主板", "CPU", "内存条", "硬盘", "主板"}));
+    const std::vector<QStringList> runs = {{"help"}, {"check", pack.Root()}, {"check", pack.PathOf("没有的文件夹")}};
+    for (const QStringList& arguments : runs) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ToolRun inUtf8 = RunTool(arguments, QString(), utf8);
+        const ToolRun inGbk = RunTool(arguments, QString(), gbk);
+        EXPECT_EQ(inGbk.Status, inUtf8.Status);
+        ASSERT_FALSE(inUtf8.Out.empty() && inUtf8.Err.empty());
+        for (const auto& [gbkText, utf8Text] : {std::pair{inGbk.Out, inUtf8.Out}, std::pair{inGbk.Err, inUtf8.Err}}) {
+            EXPECT_TRUE(utf8Text.empty() || gbkText != utf8Text) << "printed UTF-8 under GBK: " << gbkText;
+            EXPECT_EQ(ConvertExactly(gbkText, "UTF-8", "GBK"), utf8Text);
+        }
+    }
 }

@@ -2,16 +2,13 @@
 
 #include <espeak-ng/speak_lib.h>
 
-#include <QRegularExpression>
+#include <QStringList>
 #include <cstdint>
+#include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
-// Chosen by its name: asking for the language "zh" picks the voice "cmn",
-// which reads the pinyin as English words with the tone digits spoken.
-constexpr const char* MandarinVoice = "cmn-latn-pinyin";
 // espeak-ng's default of 50 flattens the four tones; at 100 a falling tone
 // falls about twice as far.
 constexpr int PitchRange = 100;
@@ -26,16 +23,18 @@ int SynthCallback(short* samples, int count, espeak_EVENT* events) {
 int Engine() {
     static const int sampleRate = [] {
         const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
-        if (rate <= 0) return rate;
-        espeak_SetSynthCallback(SynthCallback);
-        if (espeak_SetVoiceByName(MandarinVoice) != EE_OK) return -1;
-        if (espeak_SetParameter(espeakRANGE, PitchRange, 0) != EE_OK) return -1;
+        if (rate > 0) espeak_SetSynthCallback(SynthCallback);
         return rate;
     }();
-    if (sampleRate <= 0)
-        throw SpeechFailed("语音合成（libespeak-ng 的 " + std::string(MandarinVoice) +
-                           " 语音）启动不了：请安装 espeak-ng-data");
+    if (sampleRate <= 0) throw SpeechFailed("语音合成（libespeak-ng）启动不了：请安装 espeak-ng-data");
     return sampleRate;
+}
+
+// A voice's parameters go with it, so the pitch range is set after each change.
+void UseVoice(const char* voice) {
+    Engine();
+    if (espeak_SetVoiceByName(voice) != EE_OK || espeak_SetParameter(espeakRANGE, PitchRange, 0) != EE_OK)
+        throw SpeechFailed("语音合成（libespeak-ng）没有 " + std::string(voice) + " 语音：请安装 espeak-ng-data");
 }
 
 void PutLe(QByteArray& bytes, std::uint32_t value, int size) {
@@ -60,31 +59,79 @@ QByteArray WaveFile(const std::vector<short>& samples, int sampleRate) {
     return wave;
 }
 
+bool IsLatinLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+// A run of Latin letters as the English voice is given it.
+QString LetterRunText(const QString& letters) {
+    if (letters != letters.toUpper()) return letters;  // a word: "Windows"
+    QStringList spelled;
+    for (const QChar letter : letters) spelled << QString(letter);
+    return spelled.join(' ');
+}
+
+// What lies between two runs of letters, without the blanks and
+// punctuation at its edges; empty when nothing else is left.
+QString MandarinRunText(const QString& piece) {
+    qsizetype start = 0, end = piece.size();
+    while (start < end && !piece[start].isLetterOrNumber()) ++start;
+    while (end > start && !piece[end - 1].isLetterOrNumber()) --end;
+    return piece.mid(start, end - start);
+}
+
+void AddRun(std::vector<SpeechRun>& runs, const char* voice, const QString& text) {
+    if (text.isEmpty()) return;
+    if (!runs.empty() && std::strcmp(runs.back().Voice, voice) == 0) runs.back().Text += ' ' + text;
+    else runs.push_back({voice, text});
+}
+
 }  // namespace
 
-QString SpokenText(const QString& name) {
-    static const QRegularExpression capitals("[A-Z]{2,}");
-    QString text = name;
-    QRegularExpressionMatchIterator runs = capitals.globalMatch(name);
-    // From the last run back, so the earlier runs' places stay right.
-    std::vector<QRegularExpressionMatch> found;
-    while (runs.hasNext()) found.push_back(runs.next());
-    for (auto run = found.rbegin(); run != found.rend(); ++run) {
-        QStringList letters;
-        for (const QChar letter : run->captured()) letters << QString(letter);
-        text.replace(run->capturedStart(), run->capturedLength(), " " + letters.join(' ') + " ");
+bool SpeechRun::operator==(const SpeechRun& other) const {
+    return std::strcmp(Voice, other.Voice) == 0 && Text == other.Text;
+}
+
+std::vector<SpeechRun> SpeechRuns(const QString& name) {
+    // Full-width letters (ＣＰＵ, as a Chinese input method types them) are letters too.
+    const QString text = name.normalized(QString::NormalizationForm_KC);
+    std::vector<SpeechRun> runs;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const bool letters = IsLatinLetter(text[at]);
+        qsizetype end = at;
+        while (end < text.size() && IsLatinLetter(text[end]) == letters) ++end;
+        const QString piece = text.mid(at, end - at);
+        if (letters) AddRun(runs, LetterVoice, LetterRunText(piece));
+        else AddRun(runs, MandarinVoice, MandarinRunText(piece));
+        at = end;
     }
-    return text.simplified();
+    return runs;
+}
+
+QString SpokenPhonemes(const QString& name) {
+    QStringList said;
+    for (const SpeechRun& run : SpeechRuns(name)) {
+        UseVoice(run.Voice);
+        const QByteArray text = run.Text.toUtf8();
+        const void* position = text.constData();
+        said << "[" + QString(run.Voice) + "]";
+        while (position != nullptr)
+            if (const char* phonemes = espeak_TextToPhonemes(&position, espeakCHARS_UTF8, espeakPHONEMES_IPA))
+                said << QString::fromUtf8(phonemes).trimmed();
+    }
+    return said.join(' ');
 }
 
 QByteArray SpeakName(const QString& name) {
     const int sampleRate = Engine();
-    const QByteArray text = SpokenText(name).toUtf8();
     std::vector<short> samples;
-    const espeak_ERROR result = espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0,
-                                             espeakCHARS_UTF8, nullptr, &samples);
-    if (result != EE_OK || espeak_Synchronize() != EE_OK)
-        throw SpeechFailed("语音合成读不了名称“" + name.toStdString() + "”");
+    for (const SpeechRun& run : SpeechRuns(name)) {
+        UseVoice(run.Voice);
+        const QByteArray text = run.Text.toUtf8();
+        const espeak_ERROR result = espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0,
+                                                 espeakCHARS_UTF8, nullptr, &samples);
+        if (result != EE_OK || espeak_Synchronize() != EE_OK)
+            throw SpeechFailed("语音合成读不了名称“" + name.toStdString() + "”");
+    }
     if (samples.empty()) throw SpeechFailed("语音合成没有读出名称“" + name.toStdString() + "”");
     return WaveFile(samples, sampleRate);
 }

@@ -46,10 +46,11 @@ std::string LineText(int line) {
     return "第 " + std::to_string(line) + " 行";
 }
 
-void ReportRefusedCatalogue(FindingList& findings, const std::exception& error) {
+void ReportRefusedCatalogue(FindingList& findings, const std::exception& error, std::string_view bytes) {
     std::string what = "目录不能用";
     if (!PackFileExists(CataloguePath)) what = "没有这个文件";
     else if (error.what() == CannotOpenFileMessage(CataloguePath)) what = "读不出这个文件";
+    else if (Utf16MarkOf(bytes) != Utf16Mark::None) what = "编码是 UTF-16，不是 GBK 或 UTF-8";
     findings.Error(CatalogueFile, what + "：开始游戏时会弹出错误框" + QuotedErrorBox(error.what()));
 }
 
@@ -105,6 +106,8 @@ void CheckGbkLines(FindingList& findings, const std::vector<std::string>& lines)
 
 // Whether the names can be read at all.
 bool CheckEncoding(FindingList& findings, std::string_view bytes) {
+    // Refused by the game start, which says so and how to save it again.
+    if (Utf16MarkOf(bytes) != Utf16Mark::None) return false;
     const std::vector<std::string> lines = FileLines(bytes);
     if (StartsWithUtf8Mark(bytes)) {
         CheckUtf8Lines(findings, lines);
@@ -155,14 +158,15 @@ int NameWidthOnTable(const std::string& gbkName) {
 std::vector<std::string> CheckCatalogue(FindingList& findings) {
     WarnAboutCase(findings, CataloguePath);
     GameState game;
+    const std::optional<std::string> bytes = BytesToLookAt();
     try {
         LoadCatalogue(game);
     } catch (const std::exception& error) {
         // Whatever a game start raises, the error box shows.
-        ReportRefusedCatalogue(findings, error);
+        ReportRefusedCatalogue(findings, error, bytes.value_or(""));
     }
-    const std::optional<std::string> bytes = BytesToLookAt();
     if (!bytes) return game.Catalogue.ToVector();
+    if (Utf16MarkOf(*bytes) != Utf16Mark::None) return {};  // no names a game could deal
     std::vector<std::string> entries = CatalogueNamesOf(*bytes).ToVector();
     if (CheckEncoding(findings, *bytes)) CheckNames(findings, entries);
     return entries;

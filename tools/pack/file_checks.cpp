@@ -1,5 +1,6 @@
 #include "file_checks.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QSize>
@@ -26,10 +27,15 @@ const QSize NameCardSize(TableLayout::CardWidth, KindOf(GameMode::Game2).CardHei
 // hostile clip cannot keep the check busy for hours.
 constexpr long long MostClipPixelsDecoded = 400'000'000;
 
+// A camera writes its Exif block first after the start of the file; a file
+// that puts it further back is not read further for it.
+constexpr qint64 MostExifHeadBytes = 256 * 1024;
+
 struct PictureSpot {
     std::string Path;     // as the program names it
     QSize Place;          // the size it is drawn at, unstretched; empty when stretched
     std::string WhenShown;
+    bool ItemPhoto = false;  // image\N.jpg, which tesselka-pack make writes from a photo
 };
 
 std::string SizeText(QSize size) {
@@ -57,6 +63,31 @@ void CheckCardSize(FindingList& findings, const PictureSpot& spot, QSize actual)
                                                   "：" + effect);
 }
 
+// How the camera marked the picture to be turned (its Exif orientation),
+// read from the head of the file only, by Qt's JPEG reader.
+QImageIOHandler::Transformations CameraTurn(const std::string& path) {
+    QFile file(QString::fromStdString(HostPath(path)));
+    if (!file.open(QIODevice::ReadOnly)) return QImageIOHandler::TransformationNone;
+    QByteArray head = file.read(MostExifHeadBytes);
+    QBuffer buffer(&head);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, "jpeg").transformation();
+}
+
+// The program draws a picture as its pixels lie and ignores the mark.
+void WarnAboutCameraTurn(FindingList& findings, const PictureSpot& spot) {
+    const QImageIOHandler::Transformations turn = CameraTurn(spot.Path);
+    if (turn == QImageIOHandler::TransformationNone) return;
+    std::string shown = "镜像（翻转过来）";
+    if (turn & QImageIOHandler::TransformationRotate90) shown = "侧着";
+    else if (turn == QImageIOHandler::TransformationRotate180) shown = "倒着";
+    std::string fix = "请在图片软件里把它转正后另存为 JPEG";
+    if (spot.ItemPhoto)
+        fix += "，或者把原照片放进照片文件夹，用 tesselka-pack make 重新生成（make 会按这个标记自动把照片摆正）";
+    findings.Warning(PackFileName(spot.Path), "照片带有相机的方向标记（Exif），程序不按这个标记转，会" + shown +
+                                                  "显示：" + fix);
+}
+
 void CheckPicture(FindingList& findings, const PictureSpot& spot) {
     WarnAboutCase(findings, spot.Path);
     try {
@@ -67,6 +98,7 @@ void CheckPicture(FindingList& findings, const PictureSpot& spot) {
         const QImage picture = stretched ? LoadPicture(spot.Path, TableSize, PictureFit::Stretched)
                                          : LoadPicture(spot.Path, spot.Place, PictureFit::OwnSize);
         if (!stretched) CheckCardSize(findings, spot, picture.size());
+        WarnAboutCameraTurn(findings, spot);
     } catch (const std::exception& error) {
         findings.Error(PackFileName(spot.Path), PictureProblem(spot.Path, error) + "：" + spot.WhenShown +
                                                     "会弹出错误框" + QuotedErrorBox(error.what()));
@@ -114,7 +146,7 @@ std::string PagePath(int page) {
 void CheckItemPictures(FindingList& findings, int itemCount) {
     for (int item = 1; item <= itemCount; ++item) {
         const std::string number = std::to_string(item);
-        CheckPicture(findings, {"image\\" + number + ".jpg", CardSize, "发到第 " + number + " 项时"});
+        CheckPicture(findings, {"image\\" + number + ".jpg", CardSize, "发到第 " + number + " 项时", true});
         CheckPicture(findings, {"image\\a" + number + ".jpg", NameCardSize, "游戏２发到第 " + number + " 项时"});
     }
 }
@@ -176,7 +208,7 @@ std::string SpokenNameProblem(const std::string& path) {
     if (file.Result == FileBytes::Outcome::TooLarge)
         return "文件有 " + Decimal(double(file.Size) / (1024 * 1024)) + " MiB，超过 2 MiB";
     const std::optional<WaveFacts> facts = ReadWaveHeader(file.Bytes);
-    if (!facts) return "不是 PCM 格式的 WAV 声音，或已截断（请用录音软件另存为 WAV）";
+    if (!facts) return WaveHeaderProblem(file.Bytes);
     if (facts->Seconds > MostSpokenNameSeconds) return "声音长 " + Decimal(facts->Seconds) + " 秒，超过 10 秒";
     return {};
 }

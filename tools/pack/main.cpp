@@ -10,6 +10,7 @@
 #include "pack_check.h"
 #include "pack_make.h"
 #include "pack_speak.h"
+#include "platform/terminal_text.h"
 #include "progress_count.h"
 #include "results_command.h"
 #include "stop_request.h"
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(DropQtMessages);
     QGuiApplication application(argc, argv);
+    // Everything below prints UTF-8; a GBK terminal gets GBK.
+    const TerminalStream out(std::cout), err(std::cerr);
     const std::optional<Arguments> args = ParseArguments(application.arguments().mid(1));
     if (args && (args->Command == "--help" || args->Command == "-h" || args->Command == "help")) {
         std::cout << Usage;

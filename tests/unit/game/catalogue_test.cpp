@@ -162,6 +162,53 @@ TEST_F(CatalogueFileTest, FailedStartKeepsTheGameInProgress) {
     }
 }
 
+// The encodings Notepad's "另存为" offers, each holding the same six names.
+// UTF-16 cannot be dealt (read as GBK it ends at its first NUL byte), so it is
+// refused saying what it is and how to save it again; the others read alike.
+std::string Utf16Catalogue(bool bigEndian) {
+    const std::u16string text = u"主板\r\nCPU\r\n内存\r\n硬盘\r\nUSB\r\nA\r\n";
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = char(unit >> 8), low = char(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST_F(CatalogueFileTest, EachEncodingNotepadSavesIsReadOrNamedWithWhatToDo) {
+    const Entries six = {Motherboard, "CPU", Memory, HardDisk, "USB", "A"};
+    const std::vector<std::string> howToSave = {"另存为", "“UTF-8”", "“ANSI”（即 GBK）"};
+    const struct {
+        const char* Label;
+        std::string File;
+        Entries Read;                       // empty: refused
+        std::vector<std::string> MessageHas;
+    } cases[] = {
+        {"UTF-16 little-endian (Notepad's Unicode)", Utf16Catalogue(false), {},
+         {"image\\0.txt 是 UTF-16 编码的文本", "记事本里叫“Unicode”", "游戏读不了"}},
+        {"UTF-16 big-endian", Utf16Catalogue(true), {}, {"UTF-16", "“Unicode big endian”"}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF主板\r\nCPU\r\n内存\r\n硬盘\r\nUSB\r\nA\r\n", six, {}},
+        {"GBK (Notepad's ANSI)", Motherboard + "\r\nCPU\r\n" + Memory + "\r\n" + HardDisk + "\r\nUSB\r\nA\r\n", six, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteCatalogue(c.File);
+        if (!c.Read.empty()) {
+            EXPECT_EQ(ReadCatalogue().ToVector(), c.Read);
+            continue;
+        }
+        try {
+            ReadCatalogue();
+            ADD_FAILURE() << "no error";
+        } catch (const ProgramError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.find("只有"), std::string::npos) << message;
+            for (const std::string& part : c.MessageHas) EXPECT_NE(message.find(part), std::string::npos) << message;
+            for (const std::string& part : howToSave) EXPECT_NE(message.find(part), std::string::npos) << message;
+        }
+    }
+}
+
 // The limits hold exactly: five entries and 1 MiB are enough and allowed,
 // one entry fewer or one byte more are not.
 TEST_F(CatalogueFileTest, TheLimitsOfSizeHoldExactlyOnBothSides) {

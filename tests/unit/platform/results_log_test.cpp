@@ -119,10 +119,20 @@ TEST(ResultsCsv, AFileWithoutTheHeaderIsNoLog) {
     EXPECT_TRUE(ParseResults(Header.mid(3)).IsResultsLog);
 }
 
-TEST(ResultsCsv, FileNamesKeepLettersOfAnyScriptAndNothingElse) {
+TEST(ResultsCsv, FileNamesKeepLettersOfAnyScriptWithOneUnderscoreForEachGap) {
     const std::pair<QString, QString> cases[] = {
-        {"小明", "小明"},         {"Anna-Lena M.", "Anna_Lena_M_"}, {"../../etc/passwd", "______etc_passwd"},
-        {"a\\b:c*?<>|", "a_b_c_____"}, {"", "_"},                      {QString(40, u'字'), QString(32, u'字')},
+        {"小明", "小明"},
+        {" 小明 !!!!x", "小明_x"},
+        {"Anna-Lena M.", "Anna_Lena_M"},
+        {"Anna Lena", "Anna_Lena"},
+        {"AnnaLena", "AnnaLena"},
+        {"../../etc/passwd", "etc_passwd"},
+        {"a\\b:c*?<>|", "a_b_c"},
+        {"", "_"},
+        {"？？？", "_"},
+        {"李　四", "李_四"},  // an ideographic space
+        {QString(40, u'字'), QString(32, u'字')},
+        {"ab cd " + QString(40, u'字'), "ab_cd_" + QString(28, u'字')},
     };
     for (const auto& [name, safe] : cases) EXPECT_EQ(SafeFileNamePart(name), safe) << name.toStdString();
 }

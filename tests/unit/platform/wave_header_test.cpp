@@ -83,34 +83,73 @@ TEST(WaveHeader, TakesPlainRecordingsAtTheirLength) {
     }
 }
 
-TEST(WaveHeader, RefusesFilesThatAreNoPlainRecording) {
+// A header as a writer to a pipe leaves it, the lengths never filled in.
+std::string StreamedWave(std::uint32_t riffSize, std::uint32_t dataSize) {
+    std::string file = Riff(Chunk("fmt ", Format(1, 1, 22050, 16)) + Chunk("data", std::string(4000, '\0')));
+    std::string riff, data;
+    PutLe(riff, riffSize, 4);
+    PutLe(data, dataSize, 4);
+    return file.replace(4, 4, riff).replace(40, 4, data);
+}
+
+// Each refusal names what the file is and what to do about it; the same
+// reasons the check gives a teacher.
+TEST(WaveHeader, RefusesFilesThatAreNoPlainRecordingSayingWhyAndWhatToDo) {
     const std::string format = Chunk("fmt ", Format(1, 1, 22050, 16));
     const std::string data = Chunk("data", std::string(2000, '\0'));
     std::string claimsMore = Riff(format + data);
     claimsMore.replace(40, 4, "\xff\xff\xff\x7f"s);
     std::string manyChunks;
     for (int i = 0; i < 100; ++i) manyChunks += Chunk("junk", "");
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"empty", ""},
-        {"not RIFF", "RIFX" + Riff(format + data).substr(4)},
-        {"an AVI", "RIFF\x10\0\0\0AVI LIST"s},
-        {"no data", Riff(format)},
-        {"data before its format", Riff(data + format)},
-        {"two formats", Riff(format + format + data)},
-        {"empty data", Riff(format + Chunk("data", ""))},
-        {"data claiming 2 GiB", claimsMore},
-        {"cut inside the data", Riff(format + data).substr(0, 1000)},
-        {"cut inside the format", Riff(format + data).substr(0, 30)},
-        {"compressed (ADPCM)", Riff(Chunk("fmt ", Format(2, 1, 22050, 4, 256)) + data)},
-        {"float of 16 bits", Riff(Chunk("fmt ", Format(3, 1, 22050, 16)) + data)},
-        {"12-bit samples", Riff(Chunk("fmt ", Format(1, 1, 22050, 12, 2)) + data)},
-        {"three channels", Riff(Chunk("fmt ", Format(1, 3, 22050, 16)) + data)},
-        {"no channels", Riff(Chunk("fmt ", Format(1, 0, 22050, 16, 2)) + data)},
-        {"a rate of 1 Hz", Riff(Chunk("fmt ", Format(1, 1, 1, 16)) + data)},
-        {"block align that lies", Riff(Chunk("fmt ", Format(1, 1, 22050, 16, 7)) + data)},
-        {"a hundred chunks before the data", Riff(format + manyChunks + data)},
+    const std::string saveAsPcm = "另存为 16 位 PCM 的 WAV";
+    const struct {
+        const char* What;
+        std::string File;
+        std::vector<std::string> ProblemHas;
+    } cases[] = {
+        {"empty", "", {"不是 WAV", saveAsPcm}},
+        {"not RIFF", "RIFX" + Riff(format + data).substr(4), {"不是 WAV", saveAsPcm}},
+        {"an AVI", "RIFF\x10\0\0\0AVI LIST"s, {"不是 WAV"}},
+        {"an MP3 with its tag", "ID3\x04\0\0\0\0\0\0"s + std::string(100, '\xAA'), {"MP3", "不是 WAV", saveAsPcm}},
+        {"an Ogg file", "OggS\0\x02"s + std::string(100, '\0'), {"Ogg"}},
+        {"no data", Riff(format), {"不完整"}},
+        {"data before its format", Riff(data + format), {"文件头已损坏", saveAsPcm}},
+        {"two formats", Riff(format + format + data), {"文件头已损坏"}},
+        {"empty data", Riff(format + Chunk("data", "")), {"没有声音"}},
+        {"data claiming 2 GiB", claimsMore, {"不完整（已截断）"}},
+        {"cut inside the data", Riff(format + data).substr(0, 1000), {"不完整（已截断）", "重新复制"}},
+        {"cut inside the format", Riff(format + data).substr(0, 30), {"不完整"}},
+        {"compressed (MS ADPCM)", Riff(Chunk("fmt ", Format(2, 1, 22050, 4, 256)) + data), {"ADPCM", "PCM", saveAsPcm}},
+        {"IMA ADPCM", Riff(Chunk("fmt ", Format(0x11, 1, 22050, 4, 256)) + data), {"IMA ADPCM", saveAsPcm}},
+        {"a-law, as telephone recordings are", Riff(Chunk("fmt ", Format(6, 1, 8000, 8)) + data), {"A-law", saveAsPcm}},
+        {"μ-law", Riff(Chunk("fmt ", Format(7, 1, 8000, 8)) + data), {"μ-law", saveAsPcm}},
+        {"extensible a-law", Riff(Chunk("fmt ", Extensible(6, 1, 8000, 8)) + data), {"A-law"}},
+        {"MP3 inside a WAV", Riff(Chunk("fmt ", Format(0x55, 1, 22050, 0, 1)) + data), {"MP3", "压缩"}},
+        {"an unknown compression", Riff(Chunk("fmt ", Format(0x4242, 1, 22050, 16)) + data), {"格式编号 16962"}},
+        {"float of 16 bits", Riff(Chunk("fmt ", Format(3, 1, 22050, 16)) + data), {"16 位浮点"}},
+        {"float of 64 bits", Riff(Chunk("fmt ", Format(3, 1, 22050, 64)) + data), {"64 位浮点", saveAsPcm}},
+        {"12-bit samples", Riff(Chunk("fmt ", Format(1, 1, 22050, 12, 2)) + data), {"12 位", saveAsPcm}},
+        {"three channels", Riff(Chunk("fmt ", Format(1, 3, 22050, 16)) + data), {"3 个声道", saveAsPcm}},
+        {"no channels", Riff(Chunk("fmt ", Format(1, 0, 22050, 16, 2)) + data), {"0 个声道"}},
+        {"a rate of 1 Hz", Riff(Chunk("fmt ", Format(1, 1, 1, 16)) + data), {"采样率是 1 Hz", "22050 Hz"}},
+        {"block align that lies", Riff(Chunk("fmt ", Format(1, 1, 22050, 16, 7)) + data), {"文件头已损坏"}},
+        {"a hundred chunks before the data", Riff(format + manyChunks + data), {"文件头已损坏"}},
+        {"espeak-ng --stdout", StreamedWave(0x7FFFF024, 0x7FFFF000), {"没有写声音的长度", "espeak-ng -w", "--stdout"}},
+        {"lengths all ones, from a pipe", StreamedWave(0xFFFFFFFF, 0xFFFFFFFF), {"没有写声音的长度", saveAsPcm}},
+        {"data length left at 0", StreamedWave(0, 0), {"没有写声音的长度"}},
     };
-    for (const auto& [what, file] : cases) EXPECT_FALSE(ReadWaveHeader(file)) << what;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_FALSE(ReadWaveHeader(c.File));
+        const std::string problem = WaveHeaderProblem(c.File);
+        for (const std::string& part : c.ProblemHas) EXPECT_NE(problem.find(part), std::string::npos) << problem;
+    }
+}
+
+TEST(WaveHeader, APlayableRecordingHasNoProblem) {
+    const std::string tone = Riff(Chunk("fmt ", Format(1, 1, 22050, 16)) + Chunk("data", std::string(4000, '\0')));
+    ASSERT_TRUE(ReadWaveHeader(tone));
+    EXPECT_EQ(WaveHeaderProblem(tone), "");
 }
 
 }  // namespace

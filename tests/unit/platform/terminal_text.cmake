@@ -1,0 +1,4 @@
+tesselka_add_gtest(terminal_text_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/terminal_text_test.cpp
+  LIBS platform
+  QT)
