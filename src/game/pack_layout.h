@@ -3,8 +3,11 @@
 // program and tesselka-pack both take the names from here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace PackLayout {
 
@@ -39,5 +42,24 @@ inline constexpr const char* Music = "bg.mid";
 // program's own view.
 inline constexpr const char* HelpFile = "使用帮助.chm";
 inline constexpr const char* HelpPages = "使用帮助/index.html";
+inline constexpr const char* HelpPagesFolder = "使用帮助";
+
+// The files every pack holds besides its items and its help: the pages, the
+// backgrounds, the clips and the music.
+inline std::vector<std::string> CommonFiles() {
+    std::vector<std::string> files = {StartPage};
+    for (int topic = 1; topic <= TopicCount; ++topic) files.push_back(TopicPage(topic));
+    files.push_back(DefaultBackground);
+    for (int item = BackgroundCount; item >= 1; --item) files.push_back(Background(item));
+    files.insert(files.end(), {RightAnswerClip, WrongAnswerClip, Music});
+    return files;
+}
+
+// A name as a path inside the pack's folder, with "/" for the backslash.
+inline std::string InFolder(std::string_view name) {
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
 
 }  // namespace PackLayout

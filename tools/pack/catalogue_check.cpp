@@ -33,8 +33,10 @@ std::vector<std::string> FileLines(std::string_view bytes) {
 // The window's font, which the target label uses.
 QFont WindowFont() {
     QFont font;
-    font.setFamilies({"AR PL UMing CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"});
-    font.setPixelSize(14);
+    QStringList families;
+    for (const char* family : TableLayout::FontFamilies) families << QString::fromUtf8(family);
+    font.setFamilies(families);
+    font.setPixelSize(TableLayout::FontPixelSize);
     return font;
 }
 

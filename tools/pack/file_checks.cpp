@@ -11,6 +11,7 @@
 #include "media/music_piece.h"
 #include "platform/avi_reader.h"
 #include "game/game_kinds.h"
+#include "game/pack_layout.h"
 #include "game/table_layout.h"
 #include "platform/file_io.h"
 #include "platform/picture.h"
@@ -137,53 +138,52 @@ void CheckClip(FindingList& findings, const std::string& path, const std::string
     DecodeEveryFrame(findings, path, *clip);
 }
 
-std::string PagePath(int page) {
-    return "image\\b" + std::to_string(page) + ".jpg";
-}
+std::string PagePath(int page) { return page == 0 ? PackLayout::StartPage : PackLayout::TopicPage(page); }
 
 }  // namespace
 
 void CheckItemPictures(FindingList& findings, int itemCount) {
     for (int item = 1; item <= itemCount; ++item) {
         const std::string number = std::to_string(item);
-        CheckPicture(findings, {"image\\" + number + ".jpg", CardSize, "发到第 " + number + " 项时", true});
-        CheckPicture(findings, {"image\\a" + number + ".jpg", NameCardSize, "游戏２发到第 " + number + " 项时"});
+        CheckPicture(findings, {PackLayout::ItemPicture(item), CardSize, "发到第 " + number + " 项时", true});
+        CheckPicture(findings, {PackLayout::NameCard(item), NameCardSize, "游戏２发到第 " + number + " 项时"});
     }
 }
 
 void CheckPagesAndBackgrounds(FindingList& findings) {
     CheckPicture(findings, {PagePath(0), QSize(), "启动时"});
-    for (int page = 1; page <= 10; ++page) CheckPicture(findings, {PagePath(page), QSize(), "打开这一页硬件学习时"});
-    CheckPicture(findings, {"image\\bg.jpg", QSize(), "再点一下已选的背景时"});
-    for (const char* background : {"image\\bg3.jpg", "image\\bg2.jpg", "image\\bg1.jpg"})
-        CheckPicture(findings, {background, QSize(), "选择这个背景时"});
+    for (int page = 1; page <= PackLayout::TopicCount; ++page) CheckPicture(findings, {PagePath(page), QSize(), "打开这一页硬件学习时"});
+    CheckPicture(findings, {PackLayout::DefaultBackground, QSize(), "再点一下已选的背景时"});
+    for (int item = 1; item <= PackLayout::BackgroundCount; ++item)
+        CheckPicture(findings, {PackLayout::Background(item), QSize(), "选择这个背景时"});
 }
 
 void CheckClips(FindingList& findings) {
-    CheckClip(findings, "image\\tui.avi", "答对时");
-    CheckClip(findings, "image\\chu.avi", "答错时");
+    CheckClip(findings, PackLayout::RightAnswerClip, "答对时");
+    CheckClip(findings, PackLayout::WrongAnswerClip, "答错时");
 }
 
 void CheckMusic(FindingList& findings) {
     const std::string effect = "：启动时会弹出“音乐设备启用出错！”，也听不到背景音乐";
-    WarnAboutCase(findings, "bg.mid");
-    QFile music(QString::fromStdString(HostPath("bg.mid")));
-    if (!music.exists()) return findings.Error("bg.mid", "没有这个文件" + effect);
-    if (!music.open(QIODevice::ReadOnly)) return findings.Error("bg.mid", "读不出这个文件" + effect);
+    const std::string name = PackLayout::Music;
+    WarnAboutCase(findings, name);
+    QFile music(QString::fromStdString(HostPath(name)));
+    if (!music.exists()) return findings.Error(name, "没有这个文件" + effect);
+    if (!music.open(QIODevice::ReadOnly)) return findings.Error(name, "读不出这个文件" + effect);
     // The program reads no larger file, and checks every announced track.
-    if (music.size() > MaxMidiBytes) return findings.Error("bg.mid", "文件太大（超过 4 MiB）" + effect);
-    if (!LooksLikeMidi(music.readAll())) findings.Error("bg.mid", "不是 MIDI 文件，或已截断" + effect);
+    if (music.size() > MaxMidiBytes) return findings.Error(name, "文件太大（超过 4 MiB）" + effect);
+    if (!LooksLikeMidi(music.readAll())) findings.Error(name, "不是 MIDI 文件，或已截断" + effect);
 }
 
 void CheckHelpFile(FindingList& findings) {
-    const std::string name = "使用帮助.chm";
+    const std::string name = PackLayout::HelpFile;
     WarnAboutCase(findings, name);
     QFile help(QString::fromStdString(HostPath(name)));
     if (!help.exists()) {
         // Without the compiled file the program opens the same help as web pages.
-        WarnAboutCase(findings, "使用帮助/index.html");
-        if (!QFile::exists(QString::fromStdString(HostPath("使用帮助/index.html"))))
-            findings.Error(name, "没有这个文件，也没有网页版的 使用帮助/index.html：点“使用帮助”时会弹出错误框" +
+        WarnAboutCase(findings, PackLayout::HelpPages);
+        if (!QFile::exists(QString::fromStdString(HostPath(PackLayout::HelpPages))))
+            findings.Error(name, std::string("没有这个文件，也没有网页版的 ") + PackLayout::HelpPages + "：点“使用帮助”时会弹出错误框" +
                                      QuotedErrorBox(CannotOpenFileMessage(name)));
         return;
     }
@@ -193,7 +193,7 @@ void CheckHelpFile(FindingList& findings) {
 
 namespace {
 
-std::string SpokenNamePath(int item) { return "image\\s" + std::to_string(item) + ".wav"; }
+std::string SpokenNamePath(int item) { return PackLayout::SpokenName(item); }
 
 std::string Decimal(double value) {
     char text[32];

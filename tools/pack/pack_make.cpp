@@ -10,6 +10,7 @@
 
 #include "catalogue_file.h"
 #include "game/game_kinds.h"
+#include "game/pack_layout.h"
 #include "game/table_layout.h"
 #include "jpeg_file.h"
 #include "name_cards.h"
@@ -30,12 +31,13 @@ constexpr int PhotoReadSide = 2 * TableLayout::CardWidth;
 
 // The files every pack needs besides its items and its help, taken from the
 // sample pack when the new pack has none.
-const QStringList SharedFiles = {
-    "image/b0.jpg",  "image/b1.jpg",  "image/b2.jpg",  "image/b3.jpg",  "image/b4.jpg",  "image/b5.jpg",
-    "image/b6.jpg",  "image/b7.jpg",  "image/b8.jpg",  "image/b9.jpg",  "image/b10.jpg", "image/bg.jpg",
-    "image/bg1.jpg", "image/bg2.jpg", "image/bg3.jpg", "image/tui.avi", "image/chu.avi", "bg.mid"};
-const QString CompiledHelp = "使用帮助.chm";
-const QString HelpPages = "使用帮助";
+const QStringList SharedFiles = [] {
+    QStringList files;
+    for (const std::string& file : PackLayout::CommonFiles()) files << QString::fromStdString(PackLayout::InFolder(file));
+    return files;
+}();
+const QString CompiledHelp = QString::fromUtf8(PackLayout::HelpFile);
+const QString HelpPages = QString::fromUtf8(PackLayout::HelpPagesFolder);
 
 // The pack's own files inside image/: the catalogue, the item pictures and
 // the spoken names, made anew by every make (recordings of the old names
@@ -189,12 +191,14 @@ QStringList WritePack(const MakeRequest& request, const std::vector<ItemFiles>& 
     for (size_t i = 0; i < items.size(); ++i) {
         StopIfAsked();
         const QString number = QString::number(i + 1);
-        build.Write("image/" + number + ".jpg", items[i].Card);
-        build.Write("image/a" + number + ".jpg", items[i].NameCard);
-        if (!items[i].Spoken.isEmpty()) build.Write("image/s" + number + ".wav", items[i].Spoken);
+        const auto item = static_cast<std::int32_t>(i + 1);
+        build.Write(QString::fromStdString(PackLayout::InFolder(PackLayout::ItemPicture(item))), items[i].Card);
+        build.Write(QString::fromStdString(PackLayout::InFolder(PackLayout::NameCard(item))), items[i].NameCard);
+        if (!items[i].Spoken.isEmpty())
+            build.Write(QString::fromStdString(PackLayout::InFolder(PackLayout::SpokenName(item))), items[i].Spoken);
         names << items[i].Name;
     }
-    build.Write("image/0.txt", Bytes(CatalogueFile(names)));
+    build.Write(QString::fromStdString(PackLayout::InFolder(PackLayout::Catalogue)), Bytes(CatalogueFile(names)));
     for (const QString& file : copied) {
         StopIfAsked();
         build.Write(file, ReadSampleFile(QDir(request.SamplePack).filePath(file)));

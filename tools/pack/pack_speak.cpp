@@ -8,6 +8,7 @@
 
 #include "check_findings.h"
 #include "game/catalogue_reader.h"
+#include "game/pack_layout.h"
 #include "pack_build.h"
 #include "platform/file_io.h"
 #include "platform/gbk_text.h"
@@ -19,7 +20,7 @@ namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-std::string SpokenNamePath(int item) { return "image\\s" + std::to_string(item) + ".wav"; }
+std::string SpokenNamePath(int item) { return PackLayout::SpokenName(item); }
 
 struct SpeechPlan {
     QStringList Names;                 // the catalogue's names, UTF-8
