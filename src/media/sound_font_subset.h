@@ -1,5 +1,6 @@
 // The part of a General MIDI soundfont that one tune needs. The system font
-// is a few megabytes and a user's may be 150 MB, while a tune names a handful
+// is a few megabytes and a user's may be 150 MB (MuseScore's, compressed,
+// 86 MB that decode to 270 MB), while a tune names a handful
 // of its presets; the synth is given a font of those presets only, their
 // instruments and their samples, and sounds exactly as with the whole font.
 #pragma once
@@ -9,6 +10,8 @@
 
 #include <compare>
 #include <vector>
+
+#include "media/sound_font_file.h"
 
 // A preset the synth may select on a program change: the channel's bank and
 // the program, and whether it happened on the drum channel (whose bank the
@@ -25,16 +28,20 @@ struct PresetRequest {
 inline constexpr int DrumBank = 128;
 
 // The most preset data (the "pdta" list) read from a font.
-inline constexpr qint64 MostPresetDataBytes = 16 * 1024 * 1024;
+using sound_font_file::MostPresetDataBytes;
 
-// The most sample data a subset keeps.
+// The most sample data a subset keeps, and the most its compressed samples
+// may decode to (the synth decodes them as it loads the subset).
 inline constexpr qint64 MostKeptSampleBytes = 64 * 1024 * 1024;
 
-// A complete SoundFont 2 file holding only the presets the synth resolves the
+// A complete SoundFont file holding only the presets the synth resolves the
 // requests to (with its fallbacks for presets the font lacks), the
 // instruments they play and the samples those play, in their original order
 // and renumbered. The font is read by offset, only its preset data and the
-// kept samples. Empty, meaning "load the whole font", when the font is not a
-// SoundFont 2 file laid out as expected, breaks a bound, or has no preset for
-// a request, and when nothing is wanted.
+// kept samples. A SoundFont 3 font (Ogg Vorbis samples, as MuseScore's)
+// gives a SoundFont 3 subset, its samples' streams copied as they are, not
+// decoded. Empty, meaning "load the whole font", when the font is not a
+// SoundFont 2 or 3 file laid out as expected, mixes compressed and
+// uncompressed samples, breaks a bound, or has no preset for a request, and
+// when nothing is wanted.
 QByteArray SoundFontSubset(QIODevice& font, const std::vector<PresetRequest>& wanted);
