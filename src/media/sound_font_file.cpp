@@ -19,12 +19,13 @@ std::optional<QByteArray> FontFile::Read(qint64 at, qint64 length) const {
 namespace {
 
 // The list chunk of the given type at "at", lying whole before "end". Its
-// size must be even, as the chunks of a SoundFont are.
+// size may be odd with no pad byte after it, as FluidSynth reads it:
+// MuseScore's own compressed font has an odd sample list.
 std::optional<Place> ListAt(const FontFile& file, qint64 at, qint64 end, const char* type) {
     const std::optional<QByteArray> head = file.Read(at, 12);
     if (!head || !head->startsWith("LIST") || head->mid(8, 4) != type) return std::nullopt;
     const quint32 size = U32(*head, 4);
-    if (size < 4 || size % 2 != 0 || size > end - at - 8) return std::nullopt;
+    if (size < 4 || size > end - at - 8) return std::nullopt;
     return Place{at + 12, qint64(size) - 4};
 }
 

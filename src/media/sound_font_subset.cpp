@@ -179,20 +179,21 @@ std::optional<qint64> DecodedPoints(const FontFile& file, qint64 at, qint64 leng
     return std::nullopt;
 }
 
-// What the kept samples take in the synth once loaded: their points, or for
-// compressed samples the points they decode to. Within MostKeptSampleBytes.
-bool WithinSampleBound(const FontFile& file, const Place& chunk, const std::vector<KeptSample>& samples,
-                       const SampleForm& form) {
-    qint64 bytes = 0;
+// What the kept samples take: the bytes copied, within MostKeptSampleBytes,
+// and, of compressed samples, the points the synth decodes them to as it
+// loads the subset, within MostDecodedSampleBytes.
+bool WithinSampleBounds(const FontFile& file, const Place& chunk, const std::vector<KeptSample>& samples,
+                        const SampleForm& form) {
+    qint64 kept = 0, decoded = 0;
     for (const KeptSample& sample : samples) {
         const qint64 length = sample.Last - sample.First;
-        bytes += (length + form.Padding()) * form.Unit();
-        if (form.Compressed) {
-            const std::optional<qint64> points = DecodedPoints(file, chunk.At + sample.First, length);
-            if (!points || *points > MostKeptSampleBytes) return false;
-            bytes += *points * 2;
-        }
-        if (bytes > MostKeptSampleBytes) return false;
+        kept += (length + form.Padding()) * form.Unit();
+        if (kept > MostKeptSampleBytes) return false;
+        if (!form.Compressed) continue;
+        const std::optional<qint64> points = DecodedPoints(file, chunk.At + sample.First, length);
+        if (!points || *points > MostDecodedSampleBytes) return false;
+        decoded += *points * 2;
+        if (decoded > MostDecodedSampleBytes) return false;
     }
     return true;
 }
@@ -203,7 +204,7 @@ bool WithinSampleBound(const FontFile& file, const Place& chunk, const std::vect
 std::optional<std::pair<QByteArray, QByteArray>> SampleData(const FontFile& file, const Place& chunk,
                                                             std::vector<KeptSample> samples,
                                                             const std::map<int, int>& numbers, const SampleForm& form) {
-    if (!WithinSampleBound(file, chunk, samples, form)) return std::nullopt;
+    if (!WithinSampleBounds(file, chunk, samples, form)) return std::nullopt;
     QByteArray data, headers;
     for (KeptSample& sample : samples) {
         const qint64 unit = form.Unit();

@@ -30,9 +30,14 @@ inline constexpr int DrumBank = 128;
 // The most preset data (the "pdta" list) read from a font.
 using sound_font_file::MostPresetDataBytes;
 
-// The most sample data a subset keeps, and the most its compressed samples
-// may decode to (the synth decodes them as it loads the subset).
+// The most sample data a subset keeps.
 inline constexpr qint64 MostKeptSampleBytes = 64 * 1024 * 1024;
+
+// The most a subset's compressed samples may decode to: the synth decodes
+// them all as it loads the subset. MuseScore's font, 270 MB decoded whole,
+// gives the sample tune's four presets 55 MB of it (its pianos alone are
+// long multisamples); a piece beyond the bound gets the whole font.
+inline constexpr qint64 MostDecodedSampleBytes = 128 * 1024 * 1024;
 
 // A complete SoundFont file holding only the presets the synth resolves the
 // requests to (with its fallbacks for presets the font lacks), the

@@ -15,11 +15,14 @@
 #include "media/midi_presets.h"
 #include "media/sound_font_subset.h"
 #include "unit/media/midi_test_writer.h"
+#include "unit/media/ogg_vorbis_test_encoder.h"
 #include "unit/media/sound_font_test_writer.h"
 
 namespace {
 
 const char* const SystemFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// MuseScore's General MIDI font, Ogg Vorbis compressed (SoundFont 3).
+const char* const MuseScoreFont = "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3";
 constexpr int SampleRate = 44100;
 
 void AppendEvent(QByteArray& track, quint32 delta, std::initializer_list<int> bytes) {
@@ -130,6 +133,39 @@ TEST_F(SoundFontRender, SubsetOfTheFixtureFontSoundsBitIdenticalToTheWholeFont) 
     const QByteArray subset = SoundFontSubset(font, *wanted);
     ASSERT_FALSE(subset.isEmpty());
     ExpectSameSound(Written(Dir, "whole.sf2", whole), Written(Dir, "subset.sf2", subset), tune);
+}
+
+// A SoundFont 3 subset as FluidSynth 2.3 reads it: the kept Ogg Vorbis
+// streams decoded as it loads, each loop counted in its own sample's points.
+TEST_F(SoundFontRender, SubsetOfTheCompressedFixtureFontSoundsBitIdenticalToTheWholeFont) {
+    const QByteArray tune = Tune({48, 73}, 8);
+    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(tune);
+    ASSERT_TRUE(wanted.has_value());
+    sound_font_test::Font fixture = sound_font_test::SmallFont();
+    fixture.Compress = ogg_vorbis_test::Encode;
+    const QByteArray whole = sound_font_test::Build(fixture);
+    QBuffer font(const_cast<QByteArray*>(&whole));
+    ASSERT_TRUE(font.open(QIODevice::ReadOnly));
+    const QByteArray subset = SoundFontSubset(font, *wanted);
+    ASSERT_FALSE(subset.isEmpty());
+    ExpectSameSound(Written(Dir, "whole.sf3", whole), Written(Dir, "subset.sf3", subset), tune);
+}
+
+TEST_F(SoundFontRender, SubsetOfMuseScoresCompressedFontSoundsBitIdenticalToTheWholeFont) {
+    if (!QFile::exists(MuseScoreFont)) GTEST_SKIP() << MuseScoreFont << " is not installed (package musescore-general-soundfont-small)";
+    // Flute, strings and the drums: the pianos are long multisamples that
+    // would make the comparison slow.
+    const QByteArray tune = Tune({73, 48});
+    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(tune);
+    ASSERT_TRUE(wanted.has_value());
+    QFile whole(MuseScoreFont);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray subset = SoundFontSubset(whole, *wanted);
+    ASSERT_FALSE(subset.isEmpty());
+    std::cout << "MuseScore_General_Lite.sf3: " << whole.size() << " bytes whole, " << subset.size()
+              << " bytes for programs 73, 48 and the drum kit\n";
+    EXPECT_LT(subset.size() * 3, whole.size());
+    ExpectSameSound(MuseScoreFont, Written(Dir, "subset.sf3", subset), tune);
 }
 
 }  // namespace
