@@ -1,12 +1,15 @@
-// The soundfont subset on hostile fonts. The input's first byte tells how
-// many requests follow (up to 7), two bytes each: a bank (0xFF for the drum
-// bank, on the drum channel) and a program; the rest is the font.
+// The soundfont subset and the check made before the music opens, on hostile
+// fonts, SoundFont 2 and SoundFont 3 (Ogg Vorbis samples) alike. The input's
+// first byte tells how many requests follow (up to 7), two bytes each: a
+// bank (0xFF for the drum bank, on the drum channel) and a program; the rest
+// is the font.
 #include <QBuffer>
 #include <QtEndian>
 
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
+#include "media/sound_font_check.h"
 #include "media/sound_font_subset.h"
 
 namespace {
@@ -16,6 +19,13 @@ QByteArray SubsetOf(const QByteArray& font, const std::vector<PresetRequest>& wa
     buffer.setData(font);
     FUZZ_EXPECT(buffer.open(QIODevice::ReadOnly));
     return SoundFontSubset(buffer, wanted);
+}
+
+bool Loadable(const QByteArray& font) {
+    QBuffer buffer;
+    buffer.setData(font);
+    FUZZ_EXPECT(buffer.open(QIODevice::ReadOnly));
+    return SoundFontLoadable(buffer);
 }
 
 }  // namespace
@@ -30,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t fontAt = 1 + 2 * count;
     const QByteArray font(reinterpret_cast<const char*>(data + fontAt), qsizetype(size - fontAt));
+    const bool loadable = Loadable(font);
     const QByteArray subset = SubsetOf(font, wanted);
     if (subset.isEmpty()) return 0;
     // A whole RIFF file, and its own subset for the same requests: it holds
@@ -37,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_EXPECT(subset.startsWith("RIFF") && subset.mid(8, 4) == "sfbk");
     FUZZ_EXPECT(qFromLittleEndian<quint32>(subset.constData() + 4) + 8 == quint32(subset.size()));
     FUZZ_EXPECT(SubsetOf(subset, wanted) == subset);
+    // What the synth is given passes the check a user's font must pass, if
+    // the font it was cut from did.
+    FUZZ_EXPECT(!loadable || Loadable(subset));
     FUZZ_EXPECT(subset.size() <= font.size() + MostKeptSampleBytes);
     return 0;
 }
