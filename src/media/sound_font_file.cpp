@@ -131,14 +131,6 @@ bool Level::Consistent() const {
            IndicesIncrease(Bags, 2, Modulators);
 }
 
-std::set<int> Level::Named(const std::set<int>& kept) const {
-    std::set<int> named;
-    for (const int header : kept)
-        for (int g = FirstGenerator(header); g < FirstGenerator(header + 1); ++g)
-            if (Generators.Word(g, 0) == Link) named.insert(Generators.Word(g, 2));
-    return named;
-}
-
 Level Presets(const std::vector<Table>& t) { return {t[0], t[1], t[2], t[3], PresetBagAt, InstrumentGenerator}; }
 Level Instruments(const std::vector<Table>& t) { return {t[4], t[5], t[6], t[7], InstrumentBagAt, SampleGenerator}; }
 

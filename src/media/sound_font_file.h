@@ -98,8 +98,6 @@ struct Level {
     int FirstBag(int header) const { return Headers.Word(header, BagAt); }
     int FirstGenerator(int header) const { return Bags.Word(FirstBag(header), 0); }
     int FirstModulator(int header) const { return Bags.Word(FirstBag(header), 2); }
-    // What the kept headers' generators name at the next level down.
-    std::set<int> Named(const std::set<int>& kept) const;
 };
 
 Level Presets(const std::vector<Table>& tables);

@@ -1,5 +1,6 @@
 #include "media/sound_font_subset.h"
 #include "media/sound_font_file.h"
+#include "media/sound_font_zones.h"
 
 #include <QtEndian>
 
@@ -36,28 +37,30 @@ std::map<int, int> Renumbering(const std::set<int>& kept) {
     return numbers;
 }
 
-// The four tables of a level with only the kept headers, their zones,
-// modulators and generators, indices counted again, the link generator
-// naming the renumbered records below, each table ending in its terminal.
-std::vector<QByteArray> KeptLevel(const Level& level, const std::set<int>& kept, const std::map<int, int>& below) {
+// The four tables of a level with only the kept headers and of those only
+// the kept zones, with their modulators and generators, indices counted
+// again, the link generator naming the renumbered records below, each table
+// ending in its terminal.
+std::vector<QByteArray> KeptLevel(const Level& level, const std::map<int, std::vector<int>>& kept,
+                                  const std::map<int, int>& below) {
     QByteArray headers, bags, modulators, generators;
     auto bagCount = [&] { return quint16(bags.size() / BagSize); };
-    for (const int header : kept) {
+    for (const auto& [header, zones] : kept) {
         QByteArray record = level.Headers.Record(header);
         Set16(record, level.BagAt, bagCount());
         headers += record;
-        for (int b = level.FirstBag(header); b < level.FirstBag(header + 1); ++b) {
+        for (const int b : zones) {
             QByteArray bag = level.Bags.Record(b);
-            Set16(bag, 0, quint16(generators.size() / GeneratorSize + level.Bags.Word(b, 0) - level.FirstGenerator(header)));
-            Set16(bag, 2, quint16(modulators.size() / ModulatorSize + level.Bags.Word(b, 2) - level.FirstModulator(header)));
+            Set16(bag, 0, quint16(generators.size() / GeneratorSize));
+            Set16(bag, 2, quint16(modulators.size() / ModulatorSize));
             bags += bag;
-        }
-        for (int m = level.FirstModulator(header); m < level.FirstModulator(header + 1); ++m)
-            modulators += level.Modulators.Record(m);
-        for (int g = level.FirstGenerator(header); g < level.FirstGenerator(header + 1); ++g) {
-            QByteArray generator = level.Generators.Record(g);
-            if (level.Generators.Word(g, 0) == level.Link) Set16(generator, 2, quint16(below.at(level.Generators.Word(g, 2))));
-            generators += generator;
+            for (int m = level.Bags.Word(b, 2); m < level.Bags.Word(b + 1, 2); ++m) modulators += level.Modulators.Record(m);
+            for (int g = level.Bags.Word(b, 0); g < level.Bags.Word(b + 1, 0); ++g) {
+                QByteArray generator = level.Generators.Record(g);
+                if (level.Generators.Word(g, 0) == level.Link)
+                    Set16(generator, 2, quint16(below.at(level.Generators.Word(g, 2))));
+                generators += generator;
+            }
         }
     }
     QByteArray terminal = level.Headers.Record(level.Headers.Count() - 1);
@@ -221,16 +224,29 @@ std::optional<std::pair<QByteArray, QByteArray>> SampleData(const FontFile& file
     return std::make_pair(data, headers);
 }
 
-// The presets every request resolves to; empty when one resolves to none.
-std::set<int> PresetsKept(const Table& headers, const std::vector<PresetRequest>& wanted) {
+// The presets every request resolves to, each with the notes of the
+// requests resolved to it; empty when one resolves to none.
+std::map<int, NoteRange> PresetsKept(const Table& headers, const std::vector<PresetRequest>& wanted,
+                                     const NotesByPreset& notes) {
     const PresetIndex presets = PresetsByNumber(headers);
-    std::set<int> kept;
+    std::map<int, NoteRange> kept;
     for (const PresetRequest& request : wanted) {
         const std::vector<int>* found = Resolved(presets, request);
         if (!found) return {};
-        kept.insert(found->begin(), found->end());
+        const auto given = notes.find(request);
+        const NoteRange reaching = given == notes.end() ? NoteRange{} : given->second;
+        for (const int preset : *found) {
+            auto [at, added] = kept.try_emplace(preset, reaching);
+            if (!added) at->second |= reaching;
+        }
     }
     return kept;
+}
+
+std::set<int> Keys(const std::map<int, NoteRange>& named) {
+    std::set<int> keys;
+    for (const auto& entry : named) keys.insert(entry.first);
+    return keys;
 }
 
 // The file: the original information list, the kept sample data and the
@@ -247,16 +263,18 @@ QByteArray SoundFontFile(const QByteArray& infoList, const QByteArray& sampleDat
 bool AllBelow(const std::set<int>& indices, int count) { return indices.empty() || *indices.rbegin() < count; }
 
 QByteArray Subset(const FontFile& file, const FontLayout& layout, const SampleForm& form,
-                  const std::vector<PresetRequest>& wanted) {
+                  const std::vector<PresetRequest>& wanted, const NotesByPreset& notes) {
     const std::optional<std::vector<Table>> tables = Tables(layout.PresetData);
     if (!tables) return {};
     const Level presets = Presets(*tables), instruments = Instruments(*tables);
     const Table& sampleHeaders = (*tables)[8];
     if (!presets.Consistent() || !instruments.Consistent()) return {};
-    const std::set<int> keptPresets = PresetsKept(presets.Headers, wanted);
-    const std::set<int> keptInstruments = presets.Named(keptPresets);
+    const std::map<int, NoteRange> keptPresets = PresetsKept(presets.Headers, wanted, notes);
+    const LevelCut presetCut = CutLevel(presets, keptPresets);
+    const std::set<int> keptInstruments = Keys(presetCut.Below);
     if (keptPresets.empty() || !AllBelow(keptInstruments, instruments.Headers.Count() - 1)) return {};
-    const std::optional<std::set<int>> keptSamples = WithPartners(sampleHeaders, instruments.Named(keptInstruments));
+    const LevelCut instrumentCut = CutLevel(instruments, presetCut.Below);
+    const std::optional<std::set<int>> keptSamples = WithPartners(sampleHeaders, Keys(instrumentCut.Below));
     if (!keptSamples) return {};
     const std::optional<std::vector<KeptSample>> spans =
         SpansKept(sampleHeaders, *keptSamples, layout.Samples.Size / form.Unit(), form);
@@ -265,8 +283,8 @@ QByteArray Subset(const FontFile& file, const FontLayout& layout, const SampleFo
     const std::optional<std::pair<QByteArray, QByteArray>> samples =
         SampleData(file, layout.Samples, *spans, sampleNumbers, form);
     if (!samples) return {};
-    std::vector<QByteArray> out = KeptLevel(presets, keptPresets, Renumbering(keptInstruments));
-    const std::vector<QByteArray> instrumentTables = KeptLevel(instruments, keptInstruments, sampleNumbers);
+    std::vector<QByteArray> out = KeptLevel(presets, presetCut.Zones, Renumbering(keptInstruments));
+    const std::vector<QByteArray> instrumentTables = KeptLevel(instruments, instrumentCut.Zones, sampleNumbers);
     out.insert(out.end(), instrumentTables.begin(), instrumentTables.end());
     out.push_back(samples->second + sampleHeaders.Record(sampleHeaders.Count() - 1));
     return SoundFontFile(layout.InfoList, samples->first, out);
@@ -274,12 +292,12 @@ QByteArray Subset(const FontFile& file, const FontLayout& layout, const SampleFo
 
 }  // namespace
 
-QByteArray SoundFontSubset(QIODevice& font, const std::vector<PresetRequest>& wanted) {
+QByteArray SoundFontSubset(QIODevice& font, const std::vector<PresetRequest>& wanted, const NotesByPreset& notes) {
     const FontFile file(font);
     const std::optional<FontLayout> layout = Layout(file);
     // A 24-bit font's extra sample chunk is not carried over.
     if (!layout || !layout->OnlySamples) return {};
     const std::optional<int> version = MajorVersion(layout->InfoList);
     if (!version) return {};
-    return Subset(file, *layout, SampleForm{*version == 3}, wanted);
+    return Subset(file, *layout, SampleForm{*version == 3}, wanted, notes);
 }

@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <bitset>
 #include <compare>
+#include <map>
 #include <vector>
 
 #include "media/sound_font_file.h"
@@ -23,6 +25,25 @@ struct PresetRequest {
 
     auto operator<=>(const PresetRequest&) const = default;
 };
+
+// The keys and the velocities a piece's notes may reach a preset with: a
+// zone of the preset (or of an instrument it plays) that no such note falls
+// in never sounds, so its samples need not be kept. Every key and velocity
+// unless told otherwise.
+struct NoteRange {
+    std::bitset<128> Keys = std::bitset<128>().set();
+    std::bitset<128> Velocities = std::bitset<128>().set();
+
+    NoteRange& operator|=(const NoteRange& other) {
+        Keys |= other.Keys;
+        Velocities |= other.Velocities;
+        return *this;
+    }
+    bool operator==(const NoteRange&) const = default;
+};
+
+// The notes each request may sound; a request not named may sound any.
+using NotesByPreset = std::map<PresetRequest, NoteRange>;
 
 // The bank the synth's drum channel selects its presets from.
 inline constexpr int DrumBank = 128;
@@ -49,4 +70,10 @@ inline constexpr qint64 MostDecodedSampleBytes = 128 * 1024 * 1024;
 // SoundFont 2 or 3 file laid out as expected, mixes compressed and
 // uncompressed samples, breaks a bound, or has no preset for a request, and
 // when nothing is wanted.
-QByteArray SoundFontSubset(QIODevice& font, const std::vector<PresetRequest>& wanted);
+//
+// Given the notes of each request, a preset's zones (and an instrument's)
+// that none of them falls in are left out too, with their samples: a piece
+// playing a few keys of a piano keeps a few of its multisamples. A zone is
+// kept when one of the keys lies in its key range and one of the velocities
+// in its velocity range (ranges read as FluidSynth 2.3 reads them).
+QByteArray SoundFontSubset(QIODevice& font, const std::vector<PresetRequest>& wanted, const NotesByPreset& notes = {});

@@ -461,8 +461,8 @@ TEST(SoundFontSubset, RefusesASoundFont3FontItCannotCutSafely) {
              f.Alter = [](const std::string& id, QByteArray& d) { if (id == "shdr") Set32(d, 24, 10000000); };
          }, {}},
         {"a stream that is not Ogg", {}, [](QByteArray& f) { f.replace(f.indexOf("OggS"), 4, "Ogg!"); }},
-        {"a stream decoding to more than 64 MiB", {}, [](QByteArray& f) {
-             qToLittleEndian<qint64>(MostKeptSampleBytes / 2 + 1, f.data() + LastPageOfFirstStream(f) + 6);
+        {"a stream decoding to more than 128 MiB", {}, [](QByteArray& f) {
+             qToLittleEndian<qint64>(MostDecodedSampleBytes / 2 + 1, f.data() + LastPageOfFirstStream(f) + 6);
          }},
         {"a stream decoding to a negative length", {}, [](QByteArray& f) {
              qToLittleEndian<qint64>(-5, f.data() + LastPageOfFirstStream(f) + 6);
