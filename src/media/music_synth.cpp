@@ -101,14 +101,17 @@ void QuietenLeftOutPresets() {
     (void)quietened;
 }
 
-// The piece's presets out of the one font it plays with; empty (the whole
-// font) when the piece or the font holds anything the cut cannot be sure of.
+// The piece's presets out of the one font it plays with, only their zones
+// its notes reach; empty (the whole font) when the piece or the font holds
+// anything the cut cannot be sure of.
 QByteArray SubsetFor(const QByteArray& playerForm, const std::string& fontPath) {
-    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(playerForm);
-    if (!wanted) return {};
+    const std::optional<NotesByPreset> named = PresetNotesNamedByMidi(playerForm);
+    if (!named) return {};
+    std::vector<PresetRequest> wanted;
+    for (const auto& entry : *named) wanted.push_back(entry.first);
     QFile font(QString::fromStdString(fontPath));
     if (!font.open(QIODevice::ReadOnly)) return {};
-    return SoundFontSubset(font, *wanted);
+    return SoundFontSubset(font, wanted, *named);
 }
 
 }  // namespace

@@ -81,6 +81,17 @@ QString Written(const QTemporaryDir& dir, const char* name, const QByteArray& by
     return path;
 }
 
+// The subset of a font for a tune: of the presets its program changes
+// name, and of only their zones its notes reach.
+std::pair<QByteArray, QByteArray> Subsets(QIODevice& font, const QByteArray& tune) {
+    const std::optional<NotesByPreset> notes = PresetNotesNamedByMidi(tune);
+    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(tune);
+    EXPECT_TRUE(notes && wanted);
+    if (!notes || !wanted) return {};
+    const QByteArray presets = SoundFontSubset(font, *wanted);
+    return {presets, SoundFontSubset(font, *wanted, *notes)};
+}
+
 // The tune played with each font, six seconds of it: loud enough to be heard
 // with the whole font, and every sample point the same with the subset.
 void ExpectSameSound(const QString& whole, const QString& subset, const QByteArray& tune) {
@@ -119,6 +130,12 @@ TEST_F(SoundFontRender, SubsetOfTheSystemFontSoundsBitIdenticalToTheWholeFont) {
               << " bytes for programs 73, 0, 48, 32 and the drum kit\n";
     EXPECT_LT(subset.size() * 3, whole.size());
     ExpectSameSound(SystemFont, Written(Dir, "subset.sf2", subset), tune);
+
+    const QByteArray reached = Subsets(whole, tune).second;
+    ASSERT_FALSE(reached.isEmpty());
+    std::cout << "  " << reached.size() << " bytes for the zones its notes reach\n";
+    EXPECT_LT(reached.size(), subset.size());
+    ExpectSameSound(SystemFont, Written(Dir, "reached.sf2", reached), tune);
 }
 
 // The fixture font's loops that stray out of their samples (one into the
@@ -153,19 +170,23 @@ TEST_F(SoundFontRender, SubsetOfTheCompressedFixtureFontSoundsBitIdenticalToTheW
 
 TEST_F(SoundFontRender, SubsetOfMuseScoresCompressedFontSoundsBitIdenticalToTheWholeFont) {
     if (!QFile::exists(MuseScoreFont)) GTEST_SKIP() << MuseScoreFont << " is not installed (package musescore-general-soundfont-small)";
-    // Flute, strings and the drums: the pianos are long multisamples that
-    // would make the comparison slow.
-    const QByteArray tune = Tune({73, 48});
-    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(tune);
-    ASSERT_TRUE(wanted.has_value());
     QFile whole(MuseScoreFont);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    const QByteArray subset = SoundFontSubset(whole, *wanted);
-    ASSERT_FALSE(subset.isEmpty());
-    std::cout << "MuseScore_General_Lite.sf3: " << whole.size() << " bytes whole, " << subset.size()
+    // Flute, strings and the drums: cut to the presets, the pianos' long
+    // multisamples would make the comparison slow.
+    const QByteArray presets = Subsets(whole, Tune({73, 48})).first;
+    ASSERT_FALSE(presets.isEmpty());
+    std::cout << "MuseScore_General_Lite.sf3: " << whole.size() << " bytes whole, " << presets.size()
               << " bytes for programs 73, 48 and the drum kit\n";
-    EXPECT_LT(subset.size() * 3, whole.size());
-    ExpectSameSound(MuseScoreFont, Written(Dir, "subset.sf3", subset), tune);
+    EXPECT_LT(presets.size() * 3, whole.size());
+    ExpectSameSound(MuseScoreFont, Written(Dir, "presets.sf3", presets), Tune({73, 48}));
+    // With the piano too, cut to the zones the notes reach.
+    const QByteArray tune = Tune({73, 0, 48, 32});
+    const QByteArray reached = Subsets(whole, tune).second;
+    ASSERT_FALSE(reached.isEmpty());
+    std::cout << "  " << reached.size() << " bytes for programs 73, 0, 48, 32 and the drum kit, the zones their notes reach\n";
+    EXPECT_LT(reached.size() * 3, whole.size());
+    ExpectSameSound(MuseScoreFont, Written(Dir, "reached.sf3", reached), tune);
 }
 
 }  // namespace
