@@ -227,6 +227,9 @@ Seeds SoundFontSeeds() {
         {"strings-stereo-pair-compressed.sf3", strings + compressed},
         {"drum-kits-compressed.sf3", kits + compressed},
         {"cut-in-a-stream.sf3", flute + compressed.substr(0, compressed.size() / 2)},
+        // The same requests with the keys and velocities of their notes.
+        {"strings-low-keys-soft.sf2", "\x82\x00\x30\x08\x30\x00\x3B\x00\x3F"s + font},
+        {"drum-kits-one-key-compressed.sf3", "\x83\xFF\x00\xFF\x08\xFF\x10\x24\x24\x40\x7F"s + compressed},
     };
 }
 

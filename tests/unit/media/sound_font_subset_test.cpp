@@ -492,4 +492,66 @@ TEST(SoundFontSubset, ReadsOnlyThePresetDataAndTheKeptStreamsOfASoundFont3Font) 
     EXPECT_LT(font.BytesRead, 2 * stream + 4096) << "of a font of " << font.size() << " bytes";
 }
 
+// The fixture with a split keyboard: preset "Split" (program 1) plays the
+// instrument "split" over keys 0-71 and, by a second zone, "flute" over
+// keys 72-127 at velocities 0-63; "split" plays "sine" below key 60 and
+// "saw" from key 60 at velocities 64-127. A key range that is not a zone's
+// first generator is not one (FluidSynth discards it): "click" keeps a zone
+// whose range comes after its pan.
+sft::Font SplitFont() {
+    sft::Font font = sft::SmallFont();
+    font.Instruments.push_back({"split",
+                                {{{{sft::KeyRange, 0x3B00}, {sft::SampleGenerator, 0}}, 21},
+                                 {{{sft::KeyRange, 0x7F3C}, {44, 0x7F40}, {sft::SampleGenerator, 1}}, 22},
+                                 {{{sft::Pan, 5}, {sft::KeyRange, 0x0A00}, {sft::SampleGenerator, 5}}, 23}}});
+    font.Presets.push_back({"Split", 1, 0,
+                            {{{{sft::CoarseTune, 1}}, 24},
+                             {{{sft::KeyRange, 0x4700}, {sft::InstrumentGenerator, 4}}, 25},
+                             {{{sft::KeyRange, 0x7F48}, {44, 0x3F00}, {sft::InstrumentGenerator, 0}}, 26}}});
+    return font;
+}
+
+std::bitset<128> Set(std::initializer_list<int> members) {
+    std::bitset<128> set;
+    for (const int m : members) set.set(std::size_t(m));
+    return set;
+}
+
+TEST(SoundFontSubset, KeepsOnlyTheZonesThePiecesNotesReach) {
+    struct Case {
+        const char* Name;
+        NoteRange Notes;
+        std::vector<std::string> Samples;  // kept, by name, in font order
+        std::size_t PresetZones;           // the global zone counted
+    };
+    const Case cases[] = {
+        {"every note", NoteRange{}, {"sine", "saw", "click"}, 3},
+        {"a low key", {Set({40}), Set({100})}, {"sine", "click"}, 2},
+        {"a middle key, loud", {Set({64}), Set({100})}, {"saw", "click"}, 2},
+        {"a middle key, soft: no instrument zone of it", {Set({64}), Set({30})}, {"click"}, 2},
+        {"a high key, soft", {Set({90}), Set({30})}, {"sine"}, 2},
+        {"a high key, loud: no preset zone of it", {Set({90}), Set({100})}, {}, 1},
+        {"low and high keys, soft and loud", {Set({40, 90}), Set({30, 100})}, {"sine", "click"}, 3},
+    };
+    const sft::Font fixture = SplitFont();
+    const QByteArray whole = sft::Build(fixture);
+    const PresetRequest split{0, 1, false};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QBuffer buffer;
+        buffer.setData(whole);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const QByteArray subset = SoundFontSubset(buffer, {split}, {{split, c.Notes}});
+        ASSERT_FALSE(subset.isEmpty());
+        const ReadFont font = Read(subset);
+        std::vector<std::string> samples;
+        const QByteArray& shdr = font.Tables.at("shdr");
+        for (int s = 0; s + 1 < shdr.size() / 46; ++s) samples.push_back(Name(shdr.mid(s * 46, 46)));
+        EXPECT_EQ(samples, c.Samples);
+        EXPECT_EQ(std::size_t(font.Tables.at("pbag").size() / 4 - 1), c.PresetZones);
+        // The global zone always first, as it was.
+        EXPECT_EQ(U16(font.Tables.at("pgen"), 0), sft::CoarseTune);
+    }
+}
+
 }  // namespace
