@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
