@@ -1,7 +1,5 @@
 #include "media/sound_font_zones.h"
 
-#include <optional>
-
 using namespace sound_font_file;
 
 namespace {
@@ -35,11 +33,14 @@ ZoneRange RangeOf(const Level& level, int bag) {
     return range;
 }
 
-// The record of the level below a zone names: its link generator's amount.
-std::optional<int> Named(const Level& level, int bag) {
+// The records of the level below a zone names: its link generators'
+// amounts. FluidSynth plays the first and discards what follows it, but a
+// kept zone is copied whole, so every record it names is kept.
+std::vector<int> Named(const Level& level, int bag) {
+    std::vector<int> named;
     for (int g = level.Bags.Word(bag, 0); g < level.Bags.Word(bag + 1, 0); ++g)
-        if (level.Generators.Word(g, 0) == level.Link) return level.Generators.Word(g, 2);
-    return std::nullopt;
+        if (level.Generators.Word(g, 0) == level.Link) named.push_back(level.Generators.Word(g, 2));
+    return named;
 }
 
 bool EveryNote(const NoteRange& notes) { return notes == NoteRange{}; }
@@ -51,18 +52,19 @@ LevelCut CutLevel(const Level& level, const std::map<int, NoteRange>& kept) {
     for (const auto& [header, notes] : kept) {
         std::vector<int>& zones = cut.Zones[header];
         for (int bag = level.FirstBag(header); bag < level.FirstBag(header + 1); ++bag) {
-            const std::optional<int> below = Named(level, bag);
+            const std::vector<int> below = Named(level, bag);
             const ZoneRange range = RangeOf(level, bag);
             const NoteRange reaching{notes.Keys & range.Keys, notes.Velocities & range.Velocities};
             const bool reached = reaching.Keys.any() && reaching.Velocities.any();
-            const bool global = !below && bag == level.FirstBag(header);
-            if (!EveryNote(notes) && !global && !(below && reached)) continue;
+            const bool global = below.empty() && bag == level.FirstBag(header);
+            if (!EveryNote(notes) && !global && !(!below.empty() && reached)) continue;
             zones.push_back(bag);
-            if (!below) continue;
             // A zone kept whole passes on every note, as before any cut.
             const NoteRange passed = EveryNote(notes) ? NoteRange{} : reaching;
-            auto [at, added] = cut.Below.try_emplace(*below, passed);
-            if (!added) at->second |= passed;
+            for (const int record : below) {
+                auto [at, added] = cut.Below.try_emplace(record, passed);
+                if (!added) at->second |= passed;
+            }
         }
     }
     return cut;
