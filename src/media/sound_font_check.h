@@ -13,9 +13,10 @@
 
 // The RIFF chunk spans the file exactly; the information, sample and preset
 // lists are where FluidSynth 2.3 looks for them and as it reads them; the
-// preset data's nine tables are whole and their indices run forward within
-// their tables. A font whose preset data is larger than the bound the
-// subset reads (16 MiB) is refused too: no General MIDI font comes near it.
+// preset data's nine tables are whole, their indices run forward within
+// their tables, and each table holds the records they count. A font whose
+// preset data is larger than the bound the subset reads (16 MiB) is refused
+// too: no General MIDI font comes near it.
 bool SoundFontLoadable(QIODevice& font);
 
 // The same for a file on disk; false when it cannot be opened.

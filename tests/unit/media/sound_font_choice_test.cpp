@@ -137,6 +137,10 @@ TEST_F(SoundFontChoiceTest, AFontIsTakenExactlyWhenFluidSynthCanLoadIt) {
     unordered.Alter = [](const std::string& id, QByteArray& data) {
         if (id == "phdr") qToLittleEndian<quint16>(1, data.data() + 2 * 38 + 24);  // preset 2's zones before preset 1's
     };
+    sft::Font extraGenerators = sft::SmallFont();
+    extraGenerators.Alter = [](const std::string& id, QByteArray& data) {
+        if (id == "igen") data += QByteArray(8, '\0');  // two records no zone counts
+    };
     QByteArray oldVersion = sft::Build(sft::SmallFont());
     qToLittleEndian<quint16>(1, oldVersion.data() + oldVersion.indexOf("ifil") + 8);
     struct Case {
@@ -156,6 +160,7 @@ TEST_F(SoundFontChoiceTest, AFontIsTakenExactlyWhenFluidSynthCanLoadIt) {
         {"a RIFF file of another kind", QByteArray("RIFF\x04\x00\x00\x00WAVE", 12), false},
         {"its preset zones out of order", sft::Build(unordered), false},
         {"SoundFont version 1", oldVersion, false},
+        {"generators no zone counts", sft::Build(extraGenerators), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
