@@ -17,6 +17,9 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox
   # other people's writers of clips and music, for the tests' fixtures
   ffmpeg python3-mido
+  # the Ogg Vorbis encoder of the SoundFont 3 fixtures (the library FluidSynth decodes them with),
+  # and MuseScore's compressed General MIDI font, whose subset a render test plays
+  libsndfile1-dev musescore-general-soundfont-small
   desktop-file-utils appstream dpkg-dev file scdoc lintian
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   # gdbus, for the smoke tests to set the accessibility bus's status as a screen reader does

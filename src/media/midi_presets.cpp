@@ -35,6 +35,7 @@ struct Moment {
 struct ChannelUse {
     std::bitset<128> Banks = 1;  // bank 0 until a bank select
     std::bitset<128> Programs;
+    std::bitset<128> Keys, Velocities;  // of the channel's notes, whatever preset plays them
     std::vector<Moment> FirstNotes, FirstPrograms;  // one of each for a track at the most
 
     bool Sounds() const { return !FirstNotes.empty(); }
@@ -109,7 +110,11 @@ private:
             use.Programs.set(first);
             Remember(use.FirstPrograms);
         }
-        if (kind == 0x90 && second != 0) Remember(use.FirstNotes);
+        if (kind == 0x90 && second != 0) {
+            Remember(use.FirstNotes);
+            use.Keys.set(first);
+            use.Velocities.set(second);
+        }
         if (kind == 0xB0 && first == BankSelect) {
             // The drum channel ignores it under "gs", but some other styles
             // turn a channel into a drum channel by it.
@@ -179,26 +184,33 @@ std::optional<std::vector<QByteArray>> Tracks(const QByteArray& smf) {
 }
 
 // For each channel that sounds: its first preset where a note may be played
-// on it, and every program in every bank it uses.
-std::vector<PresetRequest> Requests(const ChannelUse (&channels)[Channels]) {
-    std::set<PresetRequest> requests;
+// on it, and every program in every bank it uses, each with every key and
+// velocity of the channel's notes.
+NotesByPreset Requests(const ChannelUse (&channels)[Channels]) {
+    NotesByPreset requests;
     for (int channel = 0; channel < Channels; ++channel) {
+        const ChannelUse& use = channels[channel];
         const bool drums = channel == DrumChannel;
-        if (!channels[channel].Sounds()) continue;
-        if (channels[channel].FirstPresetHeard()) requests.insert({drums ? DrumBank : 0, 0, drums});
+        if (!use.Sounds()) continue;
+        const NoteRange notes{use.Keys, use.Velocities};
+        auto request = [&](const PresetRequest& preset) {
+            auto [at, added] = requests.try_emplace(preset, notes);
+            if (!added) at->second |= notes;
+        };
+        if (use.FirstPresetHeard()) request({drums ? DrumBank : 0, 0, drums});
         for (int program = 0; program < 128; ++program) {
-            if (!channels[channel].Programs.test(std::size_t(program))) continue;
-            if (drums) requests.insert({DrumBank, program, true});
+            if (!use.Programs.test(std::size_t(program))) continue;
+            if (drums) request({DrumBank, program, true});
             for (int bank = 0; bank < 128 && !drums; ++bank)
-                if (channels[channel].Banks.test(std::size_t(bank))) requests.insert({bank, program, false});
+                if (use.Banks.test(std::size_t(bank))) request({bank, program, false});
         }
     }
-    return {requests.begin(), requests.end()};
+    return requests;
 }
 
 }  // namespace
 
-std::optional<std::vector<PresetRequest>> PresetsNamedByMidi(const QByteArray& playerForm) {
+std::optional<NotesByPreset> PresetNotesNamedByMidi(const QByteArray& playerForm) {
     const std::optional<std::vector<QByteArray>> tracks = Tracks(playerForm);
     if (!tracks) return std::nullopt;
     ChannelUse channels[Channels];
@@ -210,4 +222,12 @@ std::optional<std::vector<PresetRequest>> PresetsNamedByMidi(const QByteArray& p
         if (scan == Scan::Unknown) return std::nullopt;
     }
     return Requests(channels);
+}
+
+std::optional<std::vector<PresetRequest>> PresetsNamedByMidi(const QByteArray& playerForm) {
+    const std::optional<NotesByPreset> named = PresetNotesNamedByMidi(playerForm);
+    if (!named) return std::nullopt;
+    std::vector<PresetRequest> presets;
+    for (const auto& entry : *named) presets.push_back(entry.first);
+    return presets;
 }

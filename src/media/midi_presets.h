@@ -22,3 +22,8 @@
 // channel, a port other than the first, or bytes that are not MIDI. A track
 // cut short is read up to the cut.
 std::optional<std::vector<PresetRequest>> PresetsNamedByMidi(const QByteArray& playerForm);
+
+// The same presets, each with the keys and velocities of every note played
+// on a channel that can select it (any of that channel's notes may come
+// while the preset is selected, as the player's tracks interleave).
+std::optional<NotesByPreset> PresetNotesNamedByMidi(const QByteArray& playerForm);

@@ -1,6 +1,7 @@
 #include "media/music_synth.h"
 #include "media/midi_presets.h"
 #include "media/piece_voices.h"
+#include "media/sound_font_check.h"
 #include "media/sound_font_subset.h"
 
 #include <QFile>
@@ -100,19 +101,17 @@ void QuietenLeftOutPresets() {
     (void)quietened;
 }
 
-bool Readable(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly);
-}
-
-// The piece's presets out of the one font it plays with; empty (the whole
-// font) when the piece or the font holds anything the cut cannot be sure of.
+// The piece's presets out of the one font it plays with, only their zones
+// its notes reach; empty (the whole font) when the piece or the font holds
+// anything the cut cannot be sure of.
 QByteArray SubsetFor(const QByteArray& playerForm, const std::string& fontPath) {
-    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(playerForm);
-    if (!wanted) return {};
+    const std::optional<NotesByPreset> named = PresetNotesNamedByMidi(playerForm);
+    if (!named) return {};
+    std::vector<PresetRequest> wanted;
+    for (const auto& entry : *named) wanted.push_back(entry.first);
     QFile font(QString::fromStdString(fontPath));
     if (!font.open(QIODevice::ReadOnly)) return {};
-    return SoundFontSubset(font, *wanted);
+    return SoundFontSubset(font, wanted, *named);
 }
 
 }  // namespace
@@ -121,14 +120,14 @@ std::vector<std::string> SoundFontsToLoad() {
     const char* named = std::getenv("SDL_SOUNDFONTS");
     std::vector<std::string> fonts;
     if (named == nullptr || *named == '\0') {
-        if (Readable(GeneralMidiSoundFont)) fonts.emplace_back(GeneralMidiSoundFont);
+        if (SoundFontFileLoadable(GeneralMidiSoundFont)) fonts.emplace_back(GeneralMidiSoundFont);
         return fonts;
     }
     std::string_view rest(named);
     while (!rest.empty()) {
         const size_t end = std::min(rest.find_first_of(":;"), rest.size());
         const std::string path(rest.substr(0, end));
-        if (!path.empty() && Readable(path)) fonts.push_back(path);
+        if (!path.empty() && SoundFontFileLoadable(path)) fonts.push_back(path);
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return fonts;

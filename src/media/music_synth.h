@@ -5,8 +5,9 @@
 //
 // The soundfont is the system's General MIDI font, or the user's when
 // SDL_SOUNDFONTS names one. FluidSynth reads only what the piece can use:
-// the font is cut down to the presets the piece's program changes can
-// select (SoundFontSubset) and read whole (a whole font, used when the cut
+// the font (SoundFont 2, or SoundFont 3 with Ogg Vorbis samples) is cut
+// down to the presets the piece's program changes can select
+// (SoundFontSubset) and read whole (a whole font, used when the cut
 // cannot be made, has its samples read only for the presets chosen), and the
 // synthesizer keeps as many voices as the
 // piece can sound at once (VoicesForPiece).
@@ -26,10 +27,14 @@ struct _fluid_player_t;
 // The output the music is rendered for: what the audio output opens.
 inline constexpr int MusicSampleRate = 44100;
 
-// The soundfonts to load, in load order: those SDL_SOUNDFONTS names that can
-// be read (its paths separated by ':' or ';', as SDL_mixer reads it), or the
-// General MIDI font /usr/share/sounds/sf2/TimGM6mb.sf2 when the variable is
-// unset or empty. Empty when none can be read.
+// The soundfonts to load, in load order: those SDL_SOUNDFONTS names that
+// FluidSynth can load (its paths separated by ':' or ';', as SDL_mixer reads
+// it; a font missing, unreadable, cut short or damaged is left out:
+// SoundFontFileLoadable), or the General MIDI font
+// /usr/share/sounds/sf2/TimGM6mb.sf2 when the variable is unset or empty.
+// Empty when none is left, and the music then does not open. Called on the
+// UI thread as the music opens: it reads each font's lists and preset data,
+// no samples.
 std::vector<std::string> SoundFontsToLoad();
 
 class MusicSynth {

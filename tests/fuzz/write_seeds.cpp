@@ -18,6 +18,7 @@
 #include "support/jpeg_fixture.h"
 #include "support/wave_fixture.h"
 #include "unit/media/midi_test_writer.h"
+#include "unit/media/ogg_vorbis_test_encoder.h"
 #include "unit/media/sound_font_test_writer.h"
 #include "unit/platform/avi_test_writer.h"
 #include "unit/platform/jpeg_damage.h"
@@ -207,9 +208,13 @@ Seeds MidiPresetsSeeds() {
 }
 
 // The fixture font with its requests in front (see sound_font_fuzz.cpp):
-// whole, for melodic presets, kits and fallbacks; and cut short.
+// whole, for melodic presets, kits and fallbacks; and cut short; and the
+// same as a SoundFont 3 font, its samples Ogg Vorbis streams.
 Seeds SoundFontSeeds() {
     const std::string font = Text(sound_font_test::Build(sound_font_test::SmallFont()));
+    sound_font_test::Font compressedFont = sound_font_test::SmallFont();
+    compressedFont.Compress = ogg_vorbis_test::Encode;
+    const std::string compressed = Text(sound_font_test::Build(compressedFont));
     const std::string flute = "\x01\x00\x49"s, strings = "\x02\x00\x30\x08\x30"s;
     const std::string kits = "\x03\xFF\x00\xFF\x08\xFF\x10"s, fallbacks = "\x02\x08\x49\x03\x63"s;
     return {
@@ -218,6 +223,13 @@ Seeds SoundFontSeeds() {
         {"drum-kits.sf2", kits + font},
         {"fallbacks.sf2", fallbacks + font},
         {"cut-in-preset-data.sf2", flute + font.substr(0, font.size() - 100)},
+        {"flute-compressed.sf3", flute + compressed},
+        {"strings-stereo-pair-compressed.sf3", strings + compressed},
+        {"drum-kits-compressed.sf3", kits + compressed},
+        {"cut-in-a-stream.sf3", flute + compressed.substr(0, compressed.size() / 2)},
+        // The same requests with the keys and velocities of their notes.
+        {"strings-low-keys-soft.sf2", "\x82\x00\x30\x08\x30\x00\x3B\x00\x3F"s + font},
+        {"drum-kits-one-key-compressed.sf3", "\x83\xFF\x00\xFF\x08\xFF\x10\x24\x24\x40\x7F"s + compressed},
     };
 }
 

@@ -115,4 +115,31 @@ TEST(PresetsNamedByMidi, WhatCouldChoosePresetsOtherwiseMeansTheWholeFont) {
     }
 }
 
+std::bitset<128> Set(std::initializer_list<int> members) {
+    std::bitset<128> set;
+    for (const int m : members) set.set(std::size_t(m));
+    return set;
+}
+
+// Every preset a channel can select is given every key and velocity the
+// channel plays, whenever in the piece: tracks interleave, so a note may meet
+// any of the channel's presets.
+TEST(PresetNotesNamedByMidi, EachPresetGetsTheKeysAndVelocitiesOfItsChannelsNotes) {
+    const QByteArray tune = Tune({
+        Bytes({0, NoteOn0, 60, 100, 10, 0xC0, 73, 0, NoteOn0, 72, 50, 0, NoteOn0, 40, 0}),  // the last is a note-off
+        Bytes({0, 0xC2, 73, 0, NoteOn2, 30, 20, 0, NoteOn9, 36, 127}),
+    });
+    const std::optional<NotesByPreset> notes = PresetNotesNamedByMidi(tune);
+    ASSERT_TRUE(notes.has_value());
+    const NotesByPreset expected = {
+        {Piano, {Set({60, 72}), Set({100, 50})}},
+        {{0, 73, false}, {Set({60, 72, 30}), Set({100, 50, 20})}},  // from channels 1 and 3
+        {DrumKit, {Set({36}), Set({127})}},
+    };
+    EXPECT_EQ(*notes, expected);
+    std::vector<PresetRequest> presets;
+    for (const auto& entry : expected) presets.push_back(entry.first);
+    EXPECT_EQ(PresetsNamedByMidi(tune), presets);
+}
+
 }  // namespace

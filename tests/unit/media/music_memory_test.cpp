@@ -21,7 +21,7 @@ namespace {
 
 constexpr long long MiB = 1024 * 1024;
 // The benchmark's target for the music's share is 5 MiB (4.8 measured on
-// this tune); the guard leaves room for the spread of resident sizes from
+// this tune, 4.0 since the font is cut to the zones its notes reach); the guard leaves room for the spread of resident sizes from
 // run to run (0.2 MiB seen).
 constexpr long long MostMusicBytes = 5 * MiB + MiB / 2;
 

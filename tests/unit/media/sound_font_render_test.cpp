@@ -15,11 +15,14 @@
 #include "media/midi_presets.h"
 #include "media/sound_font_subset.h"
 #include "unit/media/midi_test_writer.h"
+#include "unit/media/ogg_vorbis_test_encoder.h"
 #include "unit/media/sound_font_test_writer.h"
 
 namespace {
 
 const char* const SystemFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// MuseScore's General MIDI font, Ogg Vorbis compressed (SoundFont 3).
+const char* const MuseScoreFont = "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3";
 constexpr int SampleRate = 44100;
 
 void AppendEvent(QByteArray& track, quint32 delta, std::initializer_list<int> bytes) {
@@ -78,6 +81,17 @@ QString Written(const QTemporaryDir& dir, const char* name, const QByteArray& by
     return path;
 }
 
+// The subset of a font for a tune: of the presets its program changes
+// name, and of only their zones its notes reach.
+std::pair<QByteArray, QByteArray> Subsets(QIODevice& font, const QByteArray& tune) {
+    const std::optional<NotesByPreset> notes = PresetNotesNamedByMidi(tune);
+    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(tune);
+    EXPECT_TRUE(notes && wanted);
+    if (!notes || !wanted) return {};
+    const QByteArray presets = SoundFontSubset(font, *wanted);
+    return {presets, SoundFontSubset(font, *wanted, *notes)};
+}
+
 // The tune played with each font, six seconds of it: loud enough to be heard
 // with the whole font, and every sample point the same with the subset.
 void ExpectSameSound(const QString& whole, const QString& subset, const QByteArray& tune) {
@@ -116,6 +130,12 @@ TEST_F(SoundFontRender, SubsetOfTheSystemFontSoundsBitIdenticalToTheWholeFont) {
               << " bytes for programs 73, 0, 48, 32 and the drum kit\n";
     EXPECT_LT(subset.size() * 3, whole.size());
     ExpectSameSound(SystemFont, Written(Dir, "subset.sf2", subset), tune);
+
+    const QByteArray reached = Subsets(whole, tune).second;
+    ASSERT_FALSE(reached.isEmpty());
+    std::cout << "  " << reached.size() << " bytes for the zones its notes reach\n";
+    EXPECT_LT(reached.size(), subset.size());
+    ExpectSameSound(SystemFont, Written(Dir, "reached.sf2", reached), tune);
 }
 
 // The fixture font's loops that stray out of their samples (one into the
@@ -130,6 +150,43 @@ TEST_F(SoundFontRender, SubsetOfTheFixtureFontSoundsBitIdenticalToTheWholeFont) 
     const QByteArray subset = SoundFontSubset(font, *wanted);
     ASSERT_FALSE(subset.isEmpty());
     ExpectSameSound(Written(Dir, "whole.sf2", whole), Written(Dir, "subset.sf2", subset), tune);
+}
+
+// A SoundFont 3 subset as FluidSynth 2.3 reads it: the kept Ogg Vorbis
+// streams decoded as it loads, each loop counted in its own sample's points.
+TEST_F(SoundFontRender, SubsetOfTheCompressedFixtureFontSoundsBitIdenticalToTheWholeFont) {
+    const QByteArray tune = Tune({48, 73}, 8);
+    const std::optional<std::vector<PresetRequest>> wanted = PresetsNamedByMidi(tune);
+    ASSERT_TRUE(wanted.has_value());
+    sound_font_test::Font fixture = sound_font_test::SmallFont();
+    fixture.Compress = ogg_vorbis_test::Encode;
+    const QByteArray whole = sound_font_test::Build(fixture);
+    QBuffer font(const_cast<QByteArray*>(&whole));
+    ASSERT_TRUE(font.open(QIODevice::ReadOnly));
+    const QByteArray subset = SoundFontSubset(font, *wanted);
+    ASSERT_FALSE(subset.isEmpty());
+    ExpectSameSound(Written(Dir, "whole.sf3", whole), Written(Dir, "subset.sf3", subset), tune);
+}
+
+TEST_F(SoundFontRender, SubsetOfMuseScoresCompressedFontSoundsBitIdenticalToTheWholeFont) {
+    if (!QFile::exists(MuseScoreFont)) GTEST_SKIP() << MuseScoreFont << " is not installed (package musescore-general-soundfont-small)";
+    QFile whole(MuseScoreFont);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    // Flute, strings and the drums: cut to the presets, the pianos' long
+    // multisamples would make the comparison slow.
+    const QByteArray presets = Subsets(whole, Tune({73, 48})).first;
+    ASSERT_FALSE(presets.isEmpty());
+    std::cout << "MuseScore_General_Lite.sf3: " << whole.size() << " bytes whole, " << presets.size()
+              << " bytes for programs 73, 48 and the drum kit\n";
+    EXPECT_LT(presets.size() * 3, whole.size());
+    ExpectSameSound(MuseScoreFont, Written(Dir, "presets.sf3", presets), Tune({73, 48}));
+    // With the piano too, cut to the zones the notes reach.
+    const QByteArray tune = Tune({73, 0, 48, 32});
+    const QByteArray reached = Subsets(whole, tune).second;
+    ASSERT_FALSE(reached.isEmpty());
+    std::cout << "  " << reached.size() << " bytes for programs 73, 0, 48, 32 and the drum kit, the zones their notes reach\n";
+    EXPECT_LT(reached.size() * 3, whole.size());
+    ExpectSameSound(MuseScoreFont, Written(Dir, "reached.sf3", reached), tune);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "media/sound_font_subset.h"
+#include "unit/media/ogg_vorbis_test_encoder.h"
 #include "unit/media/sound_font_test_writer.h"
 
 namespace {
@@ -371,6 +372,186 @@ TEST(SoundFontSubset, RefusesPresetDataOver16MiBAndKeptSamplesOver64MiB) {
     ASSERT_TRUE(font.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     EXPECT_TRUE(SoundFontSubset(font, {{0, 73, false}}).isEmpty());
     EXPECT_LT(font.BytesRead, 4096);
+}
+
+// The fixture as a SoundFont 3 font, its samples Ogg Vorbis streams.
+sft::Font CompressedFont() {
+    sft::Font font = sft::SmallFont();
+    font.Compress = ogg_vorbis_test::Encode;
+    return font;
+}
+
+// The stream of sample s of a SoundFont 3 file, by its header.
+QByteArray Stream(const ReadFont& font, int s) {
+    const QByteArray header = font.Tables.at("shdr").mid(s * 46, 46);
+    return font.SampleData.mid(U32(header, 20), U32(header, 24) - U32(header, 20));
+}
+
+// Each kept sample of a SoundFont 3 subset holds the whole font's stream
+// byte for byte, its loop points as they were (counted in its own decoded
+// points), its type still flagged compressed, and a stereo half is linked to
+// its partner.
+void ExpectStreams(const ReadFont& font, const ReadFont& whole, const sft::Font& fixture, const std::vector<int>& indices) {
+    const QByteArray& shdr = font.Tables.at("shdr");
+    ASSERT_EQ(shdr.size() / 46, qsizetype(indices.size() + 1));
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const sft::Sample& expected = fixture.Samples[std::size_t(indices[k])];
+        const QByteArray header = shdr.mid(qsizetype(k) * 46, 46);
+        SCOPED_TRACE(expected.Name);
+        EXPECT_EQ(Name(header), expected.Name);
+        ASSERT_LE(U32(header, 20), U32(header, 24));
+        ASSERT_LE(U32(header, 24), quint32(font.SampleData.size()));
+        EXPECT_TRUE(Stream(font, int(k)).startsWith("OggS"));
+        EXPECT_EQ(Stream(font, int(k)), Stream(whole, indices[k]));
+        EXPECT_EQ(qint32(U32(header, 28)), expected.LoopStart);
+        EXPECT_EQ(qint32(U32(header, 32)), expected.LoopEnd);
+        EXPECT_EQ(U16(header, 44), expected.Type | sft::OggVorbisFlag);
+        if (expected.Type != 1) {
+            EXPECT_EQ(Name(shdr.mid(U16(header, 42) * 46, 46)), fixture.Samples[expected.Link].Name);
+        }
+    }
+    EXPECT_EQ(font.SampleData.size() % 2, 0);
+}
+
+TEST(SoundFontSubset, OfASoundFont3FontKeepsTheChosenStreamsUndecoded) {
+    struct Case {
+        const char* Name;
+        std::vector<PresetRequest> Wanted;
+        std::vector<int> Presets, Instruments, Samples;
+    };
+    const Case cases[] = {
+        {"one preset", {{0, 73, false}}, {0}, {0}, {0}},
+        {"one stereo half named, its partner kept too", {{0, 48, false}}, {2}, {1}, {3, 4}},
+        {"a bank variant and the drum kits", {{128, 8, true}, {8, 48, false}, {128, 0, true}}, {4, 5, 6}, {0, 1, 2}, {0, 1, 3, 4, 5}},
+    };
+    const sft::Font fixture = CompressedFont();
+    const QByteArray whole = sft::Build(fixture);
+    ASSERT_FALSE(whole.isEmpty());
+    const ReadFont wholeFont = Read(whole);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray subset = SubsetOf(whole, c.Wanted);
+        ASSERT_FALSE(subset.isEmpty());
+        const ReadFont font = Read(subset);
+        EXPECT_EQ(font.Info, wholeFont.Info) << "the version 3 kept";
+        EXPECT_EQ(Presets(font), FixturePresets(fixture, c.Presets));
+        EXPECT_EQ(Instruments(font), FixtureInstruments(fixture, c.Instruments));
+        ExpectStreams(font, wholeFont, fixture, c.Samples);
+    }
+}
+
+// Where the last Ogg page of the first sample's stream lies in the file.
+qsizetype LastPageOfFirstStream(const QByteArray& file) {
+    const ReadFont font = Read(file);
+    const qsizetype data = file.indexOf("smpl") + 8;
+    return data + Stream(font, 0).lastIndexOf("OggS");
+}
+
+TEST(SoundFontSubset, RefusesASoundFont3FontItCannotCutSafely) {
+    struct Case {
+        const char* Name;
+        std::function<void(sft::Font&)> Fixture;
+        std::function<void(QByteArray&)> File;
+    };
+    const Case cases[] = {
+        {"an uncompressed sample among compressed ones", [](sft::Font& f) {
+             f.Alter = [](const std::string& id, QByteArray& d) { if (id == "shdr") Set16(d, 44, 1); };
+         }, {}},
+        {"a stream ending past the sample data", [](sft::Font& f) {
+             f.Alter = [](const std::string& id, QByteArray& d) { if (id == "shdr") Set32(d, 24, 10000000); };
+         }, {}},
+        {"a stream that is not Ogg", {}, [](QByteArray& f) { f.replace(f.indexOf("OggS"), 4, "Ogg!"); }},
+        {"a stream decoding to more than 128 MiB", {}, [](QByteArray& f) {
+             qToLittleEndian<qint64>(MostDecodedSampleBytes / 2 + 1, f.data() + LastPageOfFirstStream(f) + 6);
+         }},
+        {"a stream decoding to a negative length", {}, [](QByteArray& f) {
+             qToLittleEndian<qint64>(-5, f.data() + LastPageOfFirstStream(f) + 6);
+         }},
+        {"version 4", {}, [](QByteArray& f) { Set16(f, f.indexOf("ifil") + 8, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        sft::Font fixture = CompressedFont();
+        if (c.Fixture) c.Fixture(fixture);
+        QByteArray file = sft::Build(fixture);
+        if (c.File) c.File(file);
+        EXPECT_TRUE(SubsetOf(file, {{0, 73, false}}).isEmpty());
+    }
+    // The same stream with its real length is cut: the refusals are the damage's.
+    EXPECT_FALSE(SubsetOf(sft::Build(CompressedFont()), {{0, 73, false}}).isEmpty());
+}
+
+TEST(SoundFontSubset, ReadsOnlyThePresetDataAndTheKeptStreamsOfASoundFont3Font) {
+    SparseDevice font = Padded(CompressedFont(), 150 * 1024 * 1024);
+    ASSERT_TRUE(font.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const QByteArray subset = SoundFontSubset(font, {{0, 73, false}});
+    ASSERT_FALSE(subset.isEmpty());
+    const qint64 stream = Stream(Read(subset), 0).size();
+    // The stream twice (its bytes, then its first and last pages for the
+    // decoded length) and the lists.
+    EXPECT_LT(font.BytesRead, 2 * stream + 4096) << "of a font of " << font.size() << " bytes";
+}
+
+// The fixture with a split keyboard: preset "Split" (program 1) plays the
+// instrument "split" over keys 0-71 and, by a second zone, "flute" over
+// keys 72-127 at velocities 0-63; "split" plays "sine" below key 60 and
+// "saw" from key 60 at velocities 64-127. A key range that is not a zone's
+// first generator is not one (FluidSynth discards it): "click" keeps a zone
+// whose range comes after its pan.
+sft::Font SplitFont() {
+    sft::Font font = sft::SmallFont();
+    font.Instruments.push_back({"split",
+                                {{{{sft::KeyRange, 0x3B00}, {sft::SampleGenerator, 0}}, 21},
+                                 {{{sft::KeyRange, 0x7F3C}, {44, 0x7F40}, {sft::SampleGenerator, 1}}, 22},
+                                 {{{sft::Pan, 5}, {sft::KeyRange, 0x0A00}, {sft::SampleGenerator, 5}}, 23}}});
+    font.Presets.push_back({"Split", 1, 0,
+                            {{{{sft::CoarseTune, 1}}, 24},
+                             {{{sft::KeyRange, 0x4700}, {sft::InstrumentGenerator, 4}}, 25},
+                             {{{sft::KeyRange, 0x7F48}, {44, 0x3F00}, {sft::InstrumentGenerator, 0}}, 26}}});
+    return font;
+}
+
+std::bitset<128> Set(std::initializer_list<int> members) {
+    std::bitset<128> set;
+    for (const int m : members) set.set(std::size_t(m));
+    return set;
+}
+
+TEST(SoundFontSubset, KeepsOnlyTheZonesThePiecesNotesReach) {
+    struct Case {
+        const char* Name;
+        NoteRange Notes;
+        std::vector<std::string> Samples;  // kept, by name, in font order
+        std::size_t PresetZones;           // the global zone counted
+    };
+    const Case cases[] = {
+        {"every note", NoteRange{}, {"sine", "saw", "click"}, 3},
+        {"a low key", {Set({40}), Set({100})}, {"sine", "click"}, 2},
+        {"a middle key, loud", {Set({64}), Set({100})}, {"saw", "click"}, 2},
+        {"a middle key, soft: no instrument zone of it", {Set({64}), Set({30})}, {"click"}, 2},
+        {"a high key, soft", {Set({90}), Set({30})}, {"sine"}, 2},
+        {"a high key, loud: no preset zone of it", {Set({90}), Set({100})}, {}, 1},
+        {"low and high keys, soft and loud", {Set({40, 90}), Set({30, 100})}, {"sine", "click"}, 3},
+    };
+    const sft::Font fixture = SplitFont();
+    const QByteArray whole = sft::Build(fixture);
+    const PresetRequest split{0, 1, false};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QBuffer buffer;
+        buffer.setData(whole);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const QByteArray subset = SoundFontSubset(buffer, {split}, {{split, c.Notes}});
+        ASSERT_FALSE(subset.isEmpty());
+        const ReadFont font = Read(subset);
+        std::vector<std::string> samples;
+        const QByteArray& shdr = font.Tables.at("shdr");
+        for (int s = 0; s + 1 < shdr.size() / 46; ++s) samples.push_back(Name(shdr.mid(s * 46, 46)));
+        EXPECT_EQ(samples, c.Samples);
+        EXPECT_EQ(std::size_t(font.Tables.at("pbag").size() / 4 - 1), c.PresetZones);
+        // The global zone always first, as it was.
+        EXPECT_EQ(U16(font.Tables.at("pgen"), 0), sft::CoarseTune);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Writes tiny SoundFont 2 files for the soundfont subset tests and the fuzz
 // seeds: a few presets over a few instruments over a few short samples, one
 // of them a stereo pair. What a subset must hold is known from the fixture.
+// Given a compressor (ogg_vorbis_test_encoder.h), it writes a SoundFont 3
+// file instead, as MuseScore's are: version 3.1, each sample an Ogg Vorbis
+// stream whose start and end are byte offsets, its loop points counted in
+// its own decoded points, its type flagged 0x10.
 #pragma once
 
 #include <QByteArray>
@@ -51,7 +55,11 @@ struct Font {
     // before it is written, so a test can break one thing in a file that is
     // otherwise whole.
     std::function<void(const std::string& id, QByteArray& data)> Alter;
+    // Encodes one sample's points; set for a SoundFont 3 file.
+    std::function<QByteArray(const std::vector<qint16>&)> Compress;
 };
+
+inline constexpr quint16 OggVorbisFlag = 0x10;
 
 inline void Append16(QByteArray& out, quint16 value) { out.append(char(value & 0xFF)).append(char(value >> 8)); }
 inline void Append32(QByteArray& out, quint32 value) {
@@ -94,23 +102,29 @@ std::vector<QByteArray> LevelTables(const std::vector<Item>& items, const char* 
     return {headers, bags, modulators + QByteArray(10, '\0'), generators + QByteArray(4, '\0')};
 }
 
-// The sample data, each sample followed by 46 zero points, and the headers.
-inline std::pair<QByteArray, QByteArray> SampleTables(const std::vector<Sample>& samples) {
+// The sample data, each sample followed by 46 zero points (or each one
+// compressed, the whole padded to an even size), and the headers.
+inline std::pair<QByteArray, QByteArray> SampleTables(const Font& font) {
     QByteArray data, headers;
-    for (const Sample& sample : samples) {
-        const quint32 start = quint32(data.size() / 2);
-        for (const qint16 point : sample.Points) Append16(data, quint16(point));
-        data += QByteArray(ZeroPoints * 2, '\0');
+    for (const Sample& sample : font.Samples) {
+        const bool compressed = bool(font.Compress);
+        const quint32 start = quint32(compressed ? data.size() : data.size() / 2);
+        if (compressed) data += font.Compress(sample.Points);
+        else for (const qint16 point : sample.Points) Append16(data, quint16(point));
+        const quint32 end = compressed ? quint32(data.size()) : start + quint32(sample.Points.size());
+        if (!compressed) data += QByteArray(ZeroPoints * 2, '\0');
+        const qint64 loopBase = compressed ? 0 : start;
         headers += Name20(sample.Name);
         Append32(headers, start);
-        Append32(headers, start + quint32(sample.Points.size()));
-        Append32(headers, quint32(qint64(start) + sample.LoopStart));
-        Append32(headers, quint32(qint64(start) + sample.LoopEnd));
+        Append32(headers, end);
+        Append32(headers, quint32(loopBase + sample.LoopStart));
+        Append32(headers, quint32(loopBase + sample.LoopEnd));
         Append32(headers, 22050);
         headers.append(char(60)).append(char(0));
         Append16(headers, sample.Link);
-        Append16(headers, sample.Type);
+        Append16(headers, quint16(sample.Type | (compressed ? OggVorbisFlag : 0)));
     }
+    if (data.size() % 2 != 0) data += '\0';
     return {data, headers + Name20("EOS") + QByteArray(26, '\0')};
 }
 
@@ -120,10 +134,10 @@ inline QByteArray Build(const Font& font) {
         return Chunk(id.c_str(), data);
     };
     QByteArray version;
-    Append16(version, 2), Append16(version, 1);
+    Append16(version, font.Compress ? 3 : 2), Append16(version, 1);
     const QByteArray info = "INFO" + Chunk("ifil", version) + Chunk("isng", QByteArray("EMU8000\0", 8)) +
                             Chunk("INAM", QByteArray("Test font\0", 10));
-    const auto [sampleData, sampleHeaders] = SampleTables(font.Samples);
+    const auto [sampleData, sampleHeaders] = SampleTables(font);
     std::vector<QByteArray> tables = LevelTables(font.Presets, "EOP", true);
     const std::vector<QByteArray> instrumentTables = LevelTables(font.Instruments, "EOI", false);
     tables.insert(tables.end(), instrumentTables.begin(), instrumentTables.end());
