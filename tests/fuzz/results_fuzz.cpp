@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_EXPECT(row.Pupil.size() <= MaxResultsFieldBytes && row.Target.size() <= MaxResultsFieldBytes);
         CheckWrittenAgain(row);
     }
-    const ClassSummary summary = Summarise({{"fuzz.csv", parsed.Rows}});
+    const ClassSummary summary = Summarise({parsed.Rows});
     FUZZ_EXPECT(summary.Answers == int(parsed.Rows.size()));
-    const QByteArray page = ReportPage(summary, {});
+    const QByteArray page = ReportPage(summary, {}, {});
     // Whatever the names hold, the page gets no markup from them.
     FUZZ_EXPECT(!page.contains("<script") && !page.contains("<img") && page.count("<svg") == 3);
     return 0;

@@ -50,19 +50,22 @@ TORN_FILE, TORN_ROW = "pc-1-小红-20261216-100000.csv", "2026-12-16T10:00:20+08
 
 # Worked out by hand from LOGS: answers, right, wrong, score (+10/-5), seconds
 # from the first deal to the last answer in each log, rounds, right first time.
+# Pupils by need: the lowest first-try accuracy first, then more rounds, then the name.
 PUPILS_SHEET = [
     ["学生", "电脑", "回答", "对", "错", "得分", "用时（秒）", "轮数", "一次答对的轮数", "一次答对率（%）"],
     [HOSTILE, "pc-2", "2", "1", "1", "5", "25", "1", "0", "0.0"],
-    ["小明", "pc-1 pc-2", "4", "3", "1", "25", "27", "3", "2", "66.7"],
     ["小红", "pc-1", "3", "1", "2", "0", "12", "1", "0", "0.0"],
+    ["小明", "pc-1 pc-2", "4", "3", "1", "25", "27", "3", "2", "66.7"],
 ]
 CONFUSIONS_SHEET = [["要找的", "放进去的", "次数"], ["硬盘", "内存条", "2"], ["主板", "CPU", "1"], ["硬盘", "主板", "1"]]
+# The last answer's time as the page shows it in the zone the tool runs in
+# (TZ below), days after the lesson; nobody had three wrong answers in a row.
 PAGE_PUPILS = [
-    [HOSTILE, "pc-2", "2", "1", "1", "5", "0分25秒", "0 / 1", "0%"],
-    ["小明", "pc-1、pc-2", "4", "3", "1", "25", "0分27秒", "2 / 3", "67%"],
-    ["小红", "pc-1", "3", "1", "2", "0", "0分12秒", "0 / 1", "0%"],
+    [HOSTILE, "pc-2", "2", "1", "1", "5", "0分25秒", "0 / 1", "0%", "12月16日 09:05", ""],
+    ["小红", "pc-1", "3", "1", "2", "0", "0分12秒", "0 / 1", "0%", "12月16日 10:00", ""],
+    ["小明", "pc-1、pc-2", "4", "3", "1", "25", "0分27秒", "2 / 3", "67%", "12月16日 11:00", ""],
 ]
-CONFUSION_BARS = [("硬盘 → 内存条", "2"), ("主板 → CPU", "1"), ("硬盘 → 主板", "1")]
+CONFUSION_BARS = [("1. 硬盘 → 内存条", "2"), ("2. 主板 → CPU", "1"), ("3. 硬盘 → 主板", "1")]
 
 
 class Failure(Exception):
@@ -90,7 +93,8 @@ def snapshot(folder):
 
 
 def run_tool(tool, *args):
-    return subprocess.run([tool, "results", *map(str, args)], capture_output=True, text=True, timeout=120)
+    env = dict(os.environ, TZ="Asia/Shanghai")
+    return subprocess.run([tool, "results", *map(str, args)], capture_output=True, text=True, timeout=120, env=env)
 
 
 def read_sheet(path):
