@@ -19,6 +19,8 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 from html.parser import HTMLParser
 from pathlib import Path
 
@@ -176,7 +178,7 @@ def check_page_in_browser(chromium, page, out):
           f"a name became markup in the page: {sorted(set(read.elements))}")
 
 
-def case_class(tool, out, chromium):
+def case_class(tool, out, chromium, writer):
     results = out / "results"
     write_logs(results, LOGS)
     before = snapshot(results)
@@ -195,7 +197,7 @@ def case_class(tool, out, chromium):
     check_page_in_browser(chromium, Path(f"{report}.html"), out)
 
 
-def case_refusals(tool, out, chromium):
+def case_refusals(tool, out, chromium, writer):
     missing = run_tool(tool, out / "no-such-folder", "--out", out / "r1")
     check(missing.returncode == 2 and "no-such-folder" in missing.stderr,
           f"a missing folder gave status {missing.returncode}: {missing.stderr}")
@@ -213,7 +215,168 @@ def case_refusals(tool, out, chromium):
         check(not (out / failed).exists(), f"{failed} was written for a folder that cannot be read")
 
 
-CASES = {"class": case_class, "refusals": case_refusals}
+def log_bytes(rows):
+    return (BOM + HEADER + "".join(row + "\r\n" for row in rows)).encode("utf-8")
+
+
+def real_log(folder, pupil, age_seconds=3600, name="pc-9-pupil-20261216-090000.csv"):
+    """A pupil's log as the program writes it, older than what is planted after it."""
+    path = folder / name
+    path.write_bytes(log_bytes([f"2026-12-16T09:00:10+08:00,{pupil},pc-9,1,1,主板,主板,right,click,4000,10"]))
+    old = time.time() - age_seconds
+    os.utime(path, (old, old))
+    return path
+
+
+def planted_big_log(path, number):
+    """16 MB of rows, a new pupil and a new machine on every one."""
+    rows, size, i = [], 0, 0
+    while size < 16 * 1024 * 1024 - 300:
+        row = f"2026-12-16T09:00:10+08:00,p{number}x{i},m{number}x{i},1,{i % 1000 + 1},item{i % 50},c{i % 7},wrong,click,4000,-5\r\n"
+        rows.append(row)
+        size += len(row.encode())
+        i += 1
+    path.write_bytes((BOM + HEADER + "".join(rows)).encode("utf-8"))
+
+
+def run_measured(tool, out, *args):
+    """The tool's run with its wall time and peak memory (bytes), as /usr/bin/time measures them
+    (a child's own figure from Python would include the pages it was forked with)."""
+    figures = out / "time.txt"
+    run = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", str(figures), tool, "results", *map(str, args)],
+                         capture_output=True, text=True, timeout=120, env=dict(os.environ, TZ="Asia/Shanghai"))
+    seconds, kilobytes = figures.read_text().split()[-2:]
+    return run, float(seconds), int(kilobytes) * 1024
+
+
+def page_text(report):
+    return Path(f"{report}.html").read_bytes()
+
+
+def hostile_big_logs(tool, out):
+    folder = out / "big"
+    folder.mkdir()
+    real_log(folder, "小明")
+    for number in range(4):
+        planted_big_log(folder / f"0-planted-{number}.csv", number)
+    report = out / "big-report"
+    run, seconds, peak = run_measured(tool, out, folder, "--out", report)
+    print(f"4 planted 16 MB logs: {seconds:.2f} s, peak {peak / 1e6:.0f} MB")
+    check(run.returncode == 1, f"status {run.returncode}: {run.stderr}")
+    check(seconds < 10 and peak < 300e6, f"4 planted logs took {seconds:.1f} s and {peak / 1e6:.0f} MB")
+    lines = run.stdout.splitlines()
+    check(len(lines) < 10, f"{len(lines)} terminal lines for the planted logs")
+    check(any("没有计入" in line for line in lines), f"what was left out is not said: {run.stdout}")
+    check("小明" in page_text(report).decode(), "the real pupil is missing from the report")
+    check(len(page_text(report)) < 2_000_000, f"a page of {len(page_text(report))} bytes")
+
+
+def hostile_many_files(tool, out):
+    folder = out / "many"
+    folder.mkdir()
+    real_log(folder, "小红")
+    header_only = log_bytes([])
+    for i in range(10000):
+        (folder / f"0000-{i:05}.csv").write_bytes(header_only)
+    bad_lines = folder / "0001-bad-lines.csv"
+    bad_lines.write_bytes(log_bytes(["x"] * 200000))
+    report = out / "many-report"
+    run = run_tool(tool, folder, "--out", report)
+    check("小红" in page_text(report).decode(), f"the real pupil is hidden by 10,000 planted files: {run.stdout}")
+    check(len(run.stdout.splitlines()) < 6, f"{len(run.stdout.splitlines())} terminal lines: {run.stdout[:2000]}")
+    check("0001-bad-lines.csv 有 200000 行没有读" in run.stdout, f"the bad lines are not counted: {run.stdout}")
+    check(len(page_text(report)) < 200_000, f"a page of {len(page_text(report))} bytes for 200,000 bad lines")
+
+
+SECRET = "别班的学生"
+
+
+def hostile_links_and_pipes(tool, out):
+    folder, elsewhere = out / "links", out / "other-class"
+    folder.mkdir()
+    elsewhere.mkdir()
+    real_log(folder, "小刚")
+    other = elsewhere / "pc-1-other-20261216-090000.csv"
+    other.write_bytes(log_bytes([f"2026-12-16T09:00:10+08:00,{SECRET},pc-1,1,1,主板,{SECRET},wrong,click,4000,-5"]))
+    (folder / "link-to-other.csv").symlink_to(other)
+    (folder / "link-to-shadow.csv").symlink_to("/etc/shadow")
+    os.link(other, folder / "hard-link-to-other.csv")
+    os.mkfifo(folder / "pipe.csv")
+    report = out / "links-report"
+    run = run_tool(tool, folder, "--out", report)
+    page = page_text(report).decode()
+    for place, text in (("the page", page), ("the terminal", run.stdout),
+                        ("the pupils sheet", Path(f"{report}-pupils.csv").read_text(encoding="utf-8-sig"))):
+        check(SECRET not in text, f"a linked log reached {place}")
+    check("小刚" in page, "the real pupil is missing")
+    line = [l for l in run.stdout.splitlines() if "不是普通文件" in l]
+    check(len(line) == 1 and "2 个符号链接" in line[0] and "1 个管道" in line[0] and "硬链接" in line[0],
+          f"the links and the pipe are not counted in one line: {run.stdout}")
+
+
+def flip(name, stop, pieces):
+    """Swaps a name between a log, a link to another class's log and a pipe, as fast as it goes."""
+    i = 0
+    while not stop.is_set():
+        piece = pieces[i % len(pieces)]
+        i += 1
+        try:
+            if piece == "pipe":
+                os.mkfifo(f"{name}.tmp")
+            elif piece == "link":
+                os.symlink(pieces[-1], f"{name}.tmp")
+            else:
+                Path(f"{name}.tmp").write_bytes(piece)
+            os.replace(f"{name}.tmp", name)
+        except OSError:
+            pass
+
+
+def hostile_flipped_name(tool, out, other):
+    folder = out / "flipped"
+    folder.mkdir()
+    real_log(folder, "小兰")
+    stop = threading.Event()
+    mine = log_bytes(["2026-12-16T09:00:10+08:00,小芳,pc-3,1,1,主板,主板,right,click,4000,10"])
+    flipper = threading.Thread(target=flip, args=(str(folder / "flipped.csv"), stop, [mine, "pipe", "link", str(other)]))
+    flipper.start()
+    try:
+        for attempt in range(30):
+            report = out / f"flipped-report-{attempt}"
+            run = run_tool(tool, folder, "--out", report)  # a hang would end in the timeout
+            check(SECRET not in page_text(report).decode(), "a flipped link was followed")
+            check("小兰" in page_text(report).decode(), f"the real pupil is missing: {run.stdout}")
+    finally:
+        stop.set()
+        flipper.join()
+
+
+ESCAPES = "\x1b]0;pwned\x07\x1b[2J"
+
+
+def hostile_escapes(tool, out):
+    folder = out / "escapes"
+    folder.mkdir()
+    (folder / f"{ESCAPES}.csv").write_bytes(b"no log here\r\n")
+    real_log(folder, "\x1b[31m红\x00字")
+    report = out / "escapes-report"
+    run = run_tool(tool, folder, "--out", report)
+    check("\x1b" not in run.stdout + run.stderr and "\x07" not in run.stdout, f"raw escapes on the terminal: {run.stdout!r}")
+    check("\\x1b]0;pwned\\x07\\x1b[2J.csv" in run.stdout, f"the file name is not shown escaped: {run.stdout!r}")
+    page = page_text(report)
+    check(b"\x1b" not in page and b"\x00" not in page and b"\x07" not in page, "raw controls reached the page")
+    check("\\x1b[31m红\\x00字".encode() in page, "the pupil's name is not shown escaped in the page")
+
+
+def case_hostile(tool, out, chromium, writer):
+    hostile_big_logs(tool, out)
+    hostile_many_files(tool, out)
+    hostile_links_and_pipes(tool, out)
+    hostile_flipped_name(tool, out, out / "other-class" / "pc-1-other-20261216-090000.csv")
+    hostile_escapes(tool, out)
+
+
+CASES = {"class": case_class, "refusals": case_refusals, "hostile": case_hostile}
 
 
 def main():
@@ -222,6 +385,7 @@ def main():
     parser.add_argument("--tool", required=True)
     parser.add_argument("--out", required=True, type=Path)
     parser.add_argument("--chromium", default="chromium")
+    parser.add_argument("--writer", help="the program's log writer, for the live view and the shared folder")
     args = parser.parse_args()
     out = args.out / args.case
     subprocess.run(["rm", "-rf", str(out)], check=True)
@@ -229,7 +393,7 @@ def main():
     env_home = tempfile.mkdtemp(prefix="tesselka-report-home-")
     os.environ["HOME"] = env_home  # chromium keeps its caches out of the user's home
     try:
-        CASES[args.case](args.tool, out, args.chromium)
+        CASES[args.case](args.tool, out, args.chromium, args.writer)
     except Failure as failure:
         print(f"FAILED: {failure} (files in {out})", file=sys.stderr)
         return 1

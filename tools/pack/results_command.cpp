@@ -72,7 +72,7 @@ Pass ReportOnce(const ResultsOptions& options, const ResultsChoice& choice, bool
     }
     const ClassSummary summary = tally.Finish();
     const QStringList leftOut = LeftOutLines(read, summary.LeftOut);
-    const qint64 problems = read.Problems + summary.LeftOut.RowsOfMorePupils;
+    const qint64 problems = read.Problems + summary.LeftOut.RowsOfMorePupils + summary.LeftOut.RowsOfCrowdedLogs;
     const ReportContext context{QDateTime::currentDateTime(), QFileInfo(options.Folder).absoluteFilePath(),
                                 ChoiceText(options, read), options.WatchSeconds};
     Pass pass{problems ? 1 : 0, int(summary.Pupils.size()), summary.Answers, {}};

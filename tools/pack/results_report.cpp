@@ -275,6 +275,9 @@ QStringList LeftOutLines(const ResultsFolder& read, const TallyLeftOut& tally) {
     lines << read.Notes;
     if (tally.RowsOfMorePupils)
         lines << QStringLiteral("学生超过 %1 名：后来的学生的 %2 个回答没有计入").arg(MaxPupils).arg(tally.RowsOfMorePupils);
+    if (tally.RowsOfCrowdedLogs)
+        lines << QStringLiteral("有的记录文件里学生超过 %1 名（程序写的记录只有一名学生）：其余学生的 %2 个回答没有计入")
+                     .arg(MaxPupilsPerLog).arg(tally.RowsOfCrowdedLogs);
     if (tally.RowsOfMoreItems)
         lines << QStringLiteral("部件超过 %1 个：另外的部件的 %2 轮没有列出").arg(MaxItems).arg(tally.RowsOfMoreItems);
     if (tally.MoreConfusions)

@@ -52,9 +52,19 @@ void ClassTally::BeginSession() { Session_ = {}; }
 
 int ClassTally::PupilIndex(const ResultRow& row) {
     const QString shown = ShownPupil(row.Pupil, row.Machine);
+    if (!Session_.Pupils.contains(shown)) {
+        if (Session_.Pupils.size() >= MaxPupilsPerLog) {
+            ++Summary_.LeftOut.RowsOfCrowdedLogs;
+            return -1;
+        }
+        Session_.Pupils.insert(shown);
+    }
     const auto found = PupilIndex_.constFind(shown);
     if (found != PupilIndex_.constEnd()) return *found;
-    if (int(Pupils_.size()) >= MaxPupils) return -1;
+    if (int(Pupils_.size()) >= MaxPupils) {
+        ++Summary_.LeftOut.RowsOfMorePupils;
+        return -1;
+    }
     PupilIndex_.insert(shown, int(Pupils_.size()));
     Pupils_.push_back({});
     Pupils_.back().Pupil = shown;
@@ -94,10 +104,7 @@ void ClassTally::AddConfusion(const ResultRow& row) {
 
 void ClassTally::Add(const ResultRow& row) {
     const int index = PupilIndex(row);
-    if (index < 0) {
-        ++Summary_.LeftOut.RowsOfMorePupils;
-        return;
-    }
+    if (index < 0) return;
     PupilSummary& pupil = Pupils_[index];
     AddMachine(pupil, row.Machine);
     ++pupil.Answers;

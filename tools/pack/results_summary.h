@@ -21,6 +21,9 @@ constexpr int MaxPupils = 2000;
 constexpr int MaxItems = 2000;
 constexpr int MaxConfusions = 10000;
 constexpr int MaxMachinesPerPupil = 16;
+// The program writes one pupil's answers into a log; a log naming many
+// pupils was not written by it, and may not crowd the class out.
+constexpr int MaxPupilsPerLog = 4;
 // "Hardest" is only said of an item asked for in this many rounds.
 constexpr int RankedItemRounds = 3;
 // A pupil whose last answers were this many wrong ones is marked.
@@ -67,6 +70,7 @@ struct Confusion {
 // What the bounds kept out of the figures.
 struct TallyLeftOut {
     qint64 RowsOfMorePupils = 0;  // rows of pupils past MaxPupils
+    qint64 RowsOfCrowdedLogs = 0;  // rows of pupils past MaxPupilsPerLog in one log
     qint64 RowsOfMoreItems = 0;   // rounds of items past MaxItems (the pupil's figures still count them)
     qint64 MoreConfusions = 0;    // wrong answers of pairs past MaxConfusions
 };
@@ -93,6 +97,7 @@ public:
 private:
     struct SessionState {
         QSet<int> Rounds;  // the rounds whose first answer has been seen
+        QSet<QString> Pupils;
         QHash<int, std::pair<QDateTime, QDateTime>> Played;  // per pupil: first deal, last answer
         bool Counted = false;
     };
