@@ -16,6 +16,7 @@ line ends with status 0.
 import argparse
 import hashlib
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -376,7 +377,163 @@ def case_hostile(tool, out, chromium, writer):
     hostile_escapes(tool, out)
 
 
-CASES = {"class": case_class, "refusals": case_refusals, "hostile": case_hostile}
+def class_logs(folder, logs):
+    """Writes {name: rows} as the program would, with rows as tuples
+    (time, pupil, machine, game, round, target, chosen, right)."""
+    folder.mkdir(parents=True)
+    for name, rows in logs.items():
+        lines = [f"{t},{p},{m},{g},{r},{target},{chosen},{'right' if ok else 'wrong'},click,3000,0"
+                 for t, p, m, g, r, target, chosen, ok in rows]
+        (folder / name).write_bytes(log_bytes(lines))
+
+
+LONG_A, LONG_B = "超长的部件名称甲乙丙丁", "超长的部件名称甲乙丙戊"
+# Lesson one on the 15th; lesson two on the 16th, its logs started five
+# minutes apart: two anonymous pupils on two machines, one pupil in game 2,
+# one with three wrong answers in a row at the end.
+TEACHER_LOGS = {
+    "pc-1-小明-20261215-090000.csv": [
+        ("2026-12-15T09:00:10+08:00", "小明", "pc-1", 1, 1, "主板", "主板", True)],
+    "pc-1-匿名-20261216-100000.csv": [
+        ("2026-12-16T10:00:10+08:00", "匿名", "pc-1", 1, 1, "主板", "主板", True),
+        ("2026-12-16T10:00:20+08:00", "匿名", "pc-1", 1, 2, "主板", "主板", True),
+        ("2026-12-16T10:00:30+08:00", "匿名", "pc-1", 1, 3, "光驱", "CPU", False)],
+    "pc-2-匿名-20261216-100500.csv": [
+        ("2026-12-16T10:05:10+08:00", "匿名", "pc-2", 1, 1, "主板", "CPU", False),
+        ("2026-12-16T10:05:20+08:00", "匿名", "pc-2", 1, 1, "主板", "主板", True)],
+    "pc-3-小红-20261216-100200.csv": [
+        ("2026-12-16T10:02:10+08:00", "小红", "pc-3", 2, 1, LONG_A, "CPU", False),
+        ("2026-12-16T10:02:20+08:00", "小红", "pc-3", 2, 2, LONG_B, "CPU", False),
+        ("2026-12-16T10:02:30+08:00", "小红", "pc-3", 2, 2, LONG_B, "内存条", False)],
+}
+
+
+class TableReader(HTMLParser):
+    """Every table's body rows by its id, and the texts of elements with an id."""
+
+    def __init__(self):
+        super().__init__()
+        self.tables, self.texts, self.classes, self.labels = {}, {}, {}, []
+        self.stack, self.cell, self.open_ids = [], None, []
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        self.stack.append((tag, attrs))
+        tables = [a.get("id") for t, a in self.stack if t == "table"]
+        if tag == "tr" and tables and any(t == "tbody" for t, _ in self.stack):
+            self.tables.setdefault(tables[-1], []).append([])
+            self.classes.setdefault(tables[-1], []).append(attrs.get("class", ""))
+        if tag == "td" or (tag == "text" and attrs.get("class") == "label"):
+            self.cell = ""
+        if "id" in attrs and tag != "table":
+            self.open_ids.append((attrs["id"], len(self.stack)))
+            self.texts[attrs["id"]] = ""
+
+    def handle_endtag(self, tag):
+        if tag == "td":
+            tables = [a.get("id") for t, a in self.stack if t == "table"]
+            self.tables[tables[-1]][-1].append(self.cell)
+            self.cell = None
+        if tag == "text" and self.cell is not None:
+            svg = [a.get("id") for t, a in self.stack if t == "svg"]
+            self.labels.append((svg[-1], self.cell))
+            self.cell = None
+        while self.open_ids and self.open_ids[-1][1] >= len(self.stack):
+            self.open_ids.pop()
+        while self.stack and self.stack.pop()[0] != tag:
+            pass
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+        for id_, _ in self.open_ids:
+            self.texts[id_] += data
+
+
+def read_dom(chromium, page, out):
+    reader = TableReader()
+    reader.feed(browser_dom(chromium, page, out / "chromium-profile"))
+    return reader
+
+
+def teacher_page(tool, chromium, out, folder, name, *options):
+    report = out / name
+    run = run_tool(tool, folder, "--out", report, *options)
+    check(run.returncode == 0, f"status {run.returncode} for {options}: {run.stdout}{run.stderr}")
+    return read_dom(chromium, Path(f"{report}.html"), out)
+
+
+def teacher_whole_class(tool, chromium, out, folder):
+    dom = teacher_page(tool, chromium, out, folder, "all")
+    check(re.fullmatch(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d", dom.texts.get("made-time", "")), f"no date made: {dom.texts}")
+    check(dom.texts.get("folder") == str(folder), f"the folder reads {dom.texts.get('folder')!r}")
+    check(dom.texts.get("span") == "2026-12-15 09:00 至 2026-12-16 10:05", f"the span reads {dom.texts.get('span')!r}")
+    pupils = [(row[0], row[8], row[10]) for row in dom.tables["pupils"]]
+    # By need: 小红 0 of 2 rounds, 匿名（pc-2） 0 of 1, 匿名（pc-1） 2 of 3, 小明 1 of 1.
+    check(pupils == [("小红", "0%", "⚠ 连错 3 次"), ("匿名（pc-2）", "0%", ""), ("匿名（pc-1）", "67%", ""),
+                     ("小明", "100%", "")], f"the pupils read {pupils}")
+    check(dom.classes["pupils"][0] == "alert" and dom.classes["pupils"][1] == "", "the streak is not marked")
+    check([row[0] for row in dom.tables["game-2"]] == ["小红"], f"game 2's table reads {dom.tables.get('game-2')}")
+    check(len(dom.tables["game-1"]) == 3, f"game 1's table reads {dom.tables.get('game-1')}")
+    # 主板 in four rounds is ranked; 光驱 and the long names, seen once or twice, are not.
+    check([row[0] for row in dom.tables["items"]] == ["主板"], f"the hardest items read {dom.tables['items']}")
+    check(sorted(row[0] for row in dom.tables["items-few"]) == sorted(["光驱", LONG_A, LONG_B]),
+          f"the items seen too little read {dom.tables.get('items-few')}")
+    labels = [text for svg, text in dom.labels if svg == "confusion-chart"]
+    check(len(labels) == 5 and len(set(labels)) == 5, f"confusion labels can be mistaken: {labels}")
+    numbered = {row[0]: (row[1], row[2]) for row in dom.tables["confusions"]}
+    for label in labels:
+        target, chosen = numbered[label.split(".")[0]]
+        check(label.split(". ", 1)[1].startswith(target[:6]), f"bar {label} is not row {target} → {chosen}")
+
+
+def teacher_choices(tool, chromium, out, folder):
+    lesson = teacher_page(tool, chromium, out, folder, "lesson", "--lesson")
+    names = sorted(row[0] for row in lesson.tables["pupils"])
+    check(names == sorted(["小红", "匿名（pc-1）", "匿名（pc-2）"]), f"--lesson gave {names}")
+    check("10:00 至 2026-12-16 10:05" in lesson.texts.get("made", ""), f"the lesson is not named: {lesson.texts.get('made')}")
+    since = teacher_page(tool, chromium, out, folder, "since", "--since", "2026-12-16T10:01")
+    names = sorted(row[0] for row in since.tables["pupils"])
+    check(names == sorted(["小红", "匿名（pc-2）"]), f"--since 10:01 gave {names}")
+    bad = run_tool(tool, folder, "--out", out / "bad", "--since", "16.12.2026")
+    check(bad.returncode == 2 and "--since" in bad.stderr, f"a date not understood gave {bad.returncode}: {bad.stderr}")
+
+
+def pdf_pages(chromium, page, out):
+    pdf = out / (page.stem + ".pdf")
+    command = [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--no-pdf-header-footer",
+               f"--user-data-dir={out / 'chromium-profile'}", f"--print-to-pdf={pdf}", page.as_uri()]
+    subprocess.run(command, capture_output=True, timeout=120)
+    check(pdf.exists(), f"chromium printed no {pdf.name}")
+    data = pdf.read_bytes()
+    boxes = {tuple(round(float(v)) for v in box.split()) for box in re.findall(rb"/MediaBox\s*\[([^\]]*)\]", data)}
+    return len(re.findall(rb"/Type\s*/Page\b(?!s)", data)), boxes
+
+
+def teacher_print(tool, chromium, out):
+    # Pupils' tables 30 rows a page (the class's, game 1's), then games 2,
+    # items and confusions each on a page of their own.
+    for pupils in (30, 31, 65):
+        folder = out / f"print-{pupils}"
+        class_logs(folder, {f"pc-{i}-s{i}-20261216-100000.csv": [
+            (f"2026-12-16T10:00:{i % 60:02}+08:00", f"学生{i:03}", f"pc-{i}", 1, r, "主板", "主板", (r + i) % 3 != 0)
+            for r in range(1, 4)] for i in range(pupils)})
+        run_tool(tool, folder, "--out", out / f"print-{pupils}")
+        pages, boxes = pdf_pages(chromium, out / f"print-{pupils}.html", out)
+        expected = 2 * -(-pupils // 30) + 2
+        check(boxes == {(0, 0, 595, 842)}, f"the pages are not A4: {boxes}")
+        check(pages == expected, f"{pupils} pupils printed on {pages} pages, not {expected}")
+
+
+def case_teacher(tool, out, chromium, writer):
+    folder = out / "class"
+    class_logs(folder, TEACHER_LOGS)
+    teacher_whole_class(tool, chromium, out, folder)
+    teacher_choices(tool, chromium, out, folder)
+    teacher_print(tool, chromium, out)
+
+
+CASES = {"class": case_class, "refusals": case_refusals, "hostile": case_hostile, "teacher": case_teacher}
 
 
 def main():

@@ -34,8 +34,9 @@ std::string Shown(const QString& path) { return VisibleText(QDir::toNativeSepara
 
 // A day is its midnight; a moment may have a space or a T before the time.
 std::optional<QDateTime> SinceTime(const QString& text) {
+    // Qt reads a date at the start of a longer text too: a day is ten characters.
     const QDate day = QDate::fromString(text, Qt::ISODate);
-    if (day.isValid()) return day.startOfDay();
+    if (day.isValid() && text.size() == 10) return day.startOfDay();
     QString moment = text;
     moment.replace(' ', 'T');
     const QDateTime time = QDateTime::fromString(moment, Qt::ISODate);
