@@ -15,8 +15,12 @@ line ends with status 0.
 
 import argparse
 import hashlib
+import json
 import os
+import pwd
 import re
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -533,7 +537,159 @@ def case_teacher(tool, out, chromium, writer):
     teacher_print(tool, chromium, out)
 
 
-CASES = {"class": case_class, "refusals": case_refusals, "hostile": case_hostile, "teacher": case_teacher}
+def read_whole_pages(page, stop, seen, torn):
+    """Reads the live page as fast as it can: every read must be a whole page."""
+    while not stop.is_set():
+        try:
+            data = page.read_bytes()
+        except FileNotFoundError:
+            continue
+        if not (data.startswith(b"<!DOCTYPE html>") and data.endswith(b"</body></html>\n")):
+            torn.append(len(data))
+            continue
+        found = re.search(r"(\d+) 名学生，(\d+) 个回答".encode(), data)
+        if found:
+            seen.append(int(found.group(2)))
+
+
+def stop_watch(watch, how):
+    watch.send_signal(how)
+    try:
+        stdout, _ = watch.communicate(timeout=5)
+    except subprocess.TimeoutExpired:
+        watch.kill()
+        raise Failure(f"--watch did not end within 5 s of {how.name}")
+    check(watch.returncode == 0 and "已停止自动更新" in stdout, f"--watch ended with {watch.returncode}: {stdout}")
+    return stdout
+
+
+def start_watch(tool, folder, report):
+    return subprocess.Popen([tool, "results", str(folder), "--out", str(report), "--watch", "1"],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            env=dict(os.environ, TZ="Asia/Shanghai"))
+
+
+def case_watch(tool, out, chromium, writer):
+    folder = out / "live-results"
+    folder.mkdir()
+    report = out / "live"
+    watch = start_watch(tool, folder, report)
+    stop, seen, torn = threading.Event(), [], []
+    reader = threading.Thread(target=read_whole_pages, args=(Path(f"{report}.html"), stop, seen, torn))
+    reader.start()
+    try:
+        # Two instances of the program's log writer, ten answers each, one
+        # with its last five wrong.
+        writers = [subprocess.Popen([writer, str(folder), pupil, machine, "10", "300", wrong], stdout=subprocess.PIPE,
+                                    text=True) for pupil, machine, wrong in (("小明", "pc-1", "0"), ("小红", "pc-2", "6"))]
+        logs = {Path(w.communicate(timeout=30)[0].strip()).name for w in writers}
+        check(all(w.returncode == 0 for w in writers), "a log writer failed")
+        time.sleep(2.5)  # two more periods
+    finally:
+        stop.set()
+        reader.join()
+    stdout = stop_watch(watch, signal.SIGTERM)
+    check(not torn, f"{len(torn)} reads met a page that was not whole (sizes {torn[:5]})")
+    check(len(set(seen)) >= 3 and seen[-1] == 20 and seen == sorted(seen),
+          f"the page was not rewritten as the answers came: {sorted(set(seen))}")
+    page = Path(f"{report}.html").read_text(encoding="utf-8")
+    check('<meta http-equiv="refresh" content="1">' in page and "<script" not in page, "the page does not reload itself")
+    alert = re.search(r'<tr class="alert"><td>([^<]*)</td>', page)
+    check(alert and alert.group(1) == "小红" and "连错 5 次" in page, "the pupil with five wrong answers is not marked")
+    check({p.name for p in folder.iterdir()} == logs, f"the watch changed the folder: {sorted(p.name for p in folder.iterdir())}")
+    check("报告已更新" in stdout, f"no update line: {stdout}")
+    # Ctrl+C ends it as cleanly, even before the first period is over.
+    watch = start_watch(tool, folder, out / "live-2")
+    time.sleep(0.5)
+    stop_watch(watch, signal.SIGINT)
+
+
+class Skip(Exception):
+    pass
+
+
+AS_PUPIL = r"""
+import json, os, sys
+folder, theirs, mine = sys.argv[1:4]
+tries = {}
+def attempt(name, action):
+    try:
+        action()
+        tries[name] = "done"
+    except PermissionError:
+        tries[name] = "refused"
+attempt("list", lambda: os.listdir(folder))
+attempt("delete", lambda: os.remove(theirs))
+attempt("overwrite", lambda: open(theirs, "r+b").write(b"x"))
+attempt("replace", lambda: os.rename(mine, theirs))
+attempt("rename away", lambda: os.rename(theirs, os.path.join(folder, "gone.csv")))
+print(json.dumps(tries))
+"""
+
+
+def add_account(name):
+    subprocess.run(["useradd", "--no-create-home", "--shell", "/usr/sbin/nologin", "--user-group", name], check=True)
+    return pwd.getpwnam(name)
+
+
+def remove_account(name):
+    subprocess.run(["userdel", name], capture_output=True)
+    subprocess.run(["groupdel", name], capture_output=True)  # left behind where useradd made no group of its own
+
+
+def as_account(account, command):
+    return subprocess.run(command, capture_output=True, text=True, timeout=60, user=account.pw_uid,
+                          group=account.pw_gid, extra_groups=[], cwd="/", env={"PATH": os.environ["PATH"]})
+
+
+def sticky_share(tool, out, writer, folder, accounts):
+    first, second = accounts
+    os.chmod(folder, 0o1733)
+    written = as_account(first, [writer, str(folder), "小明", "pc-1", "2", "0"])
+    check(written.returncode == 0, f"the first pupil could not write a log: {written.stderr}")
+    theirs = written.stdout.strip()
+    before = Path(theirs).read_bytes()
+    planted = as_account(second, [writer, str(folder), "小红", "pc-2", "1", "0"])
+    check(planted.returncode == 0, f"the second pupil could not write a log: {planted.stderr}")
+    mine = planted.stdout.strip()
+    # The system's Python: the one running this test may be in root's home.
+    tries = as_account(second, ["/usr/bin/python3", "-c", AS_PUPIL, str(folder), theirs, mine])
+    check(tries.returncode == 0, f"the second pupil's tries failed: {tries.stderr}")
+    expected = {"list": "refused", "delete": "refused", "overwrite": "refused", "replace": "refused",
+                "rename away": "refused"}
+    check(json.loads(tries.stdout) == expected, f"in a 1733 folder another pupil could: {tries.stdout}")
+    check(Path(theirs).read_bytes() == before and Path(theirs).stat().st_uid == first.pw_uid,
+          "the first pupil's log changed")
+    run = run_tool(tool, folder, "--out", out / "share-report")
+    page = Path(f"{out / 'share-report'}.html").read_text(encoding="utf-8")
+    check(run.returncode == 0 and "小明" in page and "小红" in page, f"the teacher's report lacks a pupil: {run.stdout}")
+
+
+def case_sticky(tool, out, chromium, writer):
+    if os.geteuid() != 0:
+        raise Skip("the shared folder's set-up is tried with two real accounts, which only root can add: skipped")
+    names = [f"tsk{os.getpid() % 100000}{part}" for part in ("a", "b")]
+    folder = Path(tempfile.mkdtemp(prefix="tesselka-share-", dir="/tmp"))
+    try:
+        # The writer runs as the pupils: it must be reachable for them.
+        shared_writer = folder.parent / f"{folder.name}-writer"
+        shutil.copy(writer, shared_writer)
+        os.chmod(shared_writer, 0o755)
+        accounts = [add_account(name) for name in names]
+        sticky_share(tool, out, str(shared_writer), folder, accounts)
+    finally:
+        for name in names:
+            remove_account(name)
+        shutil.rmtree(folder, ignore_errors=True)
+        Path(f"{folder}-writer").unlink(missing_ok=True)
+    for name in names:
+        check(subprocess.run(["getent", "passwd", name], capture_output=True).returncode != 0, f"{name} was left behind")
+        check(subprocess.run(["getent", "group", name], capture_output=True).returncode != 0, f"group {name} was left behind")
+    check(not folder.exists(), f"{folder} was left behind")
+
+
+CASES = {"class": case_class, "refusals": case_refusals, "hostile": case_hostile, "teacher": case_teacher,
+         "watch": case_watch, "sticky": case_sticky}
 
 
 def main():
@@ -554,6 +710,9 @@ def main():
     except Failure as failure:
         print(f"FAILED: {failure} (files in {out})", file=sys.stderr)
         return 1
+    except Skip as skip:
+        print(f"SKIPPED: {skip}")
+        return 77
     finally:
         subprocess.run(["rm", "-rf", env_home])
     print(f"passed; files in {out}")
