@@ -29,6 +29,10 @@ QString IsoTimeWithOffset(const QDateTime& time) {
 // fields, or why it cannot be read. A record not ended by a line break was
 // cut while it was written; when more bytes may follow, it is left unread
 // until they come.
+// The names' columns may each carry a "'" in front (GuardedCell): the
+// bounds are on the names, so the guards are not counted.
+constexpr int GuardedColumns = 4;
+
 }  // namespace
 
 struct ResultsRecord {
@@ -53,7 +57,7 @@ public:
         QByteArray field;
         bool quoted = false, fieldStarted = false;
         while (Pos_ < Bytes_.size()) {
-            if (Pos_ > MaxResultsRowBytes) return Fail(record, QStringLiteral("这一行太长"));
+            if (Pos_ > MaxResultsRowBytes + GuardedColumns) return Fail(record, QStringLiteral("这一行太长"));
             const char c = Bytes_[Pos_];
             if (quoted) {
                 if (!AtEnd_ && Pos_ + 1 >= Bytes_.size()) break;  // a quote may be doubled by the next byte
@@ -80,7 +84,7 @@ public:
                 fieldStarted = true;
                 ++Pos_;
             }
-            if (field.size() > MaxResultsFieldBytes) return Fail(record, QStringLiteral("有一项太长"));
+            if (field.size() > MaxResultsFieldBytes + 1) return Fail(record, QStringLiteral("有一项太长"));
         }
         record.NeedsMore = !AtEnd_;
         record.Fields << field;
@@ -178,11 +182,19 @@ std::optional<ResultRow> RowFrom(const QList<QByteArray>& fields, QString& fault
     ResultRow row;
     std::optional<QString> texts[4];
     const int textColumns[4] = {1, 2, 5, 6};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         if (!(texts[i] = Utf8Text(fields[textColumns[i]]))) {
             fault = QStringLiteral("第 %1 项不是 UTF-8 文字").arg(textColumns[i] + 1);
             return std::nullopt;
         }
+        const qsizetype written = texts[i]->size();
+        texts[i] = UnguardedCell(*texts[i]);
+        const bool guarded = texts[i]->size() != written;
+        if (fields[textColumns[i]].size() - (guarded ? 1 : 0) > MaxResultsFieldBytes) {
+            fault = QStringLiteral("有一项太长");
+            return std::nullopt;
+        }
+    }
     const auto time = TimeWithOffset(fields[0]);
     const auto game = WholeNumber(fields[3], 1, 2);
     const auto round = WholeNumber(fields[4], 1, MaxRound);
@@ -198,8 +210,7 @@ std::optional<ResultRow> RowFrom(const QList<QByteArray>& fields, QString& fault
             fault = QStringLiteral("“%1”一项不对").arg(QString::fromUtf8(what));
             return std::nullopt;
         }
-    row = {*time, UnguardedCell(*texts[0]), UnguardedCell(*texts[1]), int(*game), int(*round),
-           UnguardedCell(*texts[2]), UnguardedCell(*texts[3]), fields[7] == "right",
+    row = {*time, *texts[0], *texts[1], int(*game), int(*round), *texts[2], *texts[3], fields[7] == "right",
            QString::fromLatin1(fields[8]), *ms, int(*score)};
     return row;
 }

@@ -140,6 +140,12 @@ TEST(ResultsCsv, NamesThatLookLikeFormulasAreWrittenAsTextAndReadBackAsTyped) {
         EXPECT_EQ(parsed.Rows[0].Target, name);
         EXPECT_EQ(parsed.Rows[0].Chosen, name);
     }
+    // The bound is on the name: the longest one still comes back with its guard.
+    const QString longest = "=" + QString(MaxResultsFieldBytes - 1, 'a');
+    const ParsedResults parsed = ParseResults(Header + EncodeResultRow(Answer(longest, longest, longest)));
+    ASSERT_EQ(parsed.Rows.size(), 1u);
+    EXPECT_EQ(parsed.Rows[0].Pupil, longest);
+    EXPECT_EQ(ParseResults(Header + EncodeResultRow(Answer(longest + "a", "x", "y"))).Rows.size(), 0u);
 }
 
 // A log read piece by piece, as the report streams a file, gives exactly
