@@ -212,6 +212,9 @@ def case_refusals(tool, out, chromium, writer):
     inside = run_tool(tool, results, "--out", results / "报告")
     check(inside.returncode == 2 and snapshot(results) == before,
           f"a report into the results folder gave status {inside.returncode} and left {sorted(snapshot(results))}")
+    # An empty file is what a share that refused the log's first write may
+    # leave behind: nothing to read, nothing wrong.
+    (results / "pc-3-小刚-20261216-090000.csv").write_bytes(b"")
     clean = run_tool(tool, results, "--out", out / "报告.html")
     check(clean.returncode == 0, f"a folder without a bad line gave status {clean.returncode}: {clean.stdout}")
     written = sorted(p.name for p in out.iterdir() if p.is_file())
