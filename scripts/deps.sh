@@ -30,6 +30,9 @@ PACKAGES=(
   # the screen reader whose speech the smoke tests check (a test tool only)
   orca
   chromium
+  # the report's test measures its time and peak memory; the shared folder's
+  # test adds two accounts
+  time passwd
 )
 
 # clang with its sanitizer and libFuzzer runtimes, for the sanitizer build

@@ -25,29 +25,42 @@ QString IsoTimeWithOffset(const QDateTime& time) {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
 }
 
-// One record of the file, read from pos on: its fields, or why it cannot
-// be read. A record not ended by a line break was cut while it was written.
-struct Record {
+// One record of the file, read from the start of the bytes given: its
+// fields, or why it cannot be read. A record not ended by a line break was
+// cut while it was written; when more bytes may follow, it is left unread
+// until they come.
+// The names' columns may each carry a "'" in front (GuardedCell): the
+// bounds are on the names, so the guards are not counted.
+constexpr int GuardedColumns = 4;
+
+}  // namespace
+
+struct ResultsRecord {
     QList<QByteArray> Fields;
     QString Fault;
     bool Whole = false;
+    bool NeedsMore = false;
 };
+
+namespace {
+
+using Record = ResultsRecord;
 
 class RecordReader {
 public:
-    explicit RecordReader(QByteArrayView bytes) : Bytes_(bytes) {}
-    bool AtEnd() const { return Pos_ >= Bytes_.size(); }
+    RecordReader(QByteArrayView bytes, int line, bool atEnd) : Bytes_(bytes), Line_(line), AtEnd_(atEnd) {}
     int Line() const { return Line_; }
+    qsizetype Consumed() const { return Pos_; }
 
     Record Read() {
         Record record;
-        const qsizetype start = Pos_;
         QByteArray field;
         bool quoted = false, fieldStarted = false;
         while (Pos_ < Bytes_.size()) {
-            if (Pos_ - start > MaxResultsRowBytes) return Fail(record, QStringLiteral("这一行太长"));
+            if (Pos_ > MaxResultsRowBytes + GuardedColumns) return Fail(record, QStringLiteral("这一行太长"));
             const char c = Bytes_[Pos_];
             if (quoted) {
+                if (!AtEnd_ && Pos_ + 1 >= Bytes_.size()) break;  // a quote may be doubled by the next byte
                 if (!TakeQuoted(field, quoted)) return Fail(record, QStringLiteral("引号用得不对"));
             } else if (c == '"' && !fieldStarted) {
                 quoted = fieldStarted = true;
@@ -56,6 +69,8 @@ public:
                 record.Fields << std::exchange(field, {});
                 fieldStarted = false;
                 ++Pos_;
+            } else if (c == '\r' && !AtEnd_ && Pos_ + 1 >= Bytes_.size()) {
+                break;  // its line feed may be in the next piece
             } else if (c == '\n' || (c == '\r' && Pos_ + 1 < Bytes_.size() && Bytes_[Pos_ + 1] == '\n')) {
                 Pos_ += c == '\r' ? 2 : 1;
                 ++Line_;
@@ -69,10 +84,11 @@ public:
                 fieldStarted = true;
                 ++Pos_;
             }
-            if (field.size() > MaxResultsFieldBytes) return Fail(record, QStringLiteral("有一项太长"));
+            if (field.size() > MaxResultsFieldBytes + 1) return Fail(record, QStringLiteral("有一项太长"));
         }
+        record.NeedsMore = !AtEnd_;
         record.Fields << field;
-        return record;  // no line break: cut short
+        return record;  // no line break: cut short, or the rest still to come
     }
 
 private:
@@ -96,7 +112,8 @@ private:
     }
 
     // A broken record is left at the next line break, where the next row
-    // most likely starts.
+    // most likely starts; without one in the bytes given, the reader skips
+    // on to it in the pieces that follow.
     Record Fail(Record& record, const QString& fault) {
         while (Pos_ < Bytes_.size() && Bytes_[Pos_] != '\n') ++Pos_;
         if (Pos_ < Bytes_.size()) {
@@ -111,7 +128,24 @@ private:
     QByteArrayView Bytes_;
     qsizetype Pos_ = 0;
     int Line_ = 1;
+    bool AtEnd_ = true;
 };
+
+// A spreadsheet takes a cell starting with one of these for a formula.
+bool IsFormulaStart(QChar c) { return QStringLiteral("=+-@\t\r").contains(c); }
+
+// A name typed by a pupil is written so a spreadsheet opening the log shows
+// it as text: a leading formula sign gets a "'" in front, as does a "'"
+// that could be taken for such a guard, so reading it back gives the name.
+QString GuardedCell(const QString& text) {
+    const bool guardLike = text.size() > 1 && text[0] == '\'' && (IsFormulaStart(text[1]) || text[1] == '\'');
+    return !text.isEmpty() && (IsFormulaStart(text[0]) || guardLike) ? '\'' + text : text;
+}
+
+QString UnguardedCell(const QString& text) {
+    const bool guarded = text.size() > 1 && text[0] == '\'' && (IsFormulaStart(text[1]) || text[1] == '\'');
+    return guarded ? text.mid(1) : text;
+}
 
 std::optional<QString> Utf8Text(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -148,11 +182,19 @@ std::optional<ResultRow> RowFrom(const QList<QByteArray>& fields, QString& fault
     ResultRow row;
     std::optional<QString> texts[4];
     const int textColumns[4] = {1, 2, 5, 6};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         if (!(texts[i] = Utf8Text(fields[textColumns[i]]))) {
             fault = QStringLiteral("第 %1 项不是 UTF-8 文字").arg(textColumns[i] + 1);
             return std::nullopt;
         }
+        const qsizetype written = texts[i]->size();
+        texts[i] = UnguardedCell(*texts[i]);
+        const bool guarded = texts[i]->size() != written;
+        if (fields[textColumns[i]].size() - (guarded ? 1 : 0) > MaxResultsFieldBytes) {
+            fault = QStringLiteral("有一项太长");
+            return std::nullopt;
+        }
+    }
     const auto time = TimeWithOffset(fields[0]);
     const auto game = WholeNumber(fields[3], 1, 2);
     const auto round = WholeNumber(fields[4], 1, MaxRound);
@@ -180,12 +222,12 @@ QByteArray ResultsFileStart() { return QByteArray("\xEF\xBB\xBF") + ResultsHeade
 QByteArray EncodeResultRow(const ResultRow& row) {
     const QList<QByteArray> fields = {
         IsoTimeWithOffset(row.Time).toLatin1(),
-        QuotedField(row.Pupil),
-        QuotedField(row.Machine),
+        QuotedField(GuardedCell(row.Pupil)),
+        QuotedField(GuardedCell(row.Machine)),
         QByteArray::number(row.Game),
         QByteArray::number(row.Round),
-        QuotedField(row.Target),
-        QuotedField(row.Chosen),
+        QuotedField(GuardedCell(row.Target)),
+        QuotedField(GuardedCell(row.Chosen)),
         row.Right ? "right" : "wrong",
         row.How.toLatin1(),
         QByteArray::number(row.Milliseconds),
@@ -199,27 +241,83 @@ QByteArray EncodeCsvRow(const QStringList& fields) {
     return quoted.join(',') + "\r\n";
 }
 
+ResultsStream::ResultsStream(RowTaker takeRow, SkipTaker takeSkipped)
+    : TakeRow_(std::move(takeRow)), TakeSkipped_(std::move(takeSkipped)) {}
+
+bool ResultsStream::Feed(QByteArrayView bytes) {
+    if (Kind_ == Kind::NotLog) return false;
+    if (!SkipFault_.isEmpty()) {
+        const qsizetype end = bytes.indexOf('\n');
+        if (end < 0) return true;
+        TakeSkipped_({SkipLine_, SkipFault_});
+        SkipFault_.clear();
+        ++Line_;
+        bytes = bytes.sliced(end + 1);
+    }
+    Pending_ += bytes;
+    Drain(false);
+    return Kind_ != Kind::NotLog;
+}
+
+void ResultsStream::Finish() {
+    if (Kind_ == Kind::NotLog) return;
+    // A row broken and cut by the file's end: the cut is what happened.
+    if (!SkipFault_.isEmpty()) TakeSkipped_({SkipLine_, QStringLiteral("最后一行不完整（写的时候被打断了）")});
+    SkipFault_.clear();
+    Drain(true);
+    Pending_.clear();
+    if (Kind_ == Kind::Unknown) Kind_ = Kind::NotLog;
+}
+
+void ResultsStream::Drain(bool atEnd) {
+    qsizetype pos = 0;
+    if (Kind_ == Kind::Unknown && !MarkChecked_) {
+        // A spreadsheet saving the file again may drop the mark: both are read.
+        if (Pending_.size() < 3 && !atEnd && QByteArrayView("\xEF\xBB\xBF").startsWith(Pending_)) return;
+        if (Pending_.startsWith("\xEF\xBB\xBF")) pos = 3;
+        MarkChecked_ = true;
+    }
+    while (pos < Pending_.size() && Kind_ != Kind::NotLog) {
+        RecordReader reader(QByteArrayView(Pending_).sliced(pos), Line_, atEnd);
+        const Record record = reader.Read();
+        if (record.NeedsMore) break;
+        const int line = Line_;
+        Line_ = reader.Line();
+        pos += reader.Consumed();
+        if (!record.Fault.isEmpty() && !record.Whole && !atEnd && Kind_ == Kind::Log) {
+            SkipFault_ = record.Fault;  // the rest of the line comes in later pieces
+            SkipLine_ = line;
+            break;
+        }
+        Take(record, line);
+    }
+    Pending_.remove(0, pos);
+}
+
+void ResultsStream::Take(const Record& record, int line) {
+    if (Kind_ == Kind::Unknown) {
+        const bool header = record.Whole && record.Fault.isEmpty() && record.Fields.join(',') == ResultsHeader;
+        Kind_ = header ? Kind::Log : Kind::NotLog;
+        return;
+    }
+    QString fault = record.Fault;
+    if (!record.Whole) fault = QStringLiteral("最后一行不完整（写的时候被打断了）");
+    if (fault.isEmpty() && record.Fields.size() == 1 && record.Fields.front().isEmpty()) return;  // blank line
+    std::optional<ResultRow> row;
+    if (fault.isEmpty()) row = RowFrom(record.Fields, fault);
+    if (row)
+        TakeRow_(std::move(*row));
+    else
+        TakeSkipped_({line, fault});
+}
+
 ParsedResults ParseResults(QByteArrayView bytes) {
     ParsedResults parsed;
-    // A spreadsheet saving the file again may drop the mark: both are read.
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
-    RecordReader reader(marked ? bytes.sliced(3) : bytes);
-    const Record header = reader.Read();
-    if (!header.Whole || !header.Fault.isEmpty() || header.Fields.join(',') != ResultsHeader) return parsed;
-    parsed.IsResultsLog = true;
-    while (!reader.AtEnd()) {
-        const int line = reader.Line();
-        const Record record = reader.Read();
-        QString fault = record.Fault;
-        if (!record.Whole) fault = QStringLiteral("最后一行不完整（写的时候被打断了）");
-        if (fault.isEmpty() && record.Fields.size() == 1 && record.Fields.front().isEmpty()) continue;  // blank line
-        std::optional<ResultRow> row;
-        if (fault.isEmpty()) row = RowFrom(record.Fields, fault);
-        if (row)
-            parsed.Rows.push_back(std::move(*row));
-        else
-            parsed.Skipped.push_back({line, fault});
-    }
+    ResultsStream stream([&](ResultRow&& row) { parsed.Rows.push_back(std::move(row)); },
+                         [&](const SkippedLine& line) { parsed.Skipped.push_back(line); });
+    stream.Feed(bytes);
+    stream.Finish();
+    parsed.IsResultsLog = stream.IsResultsLog();
     return parsed;
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // One judged answer, a row of the log.
@@ -52,6 +53,41 @@ struct ParsedResults {
 constexpr qsizetype MaxResultsFieldBytes = 1024;
 constexpr qsizetype MaxResultsRowBytes = 8 * 1024;
 ParsedResults ParseResults(QByteArrayView bytes);
+
+struct ResultsRecord;
+
+// The same reading, piece by piece as a file is read: only the row being
+// read is held, so a log costs the same memory whatever its size. Each row
+// and each skipped line is handed on as soon as it is read.
+class ResultsStream {
+public:
+    using RowTaker = std::function<void(ResultRow&&)>;
+    using SkipTaker = std::function<void(const SkippedLine&)>;
+    ResultsStream(RowTaker takeRow, SkipTaker takeSkipped);
+
+    // false once the first line showed the file is no log: what follows
+    // need not be read.
+    bool Feed(QByteArrayView bytes);
+    // The file's end: a last row without its line break was cut.
+    void Finish();
+    // Known once the first line has been read (or the file has ended).
+    bool IsResultsLog() const { return Kind_ == Kind::Log; }
+    bool HeaderRead() const { return Kind_ != Kind::Unknown; }
+
+private:
+    enum class Kind { Unknown, Log, NotLog };
+    void Drain(bool atEnd);
+    void Take(const ResultsRecord& record, int line);
+
+    RowTaker TakeRow_;
+    SkipTaker TakeSkipped_;
+    QByteArray Pending_;  // the start of a row whose end has not come yet
+    int Line_ = 1;        // the line Pending_ starts on
+    Kind Kind_ = Kind::Unknown;
+    bool MarkChecked_ = false;
+    QString SkipFault_;  // a broken row being skipped up to its line break
+    int SkipLine_ = 0;
+};
 
 // A name as it may appear in a file name on any file system a school's
 // share uses: letters and digits of any script kept (at most 32 of them),

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 
 #include "platform/file_io.h"
@@ -46,6 +47,16 @@ void SyncFolder(const QString& folder) {
     ::close(descriptor);
 }
 
+constexpr int PlainNameTries = 20;
+constexpr int GuessFreeNameTries = 20;
+
+// "", "-2" … "-20", then "-r" and twelve random hexadecimal digits.
+QString NameSuffix(int copy) {
+    if (copy == 1) return {};
+    if (copy <= PlainNameTries) return QStringLiteral("-%1").arg(copy);
+    return QStringLiteral("-r%1").arg(QRandomGenerator::system()->generate64() & 0xFFFFFFFFFFFFull, 12, 16, QChar('0'));
+}
+
 }  // namespace
 
 ResultsLogFile::ResultsLogFile(const QString& folder, const QString& pupil, const QString& machine,
@@ -56,14 +67,19 @@ ResultsLogFile::ResultsLogFile(const QString& folder, const QString& pupil, cons
     const QString stem = SafeFileNamePart(machine) + '-' + SafeFileNamePart(pupil) + '-' +
                          start.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     // Two starts in one second by the same pupil on the same machine get
-    // files of their own: a file is never shared, never reopened.
-    for (int copy = 1; copy <= 100 && Descriptor_ < 0; ++copy) {
-        Path_ = QDir(folder).filePath(stem + (copy == 1 ? QString() : QStringLiteral("-%1").arg(copy)) + ".csv");
+    // files of their own: a file is never shared, never reopened. The names
+    // to come can be planted by anyone who writes into the folder, so after
+    // the numbered ones a name no one can guess is tried; the tries are
+    // bounded.
+    for (int copy = 1; copy <= PlainNameTries + GuessFreeNameTries && Descriptor_ < 0; ++copy) {
+        Path_ = QDir(folder).filePath(stem + NameSuffix(copy) + ".csv");
+        // No O_APPEND: some network file systems (SMB over FUSE) refuse it,
+        // and the log is only ever written at its end by this one writer.
         Descriptor_ = ::open(QFile::encodeName(Path_).constData(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (Descriptor_ < 0 && errno != EEXIST) RefuseFolder(folder, Cause(errno));
     }
-    if (Descriptor_ < 0) RefuseFolder(folder, Cause(EEXIST));
+    if (Descriptor_ < 0) RefuseFolder(folder, QStringLiteral("那里已经有 %1 个同名的文件").arg(PlainNameTries + GuessFreeNameTries));
     if (const int error = WriteThrough(ResultsFileStart())) {
         ::unlink(QFile::encodeName(Path_).constData());  // a file without its header is no log
         RefuseFolder(folder, Cause(error));

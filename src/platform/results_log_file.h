@@ -9,7 +9,8 @@
 
 class ResultsLogFile {
 public:
-    // Makes DIR/<machine>-<pupil>-<start>.csv (a number added should that
+    // Makes DIR/<machine>-<pupil>-<start>.csv (a number, then a random tail,
+    // added should that
     // name be taken) and writes its header through to the disk. A folder
     // that is missing, read-only or full raises a ProgramError whose text
     // says so in plain words, naming the folder.

@@ -41,9 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_EXPECT(row.Pupil.size() <= MaxResultsFieldBytes && row.Target.size() <= MaxResultsFieldBytes);
         CheckWrittenAgain(row);
     }
-    const ClassSummary summary = Summarise({{"fuzz.csv", parsed.Rows}});
-    FUZZ_EXPECT(summary.Answers == int(parsed.Rows.size()));
-    const QByteArray page = ReportPage(summary, {});
+    const ClassSummary summary = Summarise({parsed.Rows});
+    // Every row counted, or counted as left out: a log naming more pupils
+    // than the program ever writes into one keeps only the first few.
+    FUZZ_EXPECT(summary.Answers + summary.LeftOut.RowsOfCrowdedLogs == qint64(parsed.Rows.size()));
+    const QByteArray page = ReportPage(summary, {}, {});
     // Whatever the names hold, the page gets no markup from them.
     FUZZ_EXPECT(!page.contains("<script") && !page.contains("<img") && page.count("<svg") == 3);
     return 0;

@@ -255,6 +255,29 @@ Seeds ResultsSeeds() {
     };
 }
 
+// Folders of several files, in the form results_folder_fuzz reads.
+Seeds ResultsFolderSeeds() {
+    const std::string header = "\xEF\xBB\xBFtime,pupil,machine,game,round,target,chosen,result,how,ms,score\r\n";
+    const auto row = [](const std::string& pupil, const std::string& machine, int round, bool right) {
+        return "2026-12-16T09:05:37+08:00," + pupil + "," + machine + ",1," + std::to_string(round) + ",CPU," +
+               (right ? "CPU,right" : "\xE4\xB8\xBB\xE6\x9D\xBF,wrong") + ",drag,900,10\r\n";
+    };
+    const std::string ming = "\xE5\xB0\x8F\xE6\x98\x8E", anonymous = "\xE5\x8C\xBF\xE5\x90\x8D";
+    const std::string twoLogs = "==> pc-1-a.csv <==\n" + header + row(ming, "pc-1", 1, false) + row(ming, "pc-1", 1, true) +
+                                "==> pc-2-b.csv <==\n" + header + row(anonymous, "pc-2", 1, true) + row(anonymous, "pc-2", 2, false);
+    std::string crowded = "==> crowded.csv <==\n" + header;
+    for (int i = 0; i < 12; ++i) crowded += row("p" + std::to_string(i), "m" + std::to_string(i), i + 1, i % 2 == 0);
+    return {
+        {"two-logs.txt", twoLogs},
+        {"logs-with-links.txt", twoLogs + "==> link.csv -> pc-1-a.csv <==\n==> shadow.csv -> /etc/shadow <==\n"},
+        {"not-a-log-and-bad-lines.txt", twoLogs + "==> notes.csv <==\nname,score\r\n==> torn.csv <==\n" + header +
+                                            row(ming, "pc-3", 1, true) + "x,y\r\n" + row(ming, "pc-3", 2, true).substr(0, 20)},
+        {"escapes-in-names.txt", "==> \x1b]0;title\x07.csv <==\n" + header + row("\x1b[2J\x01" + ming, "pc-\x7f", 1, false)},
+        {"a-crowded-log.txt", twoLogs + crowded},
+        {"header-only-files.txt", "==> 0.csv <==\n" + header + "==> 1.csv <==\n" + header + twoLogs},
+    };
+}
+
 Seeds SettingsSeeds() {
     return {
         {"every-key.conf", "[General]\ngame=2\nmusic=false\nspeech=true\nzoom=auto\nfullscreen=false\n"
@@ -324,6 +347,7 @@ int main(int argc, char** argv) {
                          WriteSeeds(out / "midi", MidiSeeds()) && WriteSeeds(out / "midi_form", MidiSeeds()) &&
                          WriteSeeds(out / "mci_command", MciCommandSeeds()) &&
                          WriteSeeds(out / "results", ResultsSeeds()) &&
+                         WriteSeeds(out / "results_folder", ResultsFolderSeeds()) &&
                          WriteSeeds(out / "settings", SettingsSeeds()) &&
                          WriteSeeds(out / "spoken_name", SpokenNameSeeds()) &&
                          WriteSeeds(out / "midi_presets", MidiPresetsSeeds()) &&

@@ -36,7 +36,14 @@ const char* const Usage =
     "  tesselka-pack speak [内容包文件夹] [--force]\n"
     "      给已有的内容包（默认是当前文件夹）补上读名字的声音 image/sN.wav，N 是目录的行号。\n"
     "      已有的声音（例如老师自己的录音）保留，加 --force 才重新生成。\n"
-    "      退出码：0 完成，1 读不了目录，2 读不了或写不进文件夹，130 被 Ctrl-C 中断。\n";
+    "      退出码：0 完成，1 读不了目录，2 读不了或写不进文件夹，130 被 Ctrl-C 中断。\n"
+    "  tesselka-pack results 成绩文件夹 [--out 报告] [--since 日期 | --lesson] [--watch [秒数]]\n"
+    "      读成绩文件夹里的记录，写成报告：报告.html（网页）和两个表格（默认“成绩报告”，在当前文件夹）。\n"
+    "      --since   只算这一天（2026-12-16）或这一刻（2026-12-16T09:00）以后开始的记录\n"
+    "      --lesson  只算最近一节课的记录\n"
+    "      --watch   上课时用：每隔几秒（默认 5 秒）重写一次报告，网页自己刷新；按 Ctrl+C 停止\n"
+    "      成绩文件夹里的东西不会被改动。\n"
+    "      退出码：0 完成，1 有没读或没计入的内容，2 读不了文件夹、选项不对或写不了报告。\n";
 
 struct Arguments {
     QString Command;
@@ -45,7 +52,39 @@ struct Arguments {
     bool NoSpeech = false;
     QString Sample;
     QString Out;
+    QString Since;
+    bool Lesson = false;
+    std::optional<int> Watch;
 };
+
+// --watch takes an optional number of seconds right after it.
+bool TakeWatch(QStringList& args, std::optional<int>& watch, const QString& given = {}) {
+    QString text = given;
+    if (text.isEmpty() && !args.isEmpty() && !args.front().startsWith('-')) {
+        bool number = false;
+        args.front().toInt(&number);
+        if (number) text = args.takeFirst();
+    }
+    if (text.isEmpty()) {
+        watch = DefaultWatchSeconds;
+        return true;
+    }
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    if (!ok || seconds < 1 || seconds > MaxWatchSeconds) return false;
+    watch = seconds;
+    return true;
+}
+
+// A polite stop asked for (Ctrl-C, SIGTERM), without unwinding anything.
+bool StopAsked() {
+    try {
+        StopIfAsked();
+        return false;
+    } catch (const Stopped&) {
+        return true;
+    }
+}
 
 std::optional<Arguments> ParseArguments(QStringList args) {
     Arguments parsed;
@@ -59,6 +98,12 @@ std::optional<Arguments> ParseArguments(QStringList args) {
         else if (arg.startsWith("--sample=")) parsed.Sample = arg.mid(9);
         else if (arg == "--out" && !args.isEmpty()) parsed.Out = args.takeFirst();
         else if (arg.startsWith("--out=")) parsed.Out = arg.mid(6);
+        else if (arg == "--since" && !args.isEmpty()) parsed.Since = args.takeFirst();
+        else if (arg.startsWith("--since=")) parsed.Since = arg.mid(8);
+        else if (arg == "--lesson") parsed.Lesson = true;
+        else if (arg == "--watch" || arg.startsWith("--watch=")) {
+            if (!TakeWatch(args, parsed.Watch, arg.mid(8))) return std::nullopt;
+        }
         else if (arg.startsWith("-")) return std::nullopt;
         else parsed.Positional << arg;
     }
@@ -89,17 +134,20 @@ int RunCheck(const QString& folder) {
 }
 
 int Run(const Arguments& args) {
-    const bool onlyOut = !args.Force && args.Sample.isEmpty() && !args.NoSpeech;
+    const bool resultsOptions = !args.Since.isEmpty() || args.Lesson || args.Watch;
+    const bool onlyOut = !args.Force && args.Sample.isEmpty() && !args.NoSpeech && !resultsOptions;
     if (args.Command == "check" && args.Positional.size() <= 1 && onlyOut && args.Out.isEmpty())
         return RunCheck(args.Positional.value(0, "."));
-    if (args.Command == "results" && args.Positional.size() == 1 && onlyOut)
-        return RunResultsCommand(args.Positional[0], args.Out, std::cout, std::cerr);
-    if (args.Command == "make" && args.Positional.size() == 2 && args.Out.isEmpty())
+    if (args.Command == "results" && args.Positional.size() == 1 && !args.Force && args.Sample.isEmpty() &&
+        !args.NoSpeech)
+        return RunResultsCommand({args.Positional[0], args.Out, args.Since, args.Lesson, args.Watch.value_or(0)},
+                                 std::cout, std::cerr, StopAsked);
+    if (args.Command == "make" && args.Positional.size() == 2 && args.Out.isEmpty() && !resultsOptions)
         return MakePack({args.Positional[0], args.Positional[1], FindSamplePack(args.Sample), args.Force,
                          !args.NoSpeech, ErrorIsTerminal()},
                         std::cout, std::cerr);
     if (args.Command == "speak" && args.Positional.size() <= 1 && args.Sample.isEmpty() && !args.NoSpeech &&
-        args.Out.isEmpty())
+        args.Out.isEmpty() && !resultsOptions)
         return SpeakPack({args.Positional.value(0, "."), args.Force}, std::cout, std::cerr);
     std::cerr << Usage;
     return 2;

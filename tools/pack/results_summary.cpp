@@ -1,84 +1,171 @@
 #include "results_summary.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
-#include <utility>
 
 namespace {
 
-// The rounds of one log, each with its first answer: a round number is
-// counted from 1 in a session, so a session and a round name a round.
-struct RoundStart {
-    const ResultRow* First = nullptr;
-};
+const QString Anonymous = QStringLiteral("匿名");
 
-std::map<int, RoundStart> FirstAnswers(const LoggedSession& session) {
-    std::map<int, RoundStart> rounds;
-    for (const ResultRow& row : session.Rows)
-        if (!rounds[row.Round].First) rounds[row.Round].First = &row;
-    return rounds;
+GameFigures& GameOf(std::array<GameFigures, 2>& games, int game) { return games[game == 2 ? 1 : 0]; }
+
+void AddMachine(PupilSummary& pupil, const QString& machine) {
+    if (pupil.Machines.contains(machine)) return;  // at most MaxMachinesPerPupil to look through
+    if (pupil.Machines.size() < MaxMachinesPerPupil)
+        pupil.Machines << machine;
+    else
+        ++pupil.MoreMachines;  // the same machine past the bound may be counted twice: it only says "more"
 }
 
-// From the deal of the first round answered to the last answer.
-qint64 SecondsPlayed(const std::vector<const ResultRow*>& rows) {
-    if (rows.empty()) return 0;
-    QDateTime begin = rows.front()->Time.addMSecs(-rows.front()->Milliseconds), end = rows.front()->Time;
-    for (const ResultRow* row : rows) {
-        begin = std::min(begin, row->Time.addMSecs(-row->Milliseconds));
-        end = std::max(end, row->Time);
-    }
-    return begin.secsTo(end);
+void CountAnswer(GameFigures& figures, bool right) {
+    ++figures.Answers;
+    if (right) ++figures.Right;
 }
 
-void AddSession(const LoggedSession& session, std::map<QString, PupilSummary>& pupils,
-                std::map<QString, ItemSummary>& items, std::map<std::pair<QString, QString>, int>& confusions) {
-    std::map<QString, std::vector<const ResultRow*>> rowsByPupil;
-    for (const ResultRow& row : session.Rows) {
-        PupilSummary& pupil = pupils[row.Pupil];
-        pupil.Pupil = row.Pupil;
-        if (!pupil.Machines.contains(row.Machine)) pupil.Machines << row.Machine;
-        ++pupil.Answers;
-        ++(row.Right ? pupil.Right : pupil.Wrong);
-        pupil.Score += row.Right ? 10 : -5;
-        if (!row.Right) ++confusions[{row.Target, row.Chosen}];
-        rowsByPupil[row.Pupil].push_back(&row);
-    }
-    for (const auto& [name, rows] : rowsByPupil) pupils[name].SecondsPlayed += SecondsPlayed(rows);
-    for (const auto& [round, start] : FirstAnswers(session)) {
-        PupilSummary& pupil = pupils[start.First->Pupil];
-        ItemSummary& item = items[start.First->Target];
-        item.Item = start.First->Target;
-        ++pupil.Rounds;
-        ++item.Rounds;
-        if (start.First->Right) {
-            ++pupil.RightFirstTime;
-            ++item.RightFirstTime;
-        }
-    }
+void CountFirstAnswer(GameFigures& figures, bool right) {
+    ++figures.Rounds;
+    if (right) ++figures.RightFirstTime;
+}
+
+// Logs of one pupil may interleave; the streak follows the answers in time.
+void CountStreak(PupilSummary& pupil, const ResultRow& row) {
+    if (pupil.LastAnswer.isValid() && row.Time < pupil.LastAnswer) return;
+    pupil.LastAnswer = row.Time;
+    pupil.WrongInARow = row.Right ? 0 : pupil.WrongInARow + 1;
 }
 
 }  // namespace
 
+QString ShownPupil(const QString& pupil, const QString& machine) {
+    return pupil == Anonymous ? QStringLiteral("%1（%2）").arg(Anonymous, machine) : pupil;
+}
+
 double FirstTimePercent(int rightFirstTime, int rounds) { return rounds ? 100.0 * rightFirstTime / rounds : 0.0; }
 
-ClassSummary Summarise(const std::vector<LoggedSession>& sessions) {
-    std::map<QString, PupilSummary> pupils;
-    std::map<QString, ItemSummary> items;
-    std::map<std::pair<QString, QString>, int> confusions;
-    ClassSummary summary;
-    for (const LoggedSession& session : sessions) {
-        AddSession(session, pupils, items, confusions);
-        ++summary.Sessions;
-        summary.Answers += int(session.Rows.size());
+bool NeedsHelpFirst(const PupilSummary& a, const PupilSummary& b) {
+    const std::int64_t left = std::int64_t(a.RightFirstTime) * b.Rounds, right = std::int64_t(b.RightFirstTime) * a.Rounds;
+    if (left != right) return left < right;
+    if (a.Rounds != b.Rounds) return a.Rounds > b.Rounds;
+    return a.Pupil < b.Pupil;
+}
+
+void ClassTally::BeginSession() { Session_ = {}; }
+
+int ClassTally::PupilIndex(const ResultRow& row) {
+    const QString shown = ShownPupil(row.Pupil, row.Machine);
+    if (!Session_.Pupils.contains(shown)) {
+        if (Session_.Pupils.size() >= MaxPupilsPerLog) {
+            ++Summary_.LeftOut.RowsOfCrowdedLogs;
+            return -1;
+        }
+        Session_.Pupils.insert(shown);
     }
-    for (auto& [name, pupil] : pupils) summary.Pupils.push_back(std::move(pupil));
-    for (auto& [name, item] : items) summary.Items.push_back(std::move(item));
-    std::stable_sort(summary.Items.begin(), summary.Items.end(), [](const ItemSummary& a, const ItemSummary& b) {
-        return a.RightFirstTime * std::int64_t(b.Rounds) < b.RightFirstTime * std::int64_t(a.Rounds);
+    const auto found = PupilIndex_.constFind(shown);
+    if (found != PupilIndex_.constEnd()) return *found;
+    if (int(Pupils_.size()) >= MaxPupils) {
+        ++Summary_.LeftOut.RowsOfMorePupils;
+        return -1;
+    }
+    PupilIndex_.insert(shown, int(Pupils_.size()));
+    Pupils_.push_back({});
+    Pupils_.back().Pupil = shown;
+    return int(Pupils_.size()) - 1;
+}
+
+void ClassTally::AddFirstAnswer(PupilSummary& pupil, const ResultRow& row) {
+    CountFirstAnswer(GameOf(pupil.Games, row.Game), row.Right);
+    CountFirstAnswer(GameOf(Summary_.Games, row.Game), row.Right);
+    ++pupil.Rounds;
+    if (row.Right) ++pupil.RightFirstTime;
+    auto found = ItemIndex_.constFind(row.Target);
+    if (found == ItemIndex_.constEnd()) {
+        if (int(Items_.size()) >= MaxItems) {
+            ++Summary_.LeftOut.RowsOfMoreItems;
+            return;
+        }
+        found = ItemIndex_.insert(row.Target, int(Items_.size()));
+        Items_.push_back({row.Target});
+    }
+    ItemSummary& item = Items_[*found];
+    ++item.Rounds;
+    if (row.Right) ++item.RightFirstTime;
+}
+
+void ClassTally::AddConfusion(const ResultRow& row) {
+    const std::pair<QString, QString> pair(row.Target, row.Chosen);
+    auto found = Confusions_.find(pair);
+    if (found != Confusions_.end()) {
+        ++*found;
+    } else if (Confusions_.size() < MaxConfusions) {
+        Confusions_.insert(pair, 1);
+    } else {
+        ++Summary_.LeftOut.MoreConfusions;
+    }
+}
+
+void ClassTally::Add(const ResultRow& row) {
+    const int index = PupilIndex(row);
+    if (index < 0) return;
+    PupilSummary& pupil = Pupils_[index];
+    AddMachine(pupil, row.Machine);
+    ++pupil.Answers;
+    ++(row.Right ? pupil.Right : pupil.Wrong);
+    pupil.Score += row.Right ? 10 : -5;
+    CountAnswer(GameOf(pupil.Games, row.Game), row.Right);
+    CountAnswer(GameOf(Summary_.Games, row.Game), row.Right);
+    CountStreak(pupil, row);
+    if (!row.Right) AddConfusion(row);
+    // A round number is counted from 1 in a log, so a log and a round name a round.
+    if (!Session_.Rounds.contains(row.Round)) {
+        Session_.Rounds.insert(row.Round);
+        AddFirstAnswer(pupil, row);
+    }
+    const QDateTime dealt = row.Time.addMSecs(-row.Milliseconds);
+    auto played = Session_.Played.find(index);
+    if (played == Session_.Played.end())
+        Session_.Played.insert(index, {dealt, row.Time});
+    else
+        *played = {std::min(played->first, dealt), std::max(played->second, row.Time)};
+    if (!Summary_.First.isValid() || dealt < Summary_.First) Summary_.First = dealt;
+    if (!Summary_.Last.isValid() || row.Time > Summary_.Last) Summary_.Last = row.Time;
+    ++Summary_.Answers;
+    Session_.Counted = true;
+}
+
+void ClassTally::EndSession() {
+    // From the deal of the first round answered to the last answer, per log.
+    for (auto played = Session_.Played.cbegin(); played != Session_.Played.cend(); ++played)
+        Pupils_[played.key()].SecondsPlayed += played->first.secsTo(played->second);
+    if (Session_.Counted) ++Summary_.Sessions;
+    Session_ = {};
+}
+
+ClassSummary ClassTally::Finish() {
+    ClassSummary summary = std::move(Summary_);
+    summary.Pupils = std::move(Pupils_);
+    for (PupilSummary& pupil : summary.Pupils) pupil.Machines.sort();
+    std::sort(summary.Pupils.begin(), summary.Pupils.end(), NeedsHelpFirst);
+    summary.Items = std::move(Items_);
+    std::sort(summary.Items.begin(), summary.Items.end(), [](const ItemSummary& a, const ItemSummary& b) {
+        if (a.Ranked() != b.Ranked()) return a.Ranked();
+        const std::int64_t left = std::int64_t(a.RightFirstTime) * b.Rounds, right = std::int64_t(b.RightFirstTime) * a.Rounds;
+        if (a.Ranked() && left != right) return left < right;
+        return a.Item < b.Item;
     });
-    for (const auto& [pair, count] : confusions) summary.Confusions.push_back({pair.first, pair.second, count});
-    std::stable_sort(summary.Confusions.begin(), summary.Confusions.end(),
-                     [](const Confusion& a, const Confusion& b) { return a.Count > b.Count; });
+    for (auto c = Confusions_.cbegin(); c != Confusions_.cend(); ++c)
+        summary.Confusions.push_back({c.key().first, c.key().second, *c});
+    std::sort(summary.Confusions.begin(), summary.Confusions.end(), [](const Confusion& a, const Confusion& b) {
+        return a.Count != b.Count ? a.Count > b.Count : std::tie(a.Target, a.Chosen) < std::tie(b.Target, b.Chosen);
+    });
+    *this = {};
     return summary;
+}
+
+ClassSummary Summarise(const std::vector<std::vector<ResultRow>>& sessions) {
+    ClassTally tally;
+    for (const std::vector<ResultRow>& rows : sessions) {
+        tally.BeginSession();
+        for (const ResultRow& row : rows) tally.Add(row);
+        tally.EndSession();
+    }
+    return tally.Finish();
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -119,6 +120,74 @@ TEST(ResultsCsv, AFileWithoutTheHeaderIsNoLog) {
     EXPECT_TRUE(ParseResults(Header.mid(3)).IsResultsLog);
 }
 
+// A spreadsheet opening a pupil's log runs a cell starting with a formula
+// sign: such names are written with a "'" in front and read back as typed.
+TEST(ResultsCsv, NamesThatLookLikeFormulasAreWrittenAsTextAndReadBackAsTyped) {
+    const std::pair<QString, QByteArray> cases[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK"}, {"+1", "'+1"}, {"-5", "'-5"},  {"@SUM(A1)", "'@SUM"},
+        {"'=already", "''=already"},                  {"''", "'''"}, {"O'Brien", "O'Brien"}, {"'plain", "'plain"},
+    };
+    for (const auto& [name, written] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const ResultRow row = Answer(name, name, name);
+        const QByteArray line = EncodeResultRow(row);
+        const QList<QByteArray> fields = line.split(',');
+        ASSERT_GE(fields.size(), 7);
+        for (int column : {1, 5, 6}) EXPECT_TRUE(fields[column].startsWith(written)) << fields[column].constData();
+        const ParsedResults parsed = ParseResults(Header + line);
+        ASSERT_EQ(parsed.Rows.size(), 1u);
+        EXPECT_EQ(parsed.Rows[0].Pupil, name);
+        EXPECT_EQ(parsed.Rows[0].Target, name);
+        EXPECT_EQ(parsed.Rows[0].Chosen, name);
+    }
+    // The bound is on the name: the longest one still comes back with its guard.
+    const QString longest = "=" + QString(MaxResultsFieldBytes - 1, 'a');
+    const ParsedResults parsed = ParseResults(Header + EncodeResultRow(Answer(longest, longest, longest)));
+    ASSERT_EQ(parsed.Rows.size(), 1u);
+    EXPECT_EQ(parsed.Rows[0].Pupil, longest);
+    EXPECT_EQ(ParseResults(Header + EncodeResultRow(Answer(longest + "a", "x", "y"))).Rows.size(), 0u);
+}
+
+// A log read piece by piece, as the report streams a file, gives exactly
+// what it gives read whole: every piece boundary, even inside a quoted
+// name, between CR and LF, between a doubled quote or inside a row too
+// long, is crossed.
+TEST(ResultsCsv, ALogReadInPiecesGivesWhatItGivesWhole) {
+    const QByteArray good = EncodeResultRow(Answer("say \"hi\"\r\nthere", "主板", "CPU"));
+    const QByteArray files[] = {
+        Header + good + "bad,row\r\n" + good,
+        Header + good + QByteArray(MaxResultsRowBytes + 100, 'x') + "\r\n" + good,
+        Header + good + "\"open quote,\r\n" + good + good.left(good.size() - 5),
+        Header.mid(3) + good + "\r\n\r\n" + good,
+        "\xEF\xBBname,score\r\n" + good,
+    };
+    for (const QByteArray& file : files) {
+        const ParsedResults whole = ParseResults(file);
+        for (const qsizetype piece : {1, 2, 7, 100}) {
+            SCOPED_TRACE(piece);
+            ParsedResults read;
+            ResultsStream stream([&](ResultRow&& row) { read.Rows.push_back(row); },
+                                 [&](const SkippedLine& line) { read.Skipped.push_back(line); });
+            for (qsizetype at = 0; at < file.size(); at += piece)
+                stream.Feed(QByteArrayView(file).sliced(at, std::min(piece, file.size() - at)));
+            stream.Finish();
+            EXPECT_EQ(stream.IsResultsLog(), whole.IsResultsLog);
+            ASSERT_EQ(read.Rows.size(), whole.Rows.size());
+            for (std::size_t i = 0; i < read.Rows.size(); ++i) EXPECT_EQ(read.Rows[i].Pupil, whole.Rows[i].Pupil);
+            ASSERT_EQ(read.Skipped.size(), whole.Skipped.size());
+            for (std::size_t i = 0; i < read.Skipped.size(); ++i) {
+                EXPECT_EQ(read.Skipped[i].Line, whole.Skipped[i].Line);
+                EXPECT_EQ(read.Skipped[i].Reason, whole.Skipped[i].Reason);
+            }
+        }
+    }
+    // The long row is skipped as one line; the row after it is read.
+    const ParsedResults longRow = ParseResults(files[1]);
+    EXPECT_EQ(longRow.Rows.size(), 2u);
+    ASSERT_EQ(longRow.Skipped.size(), 1u);
+    EXPECT_EQ(longRow.Skipped[0].Line, 4);
+}
+
 TEST(ResultsCsv, FileNamesKeepLettersOfAnyScriptWithOneUnderscoreForEachGap) {
     const std::pair<QString, QString> cases[] = {
         {"小明", "小明"},
@@ -169,6 +238,31 @@ TEST_F(ResultsLogFileTest, AFolderThatIsMissingOrAFileIsNamedInTheMessage) {
             EXPECT_TRUE(text.contains("游戏照常进行")) << error.what();
         }
     }
+}
+
+// Anyone who can write into the folder can plant the names a log would
+// take next, or links there: the log still gets a file of its own, and
+// what was planted is left as it was.
+TEST_F(ResultsLogFileTest, PlantedNamesAndLinksNeverStopALog) {
+    const QString stem = "pc_1-小明-20261216-090507";
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("someone-else.csv");
+    QFile(target).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(target, Folder.filePath(stem + ".csv")));
+    for (int copy = 2; copy <= 200; ++copy) {
+        QFile planted(Folder.filePath(stem + QStringLiteral("-%1.csv").arg(copy)));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("planted");
+    }
+    const QStringList before = Files();
+    ResultsLogFile log(Folder.path(), "小明", "pc-1", Start);
+    log.Append(Answer("小明", "主板", "CPU"));
+    const QString name = QFileInfo(log.Path()).fileName();
+    EXPECT_FALSE(before.contains(name)) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(stem + "-r")) << name.toStdString();
+    EXPECT_EQ(FileBytes(log.Path()), Header + EncodeResultRow(Answer("小明", "主板", "CPU")));
+    EXPECT_EQ(FileBytes(target), QByteArray()) << "the log was written through the planted link";
+    EXPECT_EQ(FileBytes(Folder.filePath(stem + "-2.csv")), "planted");
 }
 
 // The process may write no more than `bytes` into any file while alive: the
