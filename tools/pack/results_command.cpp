@@ -69,7 +69,7 @@ Pass ReportOnce(const ResultsOptions& options, const ResultsChoice& choice, bool
     const ResultsFolder read = ReadResultsFolder(options.Folder, choice, tally);
     if (!read.Readable) {
         err << "读不了文件夹 " << Shown(options.Folder) << "：" << read.Problem.toStdString() << std::endl;
-        return {2};
+        return {2, 0, 0, {}};
     }
     const ClassSummary summary = tally.Finish();
     const QStringList leftOut = LeftOutLines(read, summary.LeftOut);
@@ -81,7 +81,7 @@ Pass ReportOnce(const ResultsOptions& options, const ResultsChoice& choice, bool
         pass.Written = WriteResultsReport(ReportBase(options.Report), summary, read, context);
     } catch (const ProgramError& error) {
         err << error.what() << std::endl;
-        return {2};
+        return {2, 0, 0, {}};
     }
     if (!detailed) return pass;
     for (const QString& line : leftOut) out << line.toStdString() << '\n';

@@ -103,7 +103,7 @@ QString PupilSection(const ClassSummary& summary, const QDateTime& now) {
                         QStringLiteral("%1 / %2").arg(p.RightFirstTime).arg(p.Rounds), Percent(p.RightFirstTime, p.Rounds),
                         Age(p.LastAnswer, now), Streak(p)});
         marked.push_back(p.WrongInARow >= WrongInARowMark);
-        bars.push_back({p.Pupil, FirstTimePercent(p.RightFirstTime, p.Rounds), Percent(p.RightFirstTime, p.Rounds)});
+        bars.push_back({p.Pupil, FirstTimePercent(p.RightFirstTime, p.Rounds), Percent(p.RightFirstTime, p.Rounds), {}});
     }
     return QStringLiteral("<h2>每个学生（最需要帮助的在前：一次答对率最低的在前）</h2>\n") +
            Table("pupils", {"学生", "电脑", "回答", "对", "错", "得分", "用时", "一次答对的轮数", "一次答对率", "最后回答", "提醒"},
@@ -148,7 +148,8 @@ QString ItemSection(const ClassSummary& summary) {
                                  Percent(item.RightFirstTime, item.Rounds)};
         (item.Ranked() ? ranked : few).push_back(row);
         if (item.Ranked() && int(bars.size()) < ChartedItems)
-            bars.push_back({item.Item, FirstTimePercent(item.RightFirstTime, item.Rounds), Percent(item.RightFirstTime, item.Rounds)});
+            bars.push_back({item.Item, FirstTimePercent(item.RightFirstTime, item.Rounds),
+                            Percent(item.RightFirstTime, item.Rounds), {}});
     }
     const QStringList headings = {"部件", "轮数", "一次答对", "一次答对率"};
     QString html = QStringLiteral("<section class=\"after-pupils\"><h2>每个部件（最难的在前，只排至少考了 %1 轮的）</h2>\n").arg(RankedItemRounds) +
