@@ -1,6 +1,8 @@
 #include "platform/results_csv.h"
 
 #include <QStringDecoder>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -196,12 +198,13 @@ std::optional<ResultRow> RowFrom(const QList<QByteArray>& fields, QString& fault
         }
     }
     const auto time = TimeWithOffset(fields[0]);
-    const auto game = WholeNumber(fields[3], 1, 2);
+    const auto game = WholeNumber(fields[3], 1, MaxResultsGame);
     const auto round = WholeNumber(fields[4], 1, MaxRound);
     const auto ms = WholeNumber(fields[9], 0, MaxMilliseconds);
     const auto score = WholeNumber(fields[10], -MaxRound * 10LL, MaxRound * 10LL);
-    const bool resultKnown = fields[7] == "right" || fields[7] == "wrong";
-    const bool howKnown = fields[8] == "drag" || fields[8] == "click" || fields[8] == "key";
+    const bool resultKnown = fields[7] == ResultsRightWord || fields[7] == ResultsWrongWord;
+    const bool howKnown = std::any_of(std::begin(ResultsHowWords), std::end(ResultsHowWords),
+                                      [&](const char* word) { return fields[8] == word; });
     const std::pair<bool, const char*> checks[] = {
         {bool(time), "时间"}, {bool(game), "游戏"}, {bool(round), "轮次"}, {resultKnown, "结果"},
         {howKnown, "方式"},   {bool(ms), "用时"},   {bool(score), "得分"}};
@@ -210,7 +213,7 @@ std::optional<ResultRow> RowFrom(const QList<QByteArray>& fields, QString& fault
             fault = QStringLiteral("“%1”一项不对").arg(QString::fromUtf8(what));
             return std::nullopt;
         }
-    row = {*time, *texts[0], *texts[1], int(*game), int(*round), *texts[2], *texts[3], fields[7] == "right",
+    row = {*time, *texts[0], *texts[1], int(*game), int(*round), *texts[2], *texts[3], fields[7] == ResultsRightWord,
            QString::fromLatin1(fields[8]), *ms, int(*score)};
     return row;
 }
@@ -228,7 +231,7 @@ QByteArray EncodeResultRow(const ResultRow& row) {
         QByteArray::number(row.Round),
         QuotedField(GuardedCell(row.Target)),
         QuotedField(GuardedCell(row.Chosen)),
-        row.Right ? "right" : "wrong",
+        row.Right ? ResultsRightWord : ResultsWrongWord,
         row.How.toLatin1(),
         QByteArray::number(row.Milliseconds),
         QByteArray::number(row.Score)};

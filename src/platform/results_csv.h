@@ -16,17 +16,25 @@ struct ResultRow {
     QDateTime Time;  // written in ISO 8601 with the local offset
     QString Pupil;
     QString Machine;
-    int Game = 0;   // 1 or 2
+    int Game = 0;   // the game's number (game/game_kinds.h), 1 to MaxResultsGame
     int Round = 0;  // counted from 1 in the session
     QString Target;
     QString Chosen;
     bool Right = false;
-    QString How;  // "drag", "click" or "key"
+    QString How;  // one of ResultsHowWords
     qint64 Milliseconds = 0;
     int Score = 0;  // the game's score after this answer
 };
 
 extern const char* const ResultsHeader;
+
+// The log's words: an answer's result, and how the card was put into the
+// frame, in the order of the program's ways of answering (drag, click, key).
+inline constexpr const char* ResultsRightWord = "right";
+inline constexpr const char* ResultsWrongWord = "wrong";
+inline constexpr const char* ResultsHowWords[] = {"drag", "click", "key"};
+// The games are the program's to number; a log holds no number above this.
+inline constexpr int MaxResultsGame = 99;
 
 // What a new log starts with: the byte-order mark and the header row.
 QByteArray ResultsFileStart();

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "platform/message_box.h"
+#include "platform/results_csv.h"
 #include "ui/card_table.h"
 #include "ui/results_writer.h"
 
@@ -12,14 +13,7 @@ namespace {
 
 constexpr int CloseWaitMilliseconds = 5000;
 
-QString WayName(AnswerWay how) {
-    switch (how) {
-    case AnswerWay::Drag: return QStringLiteral("drag");
-    case AnswerWay::Click: return QStringLiteral("click");
-    case AnswerWay::Key: return QStringLiteral("key");
-    }
-    return QStringLiteral("drag");
-}
+QString WayName(AnswerWay how) { return QString::fromLatin1(ResultsHowWords[static_cast<int>(how)]); }
 
 }  // namespace
 

@@ -10,7 +10,8 @@
 
 #include "game/game_kinds.h"
 
-// How the pupil put a card into the frame, or selected it.
+// How the pupil put a card into the frame, or selected it; the log's words
+// for them are in this order (platform/results_csv.h).
 enum class AnswerWay { Drag, Click, Key };
 
 struct DealtRound {

@@ -7,6 +7,7 @@
 #include "platform/file_io.h"
 #include "platform/results_csv.h"
 #include "visible_text.h"
+#include "game/game_kinds.h"
 
 namespace {
 
@@ -113,23 +114,29 @@ QString PupilSection(const ClassSummary& summary, const QDateTime& now) {
 
 QString GameSection(const ClassSummary& summary) {
     QString html = QStringLiteral("<section class=\"after-pupils\"><h2>每个游戏</h2>\n");
-    for (int game = 1; game <= 2; ++game) {
-        const GameFigures& all = summary.Games[game - 1];
+    const int games = std::max(int(GameKinds().size()), int(summary.Games.size()));
+    const auto figuresOf = [](const std::vector<GameFigures>& figures, int game) {
+        return std::size_t(game) <= figures.size() ? figures[std::size_t(game) - 1] : GameFigures{};
+    };
+    for (int game = 1; game <= games; ++game) {
+        const GameFigures all = figuresOf(summary.Games, game);
         std::vector<const PupilSummary*> pupils;
         for (const PupilSummary& p : summary.Pupils)
-            if (p.Games[game - 1].Answers) pupils.push_back(&p);
-        html += QStringLiteral("<h3>游戏%1</h3>\n").arg(QChar(0xFF10 + game));
+            if (figuresOf(p.Games, game).Answers) pupils.push_back(&p);
+        const GameMode mode = GameOfNumber(game);
+        html += QStringLiteral("<h3>%1</h3>\n")
+                    .arg(mode != GameMode::None ? QString::fromUtf8(KindOf(mode).Caption) : QStringLiteral("游戏 %1").arg(game));
         if (pupils.empty()) {
             html += QStringLiteral("<p>没有这个游戏的回答。</p>\n");
             continue;
         }
-        std::stable_sort(pupils.begin(), pupils.end(), [game](const PupilSummary* a, const PupilSummary* b) {
-            const GameFigures &x = a->Games[game - 1], &y = b->Games[game - 1];
+        std::stable_sort(pupils.begin(), pupils.end(), [&](const PupilSummary* a, const PupilSummary* b) {
+            const GameFigures x = figuresOf(a->Games, game), y = figuresOf(b->Games, game);
             return std::int64_t(x.RightFirstTime) * y.Rounds < std::int64_t(y.RightFirstTime) * x.Rounds;
         });
         std::vector<QStringList> rows;
         for (const PupilSummary* p : pupils) {
-            const GameFigures& g = p->Games[game - 1];
+            const GameFigures g = figuresOf(p->Games, game);
             rows.push_back({p->Pupil, QString::number(g.Answers), QString::number(g.Right),
                             QStringLiteral("%1 / %2").arg(g.RightFirstTime).arg(g.Rounds), Percent(g.RightFirstTime, g.Rounds)});
         }

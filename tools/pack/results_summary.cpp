@@ -6,7 +6,13 @@ namespace {
 
 const QString Anonymous = QStringLiteral("匿名");
 
-GameFigures& GameOf(std::array<GameFigures, 2>& games, int game) { return games[game == 2 ? 1 : 0]; }
+// A log names games by number, at most MaxResultsGame: a game not in this
+// build's table is counted all the same.
+GameFigures& GameOf(std::vector<GameFigures>& games, int game) {
+    const auto index = static_cast<std::size_t>(std::clamp(game, 1, MaxResultsGame) - 1);
+    if (games.size() <= index) games.resize(index + 1);
+    return games[index];
+}
 
 void AddMachine(PupilSummary& pupil, const QString& machine) {
     if (pupil.Machines.contains(machine)) return;  // at most MaxMachinesPerPupil to look through

@@ -49,7 +49,7 @@ struct PupilSummary {
     qint64 SecondsPlayed = 0;
     int Rounds = 0;
     int RightFirstTime = 0;
-    std::array<GameFigures, 2> Games;  // game 1 and game 2
+    std::vector<GameFigures> Games;  // by the game's number, from 1
     QDateTime LastAnswer;
     int WrongInARow = 0;  // the wrong answers since the last right one
 };
@@ -82,7 +82,7 @@ struct ClassSummary {
     std::vector<PupilSummary> Pupils;   // by need: lowest share right first time first
     std::vector<ItemSummary> Items;     // ranked ones hardest first, then the rest by name
     std::vector<Confusion> Confusions;  // most frequent first
-    std::array<GameFigures, 2> Games;
+    std::vector<GameFigures> Games;  // by the game's number: the table of games', and any other a log names
     TallyLeftOut LeftOut;
 };
 
