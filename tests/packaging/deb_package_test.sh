@@ -60,11 +60,30 @@ for doc in README.md copyright changelog.gz; do
   [ -s "$work/unpacked/usr/share/doc/tesselka/$doc" ] || fail "the package has no usr/share/doc/tesselka/$doc"
 done
 
-# lintian, where it is installed, finds no error and no warning.
+# Debian's hardening, read from each program as the dynamic loader sees it:
+# position-independent, the relocations read-only and resolved at start
+# (RELRO with BIND_NOW), and the stack protector compiled in.
+for program in tesselka tesselka-pack; do
+  elf="$work/unpacked/usr/bin/$program"
+  readelf -h "$elf" | grep -q 'Type:.*DYN' || fail "$program is not a position-independent executable"
+  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no RELRO segment"
+  readelf -dW "$elf" | grep -Eq 'BIND_NOW|Flags:.* NOW' || fail "$program is not linked with BIND_NOW (-z now)"
+  readelf --dyn-syms -W "$elf" | grep -q ' __stack_chk_fail@' || fail "$program is built without the stack protector"
+done
+
+# The licence travels with the package: Debian's machine-readable copyright
+# file, the teacher's guide and an example settings file beside the README.
+head -1 "$work/unpacked/usr/share/doc/tesselka/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "usr/share/doc/tesselka/copyright is not in Debian's machine-readable format"
+
+# lintian, where it is installed, finds no error and no warning, and none of
+# its hardening tags (they are only informational, so asked for by name).
 if command -v lintian >/dev/null; then
   if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.out" 2>&1; then
     fail "lintian: $(cat "$work/lintian.out")"
   fi
+  lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian-info.out" 2>&1 || true
+  grep -E ' hardening-' "$work/lintian-info.out" >&2 && fail "lintian finds the programs lack hardening"
 else
   echo "lintian is not installed: the package was not linted"
 fi

@@ -35,7 +35,12 @@ const char* const Usage =
     "  tesselka-pack speak [内容包文件夹] [--force]\n"
     "      给已有的内容包（默认是当前文件夹）补上读名字的声音 image/sN.wav，N 是目录的行号。\n"
     "      已有的声音（例如老师自己的录音）保留，加 --force 才重新生成。\n"
-    "      退出码：0 完成，1 读不了目录，2 读不了或写不进文件夹，130 被 Ctrl-C 中断。\n";
+    "      退出码：0 完成，1 读不了目录，2 读不了或写不进文件夹，130 被 Ctrl-C 中断。\n"
+    "  tesselka-pack results 成绩文件夹 [--out 报告]\n"
+    "      把全班的成绩记录（文件夹里的 *.csv）做成报告：报告.html（每个学生的得分、最难的部件、\n"
+    "      最常弄混的部件）和两个表格 报告-pupils.csv、报告-confusions.csv。默认的报告名是当前文件夹里的“成绩报告”。\n"
+    "      成绩文件夹里的文件一个也不改。\n"
+    "      退出码：0 完成，1 有读不了的行（已跳过），2 读不了文件夹或写不了报告。\n";
 
 struct Arguments {
     QString Command;
