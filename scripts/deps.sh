@@ -28,6 +28,9 @@ TEST_PACKAGES=(
   # other people's writers of clips and music, for the tests' fixtures
   ffmpeg python3-mido
   desktop-file-utils appstream dpkg-dev file scdoc lintian man-db
+  # the content generator's Markdown reader, for the teacher's guide in the help
+  # (the -html package's headers need the parser's)
+  libmd4c-dev libmd4c-html0-dev
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   # gdbus, for the smoke tests to set the accessibility bus's status as a screen reader does
   libglib2.0-bin
