@@ -1,7 +1,10 @@
 # Shared by scripts/run and scripts/test: installs the Debian packages the
 # project needs, but only those that are missing, so a ready machine goes
-# straight to the build.
-PACKAGES=(
+# straight to the build. scripts/run needs only RUN_PACKAGES (building and
+# starting the program and the pack tool); scripts/test adds TEST_PACKAGES.
+
+# What building and running the program and tesselka-pack needs.
+RUN_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libxcb1-dev libturbojpeg0-dev libjpeg62-turbo-dev libsdl2-mixer-dev
   # Qt's high-DPI headers, for changing the zoom while the program runs (F11)
@@ -13,14 +16,24 @@ PACKAGES=(
   # Qt's own words (a box's 确定) in Chinese
   qt6-translations-l10n
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
+  # scripts/run without a display: its own X server, the window found and
+  # photographed, and the close helper compiled against Xlib
+  xvfb xauth xdotool imagemagick x11-utils libx11-dev
+)
+
+# What the tests, the benchmarks and the package checks need on top.
+TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox
+  python3 openbox
   # other people's writers of clips and music, for the tests' fixtures
   ffmpeg python3-mido
   # the Ogg Vorbis encoder of the SoundFont 3 fixtures (the library FluidSynth decodes them with),
   # and MuseScore's compressed General MIDI font, whose subset a render test plays
   libsndfile1-dev musescore-general-soundfont-small
-  desktop-file-utils appstream dpkg-dev file scdoc lintian
+  desktop-file-utils appstream dpkg-dev file scdoc lintian man-db
+  # the content generator's Markdown reader, for the teacher's guide in the help
+  # (the -html package's headers need the parser's)
+  libmd4c-dev libmd4c-html0-dev
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   # gdbus, for the smoke tests to set the accessibility bus's status as a screen reader does
   libglib2.0-bin
@@ -39,8 +52,12 @@ PACKAGES=(
 # of .ci/run and for scripts/fuzz.
 CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
+install_run_packages() {
+  install_missing "${RUN_PACKAGES[@]}"
+}
+
 install_missing_packages() {
-  install_missing "${PACKAGES[@]}"
+  install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 }
 
 # install_missing <package>...: installs those of the packages that are not
@@ -60,8 +77,25 @@ install_missing() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# build_project <root> [build-folder]: everything, tests and benchmarks included.
 build_project() {
-  local root="$1"
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$root/build" -j"$(nproc)"
+  local root="$1" build="${2:-$1/build}"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTESSELKA_BUILD_TESTS=ON -DTESSELKA_BUILD_TOOLS=ON -DTESSELKA_BUILD_BENCH=ON >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+}
+
+# configure_for_running <root> [build-folder]: the build without tests,
+# benchmarks or the content generator, so it needs none of their packages.
+configure_for_running() {
+  local root="$1" build="${2:-$1/build}"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTESSELKA_BUILD_TESTS=OFF -DTESSELKA_BUILD_TOOLS=OFF -DTESSELKA_BUILD_BENCH=OFF >/dev/null
+}
+
+# build_for_running <root> [build-folder]: the program and the pack tool alone.
+build_for_running() {
+  local root="$1" build="${2:-$1/build}"
+  configure_for_running "$root" "$build"
+  cmake --build "$build" -j"$(nproc)" --target tesselka tesselka-pack
 }

@@ -364,6 +364,29 @@ TEST_F(PackTool, SaysNothingInQtsEnglish) {
     EXPECT_TRUE(Contains(help.Out, "130 被 Ctrl-C 中断")) << "make's exit statuses are documented";
 }
 
+// A teacher learns the commands from --help alone; a command given wrongly
+// gets the same text, on the error stream.
+TEST_F(PackTool, HelpListsEveryCommandWithItsArgumentsAndExitStatus) {
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    struct Command {
+        const char* Line;
+        QStringList Wrong;
+    };
+    for (const Command& command : std::vector<Command>{
+             {"  tesselka-pack check [文件夹]", {"check", "a", "b"}},
+             {"  tesselka-pack make 照片文件夹 内容包文件夹", {"make", "a"}},
+             {"  tesselka-pack speak [内容包文件夹] [--force]", {"speak", "--no-speech"}},
+             {"  tesselka-pack results 成绩文件夹 [--out 报告]", {"results"}}}) {
+        SCOPED_TRACE(command.Line);
+        EXPECT_TRUE(Contains(help.Out, command.Line)) << help.Out;
+        const ToolRun wrong = RunTool(command.Wrong);
+        EXPECT_EQ(wrong.Status, 2);
+        EXPECT_EQ(wrong.Err, help.Out);
+    }
+    EXPECT_TRUE(Contains(help.Out, "1 有读不了的行")) << "the report's exit statuses are documented";
+}
+
 }  // namespace
 
 namespace {

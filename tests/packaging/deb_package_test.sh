@@ -56,15 +56,55 @@ for page in tesselka tesselka-launch tesselka-pack; do
     fail "usr/share/man/man1/$page.1.gz is not a manual page of $page"
   fi
 done
-for doc in README.md copyright changelog.gz; do
+for doc in README.md copyright changelog.gz 教师手册.md using.md packs.md examples/tesselka.conf; do
   [ -s "$work/unpacked/usr/share/doc/tesselka/$doc" ] || fail "the package has no usr/share/doc/tesselka/$doc"
 done
+# The Chinese pages are where man looks for them under a Chinese locale.
+if command -v man >/dev/null; then
+  for page in tesselka tesselka-launch tesselka-pack; do
+    found="$(MANPATH="$work/unpacked/usr/share/man" man -L zh_CN -w "$page" 2>/dev/null || true)"
+    [ "$found" = "$work/unpacked/usr/share/man/zh_CN/man1/$page.1.gz" ] ||
+      fail "man -L zh_CN $page finds '$found', not the Chinese page"
+  done
+fi
+# The example settings file, copied to the system's place as the guide says,
+# is read without a line left out: every key in it is one the program knows.
+example="$work/unpacked/usr/share/doc/tesselka/examples/tesselka.conf"
+mkdir -p "$work/xdg/tesselka" "$work/home"
+sed "s|/srv/tesselka-results|$work/results|" "$example" >"$work/xdg/tesselka/tesselka.conf"
+mkdir -p "$work/results"
+XDG_CONFIG_DIRS="$work/xdg" XDG_CONFIG_HOME="$work/home" HOME="$work/home" QT_QPA_PLATFORM=offscreen \
+  SDL_AUDIODRIVER=dummy timeout 5 "$work/unpacked/usr/bin/tesselka" --pupil 小明 >"$work/example.out" 2>&1 || true
+grep '设置文件' "$work/example.out" >&2 && fail "the example settings file has lines the program leaves out"
 
-# lintian, where it is installed, finds no error and no warning.
+# Debian's hardening, read from each program as the dynamic loader sees it:
+# position-independent, the relocations read-only and resolved at start
+# (RELRO with BIND_NOW), and the stack protector compiled in.
+for program in tesselka tesselka-pack; do
+  elf="$work/unpacked/usr/bin/$program"
+  # Each listing read whole first: grep -q leaving early would end readelf
+  # with SIGPIPE, which pipefail counts as a failure.
+  header="$(readelf -h "$elf")"; segments="$(readelf -lW "$elf")"
+  dynamic="$(readelf -dW "$elf")"; symbols="$(readelf --dyn-syms -W "$elf")"
+  grep -q 'Type:.*DYN' <<<"$header" || fail "$program is not a position-independent executable"
+  grep -q GNU_RELRO <<<"$segments" || fail "$program has no RELRO segment"
+  grep -Eq 'BIND_NOW|Flags:.* NOW' <<<"$dynamic" || fail "$program is not linked with BIND_NOW (-z now)"
+  grep -q ' __stack_chk_fail@' <<<"$symbols" || fail "$program is built without the stack protector"
+done
+
+# The licence travels with the package: Debian's machine-readable copyright
+# file, the teacher's guide and an example settings file beside the README.
+head -1 "$work/unpacked/usr/share/doc/tesselka/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "usr/share/doc/tesselka/copyright is not in Debian's machine-readable format"
+
+# lintian, where it is installed, finds no error and no warning, and none of
+# its hardening tags (they are only informational, so asked for by name).
 if command -v lintian >/dev/null; then
   if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.out" 2>&1; then
     fail "lintian: $(cat "$work/lintian.out")"
   fi
+  lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian-info.out" 2>&1 || true
+  grep -E ' hardening-' "$work/lintian-info.out" >&2 && fail "lintian finds the programs lack hardening"
 else
   echo "lintian is not installed: the package was not linted"
 fi
