@@ -384,7 +384,7 @@ TEST_F(PackTool, HelpListsEveryCommandWithItsArgumentsAndExitStatus) {
         EXPECT_EQ(wrong.Status, 2);
         EXPECT_EQ(wrong.Err, help.Out);
     }
-    EXPECT_TRUE(Contains(help.Out, "1 有读不了的行")) << "the report's exit statuses are documented";
+    EXPECT_TRUE(Contains(help.Out, "1 有没读或没计入的内容")) << "the report's exit statuses are documented";
 }
 
 }  // namespace
