@@ -4,8 +4,6 @@
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libxcb1-dev libturbojpeg0-dev libjpeg62-turbo-dev libsdl2-mixer-dev
-  # Qt's high-DPI headers, for changing the zoom while the program runs (F11)
-  qt6-base-private-dev
   # the music's synthesizer, driven directly (its headers; the library comes with SDL_mixer)
   libfluidsynth-dev
   # tesselka-pack's speech engine for the spoken names, and its voices

@@ -63,7 +63,7 @@ bool SpokenNames::eventFilter(QObject* watched, QEvent* event) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const QLabel* label = Table_->TargetNameLabel();
         if (press->button() == Qt::LeftButton && label->isVisible() &&
-            label->geometry().contains(press->position().toPoint()))
+            Table_->PlaceOf(label).contains(Table_->TablePoint(*press)))
             RepeatTarget();
     }
     return QObject::eventFilter(watched, event);
