@@ -13,6 +13,8 @@ PACKAGES=(
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox
+  # the smoke test on Wayland: a headless compositor and Qt's Wayland plugin
+  weston qt6-wayland
   # other people's writers of clips and music, for the tests' fixtures
   ffmpeg python3-mido
   desktop-file-utils appstream dpkg-dev file scdoc lintian
