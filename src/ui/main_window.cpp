@@ -107,7 +107,7 @@ MainWindow::MainWindow(QWidget* parent)
     BuildMenus();
     BuildTopicPopup();
     GoneWatch_ = std::make_unique<WindowGoneWatch>(*this, [this] { EndWithoutWindow(); });
-    DesktopFonts();
+    DesktopFonts();  // taken before any window zooms the application's fonts
     SizeAtOne_ = sizeHint();
 }
 
