@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Where a screen reader (and a magnifier, and Orca's mouse review) is told
 the third card lies, at a zoom: read through AT-SPI, it must be where the
-card is drawn on the screen and as large as it is drawn.
+card is drawn on the screen and as large as it is drawn; the frame and the
+deal button too.
 
     zoomed_extents_test.py <case> --program P --content DIR --out DIR --close-window H
 
@@ -55,6 +56,23 @@ def check_third_card(session, content, tree, table, what):
     check(difference < 12, f"{what}: the box said to be the third card shows something else ({difference:.2f})")
 
 
+# The frame (the first game's is 120 high) and the deal button, in table pixels.
+OTHER_CONTROLS = {"the frame": (280, 16, 121, 120), "the deal button": (16, 16, 120, 120)}
+
+
+def check_other_controls(tree, table, what):
+    frame = next((image for image in tree.all("image", tree.table()) if _name(image).startswith("目标框")), None)
+    controls = {"the frame": frame, "the deal button": tree.deal_button()}
+    for name, (left, top, width, height) in OTHER_CONTROLS.items():
+        check(controls[name] is not None, f"{what}: {name} is not in the accessible tree")
+        x, y, said_width, said_height = _extents(controls[name])
+        drawn_x, drawn_y = table.point(left, top)
+        check(abs(x - drawn_x) <= SLACK and abs(y - drawn_y) <= SLACK,
+              f"{what}: {name} is said to lie at {x},{y}, drawn at {drawn_x},{drawn_y}")
+        check(abs(said_width - width * 2) <= SLACK and abs(said_height - height * 2) <= SLACK,
+              f"{what}: {name} is said to be {said_width}x{said_height}, drawn {width * 2}x{height * 2}")
+
+
 def round_dealt(tree):
     try:
         return "“" in tree.frame_name()
@@ -77,7 +95,9 @@ def started(session, content, arguments):
 
 def case_zoom_2(session, content):
     tree, window = started(session, content, ["--zoom", "2"])
-    check_third_card(session, content, tree, Zoomed(session, window, 2), "zoom-2")
+    table = Zoomed(session, window, 2)
+    check_third_card(session, content, tree, table, "zoom-2")
+    check_other_controls(tree, table, "zoom-2")
     session.request_close(window)
     session.wait_exit()
 
@@ -89,6 +109,7 @@ def case_after_f11(session, content):
     time.sleep(0.5)
     table = FullScreenTable(Picture.load(session.screenshot("after-f11", window)), 2)
     check_third_card(session, content, tree, table, "after-f11")
+    check_other_controls(tree, table, "after-f11")
     session.request_close(window)
     session.wait_exit()
 
