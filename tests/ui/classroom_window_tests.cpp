@@ -269,13 +269,29 @@ TEST_F(ClassroomTest, TheLinesTextAndAccessiblePlacesFollowTheZoom) {
             EXPECT_EQ(MeanOfBand(shot, outlined, line), QColor(Qt::black)) << line << " pixels wide";
             EXPECT_NE(MeanOfBand(shot, outlined.adjusted(line, line, -line, -line), 1), QColor(Qt::black));
         }
-        // A screen reader is told the third card where it is drawn, as large.
-        PictureWidget* card = table->Card(3);
-        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(card);
-        ASSERT_TRUE(said);
-        EXPECT_EQ(said->rect(), QRect(card->mapToGlobal(QPoint(0, 0)), card->size()));
-        EXPECT_EQ(said->rect().size(), QSize(qRound(120 * zoom), qRound(120 * zoom)));
+        // A screen reader is told the third card, the frame and the deal
+        // button where they are drawn, as large.
+        const struct {
+            QWidget* Control;
+            QSize AtOne;
+        } told[] = {
+            {table->Card(3), {120, 120}}, {table->TargetFrame(), {121, 120}}, {table->DealButton(), {120, 120}}};
+        for (const auto& control : told) {
+            QAccessibleInterface* said = QAccessible::queryAccessibleInterface(control.Control);
+            ASSERT_TRUE(said);
+            EXPECT_EQ(said->rect(), QRect(control.Control->mapToGlobal(QPoint(0, 0)), control.Control->size()));
+            const QSize zoomed(qRound(control.AtOne.width() * zoom), qRound(control.AtOne.height() * zoom));
+            EXPECT_EQ(said->rect().size(), zoomed);
+        }
     }
+    // A page shown at 2x covers the whole zoomed table, and is told so.
+    window->SetZoom(2.0);
+    ShowTopic(*window, 1);
+    ASSERT_TRUE(table->Page());
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(table->Page());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->rect(), QRect(table->mapToGlobal(QPoint(0, 0)), QSize(1370, 846)));
+    window->SetZoom(1.0);
     EXPECT_EQ(pixels(window->menuBar()->font()), menuAtOne);
     EXPECT_EQ(pixels(QMessageBox().font()), boxAtOne);
     CloseWindow(*window);
