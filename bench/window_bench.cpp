@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -244,6 +245,48 @@ void Topic(benchmark::State& state) {
     timing.Counter("painted_per_dirty", painted.PaintedPerDirty());
 }
 
+// F11 to the new frame, both ways: from the window at 1x to the full
+// screen at the largest zoom that fits (2x on the benchmarks' 1600 x 1000
+// screen) and back, until the window has been laid out again, its pictures
+// decoded for their new size and every control painted. The game is on the
+// table (its own background decoded again at 2x, five cards scaled) or a
+// topic page lies over it (decoded again from its file). Each switch is
+// timed once its pictures have been decoded before (the files are in the
+// disk cache, as after the first switch of a lesson). Floor: a bare main
+// window switched into and out of the full screen and painted.
+void ZoomSwitch(benchmark::State& state) {
+    Session session;
+    if (state.range(0) == 1)
+        ChooseGame(*session.Window, 1);
+    else
+        TopicItem(*session.Window, 1)->trigger();
+    Settle();
+    auto bare = MakeBareWindow();
+    bare->show();
+    if (!QTest::qWaitForWindowExposed(bare.get())) state.SkipWithError("bare window not exposed");
+    FloorComparison timing(state);
+    std::vector<double> zooms, switches;
+    for (auto _ : state) {
+        timing.Subject([&] {
+            QElapsedTimer took;
+            took.start();
+            session.Window->SwitchFullScreen();
+            Settle();
+            switches.push_back(took.nsecsElapsed() / 1e6);
+        });
+        zooms.push_back(session.Window->Zoom());
+        timing.Floor([&] {
+            if (bare->isFullScreen())
+                bare->showNormal();
+            else
+                bare->showFullScreen();
+            Settle();
+        });
+    }
+    timing.Counter("largest_zoom", *std::max_element(zooms.begin(), zooms.end()));
+    timing.Counter("slowest_ms", *std::max_element(switches.begin(), switches.end()));
+}
+
 // As the program starts: the splash painted, then the main window's
 // start-up (its pause replaced by none) until the window is shown and painted.
 // Each step is also timed on its own (splash built, splash shown, main window
@@ -318,6 +361,7 @@ BENCHMARK_CAPTURE(Drag, game2_large_steps, 2, 60)->UseManualTime()->Unit(benchma
 BENCHMARK_CAPTURE(Deal, game1, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Deal, game2, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Topic)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomSwitch)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(IdleWakeups)->Unit(benchmark::kMillisecond)->Iterations(1);
 

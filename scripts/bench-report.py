@@ -18,13 +18,14 @@ TARGETS = [
     ("LoopRestart", "ms", 1.0, "UI thread's time for a loop restart, ms"),
     ("PlayingMusic", "cpu_percent_of_a_core", 1.6, "CPU while the music plays, % of a core"),
     ("PlayingMusic", "restart_growth_kb", 64, "resident memory a loop restart adds, KiB"),
+    ("ZoomSwitch", "slowest_ms", 100, "F11 to the new frame, the slowest switch, ms"),
 ]
 
 # The counters shown for every benchmark, in this order, when present.
 SHOWN = ["ms", "floor_ms", "ratio", "raw_ms", "ratio_raw", "painted_per_dirty", "peak_per_file_byte",
          "floor_peak_per_file_byte", "resident_mb", "floor_resident_mb", "resident_ratio", "wakeups_per_s",
          "floor_wakeups_per_s", "slowest_until_sounding_ms", "cpu_percent_of_a_core", "restart_growth_kb", "splash_built_ms", "splash_shown_ms",
-         "window_built_ms", "start_up_shown_ms"]
+         "window_built_ms", "start_up_shown_ms", "slowest_ms", "largest_zoom"]
 
 
 def medians(paths):

@@ -7,8 +7,6 @@
 RUN_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libxcb1-dev libturbojpeg0-dev libjpeg62-turbo-dev libsdl2-mixer-dev
-  # Qt's high-DPI headers, for changing the zoom while the program runs (F11)
-  qt6-base-private-dev
   # the music's synthesizer, driven directly (its headers; the library comes with SDL_mixer)
   libfluidsynth-dev
   # tesselka-pack's speech engine for the spoken names, and its voices
@@ -25,6 +23,8 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
   python3 openbox
+  # the smoke test on Wayland: a headless compositor and Qt's Wayland plugin
+  weston qt6-wayland
   # other people's writers of clips and music, for the tests' fixtures
   ffmpeg python3-mido
   # the Ogg Vorbis encoder of the SoundFont 3 fixtures (the library FluidSynth decodes them with),

@@ -33,7 +33,7 @@ void ClipPlayer::SetFileName(std::string_view programPath) {
     CloseClip();
     Clip_ = AviClip::Open(HostPath(programPath));
     FileName_ = std::string(programPath);
-    resize(Clip_->FrameSize());
+    ResizeInTablePixels(Clip_->FrameSize());
     Tick();
 }
 
@@ -57,15 +57,26 @@ int ClipPlayer::CurrentFrame() const {
 }
 
 void ClipPlayer::SetControlHeight(int height) {
-    if (!Clip_) resize(width(), height);
+    if (!Clip_) ResizeInTablePixels(QSize(qRound(width() / Zoom_), height));
+}
+
+void ClipPlayer::ResizeInTablePixels(QSize size) {
+    resize(qRound(size.width() * Zoom_), qRound(size.height() * Zoom_));
+}
+
+void ClipPlayer::SetZoom(double zoom) {
+    Zoom_ = zoom;
+    update();
 }
 
 void ClipPlayer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     if (ShownImage_.isNull()) return;
-    const QPoint corner((width() - ShownImage_.width()) / 2, (height() - ShownImage_.height()) / 2);
-    painter.drawImage(corner, ShownImage_);
+    const QSize shown(qRound(ShownImage_.width() * Zoom_), qRound(ShownImage_.height() * Zoom_));
+    const QRect place(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(place, ShownImage_);
 }
 
 void ClipPlayer::showEvent(QShowEvent*) { Tick(); }

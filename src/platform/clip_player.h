@@ -1,6 +1,7 @@
 // The clip player: a child widget that plays silent AVI clips in an endless
 // loop, drawn opaque and centred. It stands in for the animation control the
-// window's feedback uses.
+// window's feedback uses. On a zoomed table its size is in table pixels and
+// each frame is drawn as large as the zoom makes it.
 #pragma once
 
 #include <QElapsedTimer>
@@ -42,8 +43,14 @@ public:
     int CurrentFrame() const;
 
     // While a clip is open the widget keeps the clip's frame size; a height
-    // set then has no effect. Without a clip the height is taken.
+    // set then has no effect. Without a clip the height (in table pixels) is
+    // taken.
     void SetControlHeight(int height);
+
+    // How many widget pixels a table pixel takes, for the frames and the
+    // sizes set from now on; whoever lays out the table places the widget
+    // itself at the new zoom.
+    void SetZoom(double zoom);
 
     // How many frames have been decoded for display since construction. Tests
     // read it to see that a hidden player decodes nothing.
@@ -56,6 +63,7 @@ protected:
 
 private:
     void CloseClip();
+    void ResizeInTablePixels(QSize size);
     // Brings the picture up to the frame the clip is at and, while playing,
     // waits for the next frame. Does nothing while hidden.
     void Tick();
@@ -69,4 +77,5 @@ private:
     int ShownFrame_ = -1;      // the frame held in ShownImage_, -1 for none
     QImage ShownImage_;
     int DecodedFrames_ = 0;
+    double Zoom_ = 1.0;
 };

@@ -1,6 +1,7 @@
 #include "platform/frame_shape.h"
 
 #include <QPainter>
+#include <algorithm>
 
 FrameShape::FrameShape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -11,12 +12,22 @@ void FrameShape::SetHighContrast(bool on) {
     update();
 }
 
+void FrameShape::SetZoom(double zoom) {
+    Zoom_ = zoom;
+    update();
+}
+
+int FrameShape::LineWidth() const {
+    return std::max(1, qRound((HighContrast_ ? HighContrastWidth : 1) * Zoom_));
+}
+
 void FrameShape::paintEvent(QPaintEvent*) {
     if (width() <= 0 || height() <= 0) return;
     QPainter painter(this);
+    const int line = LineWidth();
+    QRegion band(rect());
+    band -= QRegion(rect().adjusted(line, line, -line, -line));
     if (HighContrast_) {
-        QRegion band(rect());
-        band -= QRegion(rect().adjusted(HighContrastWidth, HighContrastWidth, -HighContrastWidth, -HighContrastWidth));
         painter.setClipRegion(band);
         painter.fillRect(rect(), Qt::black);
         return;
@@ -24,13 +35,7 @@ void FrameShape::paintEvent(QPaintEvent*) {
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    // Four 1-pixel bars along the outermost pixels, none painted twice
+    // The band's rectangles do not overlap: no pixel is painted twice
     // (painting a pixel twice would invert it back).
-    const int w = width(), h = height();
-    painter.drawRect(0, 0, w, 1);
-    if (h > 1) painter.drawRect(0, h - 1, w, 1);
-    if (h > 2) {
-        painter.drawRect(0, 1, 1, h - 2);
-        if (w > 1) painter.drawRect(w - 1, 1, 1, h - 2);
-    }
+    for (const QRect& bar : band) painter.drawRect(bar);
 }

@@ -8,6 +8,9 @@
 // and too faint on a mid-tone table: the outline is then a black band
 // HighContrastWidth pixels wide along the inside of the frame, which stands
 // at least 3 : 1 against every table background and lighter ones.
+//
+// On a zoomed table both are as wide as the zoom makes a table pixel: the
+// lines are table pixels wide, not screen pixels.
 #pragma once
 
 #include <QWidget>
@@ -20,10 +23,15 @@ public:
     static constexpr int HighContrastWidth = 3;
     void SetHighContrast(bool on);
     bool HighContrast() const { return HighContrast_; }
+    // How many widget pixels a table pixel takes.
+    void SetZoom(double zoom);
+    // The outline's width in widget pixels.
+    int LineWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool HighContrast_ = false;
+    double Zoom_ = 1.0;
 };

@@ -19,6 +19,7 @@ void PictureWidget::SetPicture(const QImage& picture) {
     Picture_ = picture;
     PendingDecode_ = nullptr;
     Stretched_ = QImage();
+    Zoomed_ = QImage();
     UpdateOpaque();
     update();
 }
@@ -28,6 +29,7 @@ void PictureWidget::SetPictureLater(std::function<QImage()> decode) {
     Picture_ = QImage();
     PendingDecode_ = std::move(decode);
     Stretched_ = QImage();
+    Zoomed_ = QImage();
     UpdateOpaque();
     update();
 }
@@ -52,12 +54,13 @@ QSize DevicePlace(const QWidget& widget, QSize size) {
 // The control's size is the place the picture is drawn in, so a big picture
 // is decoded at what the place shows of it: for a stretched picture in a
 // zoomed window, its device pixels. A picture at its own size shows its own
-// pixels, each as large as the zoom makes it. A stretched picture (a page, a
+// pixels, each as large as the zoom makes it: it is decoded for the
+// control's size in table pixels. A stretched picture (a page, a
 // background) may be a big photo that takes a while: it is decoded aside,
 // so the window does not freeze meanwhile.
 void PictureWidget::LoadPictureFile(std::string_view programPath) {
     const PictureFit fit = Stretch_ ? PictureFit::Stretched : PictureFit::OwnSize;
-    const QSize place = Stretch_ ? DevicePlace(*this, size()) : size();
+    const QSize place = Stretch_ ? DevicePlace(*this, size()) : OwnSizePlace();
     const std::string path(programPath);
     if (std::optional<QImage> ready = TakePrefetchedPicture(path, place, fit))
         SetPicture(*ready);
@@ -87,17 +90,29 @@ void PictureWidget::SetStretch(bool stretch) {
     update();
 }
 
+void PictureWidget::SetZoom(double zoom) {
+    if (zoom == Zoom_) return;
+    Zoom_ = zoom;
+    Zoomed_ = QImage();
+    UpdateOpaque();
+    update();
+}
+
+QSize PictureWidget::OwnSizePlace() const { return QSize(qRound(width() / Zoom_), qRound(height() / Zoom_)); }
+
 bool PictureWidget::Covered() const {
     if (width() <= 0 || height() <= 0) return false;
     if (PendingDecode_) return Stretch_;
     if (Picture_.isNull() || Picture_.hasAlphaChannel()) return false;
-    return Stretch_ || (Picture_.width() >= width() && Picture_.height() >= height());
+    const QSize place = OwnSizePlace();
+    return Stretch_ || (Picture_.width() >= place.width() && Picture_.height() >= place.height());
 }
 
 void PictureWidget::UpdateOpaque() { setAttribute(Qt::WA_OpaquePaintEvent, Covered()); }
 
 void PictureWidget::resizeEvent(QResizeEvent*) {
     Stretched_ = QImage();
+    Zoomed_ = QImage();
     UpdateOpaque();
 }
 
@@ -115,11 +130,24 @@ const QImage& PictureWidget::StretchedPicture() {
     return Stretched_;
 }
 
+// At 1x the picture is drawn as it is.
+const QImage& PictureWidget::OwnSizePicture() {
+    if (Zoom_ == 1.0) return Picture_;
+    if (Zoomed_.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        const QSize shown(qCeil(Picture_.width() * Zoom_ * ratio), qCeil(Picture_.height() * Zoom_ * ratio));
+        Zoomed_ = Picture_.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        Zoomed_.setDevicePixelRatio(ratio);
+        ++ScaleCount_;
+    }
+    return Zoomed_;
+}
+
 void PictureWidget::paintEvent(QPaintEvent* event) {
     LastPaintRegion_ = event->region();
     DecodePending();
     if (Picture_.isNull() || width() <= 0 || height() <= 0) return;
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.drawImage(QPoint(0, 0), Stretch_ ? StretchedPicture() : Picture_);
+    painter.drawImage(QPoint(0, 0), Stretch_ ? StretchedPicture() : OwnSizePicture());
 }

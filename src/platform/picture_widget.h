@@ -8,6 +8,10 @@
 // over the table's fill and the background. A stretched control keeps only
 // its picture as drawn, made at its first paint; the picture it was given is
 // let go then.
+//
+// On a zoomed table (SetZoom) a picture at its own size is its size in table
+// pixels: each of its pixels is drawn over as many widget pixels as a table
+// pixel takes, smoothly scaled once per change, not at every paint.
 #pragma once
 
 #include <QImage>
@@ -31,9 +35,10 @@ struct PointerInput {
 
 using PointerHandler = std::function<void(const PointerInput&)>;
 
-// The device pixels a place of `size` on that widget covers: more than its
-// size when the window is zoomed (Qt's scale factor), so that a stretched
-// picture is decoded and drawn for what the screen shows.
+// The device pixels a place of `size` (widget pixels) on that widget covers:
+// more than its size on a desktop that scales its windows (a high-DPI
+// screen, QT_SCALE_FACTOR), so that a stretched picture is decoded and drawn
+// for what the screen shows.
 QSize DevicePlace(const QWidget& widget, QSize size);
 
 class PictureWidget : public QWidget {
@@ -63,6 +68,10 @@ public:
     // cannot be loaded now leaves the picture as it was.
     void RefitToZoom();
 
+    // How many widget pixels a table pixel takes (1 or more).
+    void SetZoom(double zoom);
+    double Zoom() const { return Zoom_; }
+
     void SetStretch(bool stretch);
     bool Stretch() const { return Stretch_; }
     // The picture covers the whole control.
@@ -87,6 +96,9 @@ protected:
 
 private:
     const QImage& StretchedPicture();
+    const QImage& OwnSizePicture();
+    // The control's size in table pixels: what a picture at its own size may cover.
+    QSize OwnSizePlace() const;
     void UpdateOpaque();
 
     void DecodePending() const;
@@ -98,6 +110,8 @@ private:
     mutable QImage Picture_;
     mutable std::function<QImage()> PendingDecode_;
     QImage Stretched_;  // the picture scaled to the control, made once per change
+    QImage Zoomed_;     // a picture at its own size scaled by the zoom, made once per change
+    double Zoom_ = 1.0;
     bool Stretch_ = false;
     QRegion LastPaintRegion_;
     int ScaleCount_ = 0;

@@ -12,11 +12,35 @@ QWidget* TablePage::ControlAt(const QPoint& point) const {
     for (auto it = list.crbegin(); it != list.crend(); ++it) {
         auto* widget = qobject_cast<QWidget*>(*it);
         if (widget && !widget->isWindow() && widget->isVisible() && widget->isEnabled() &&
-            widget->geometry().contains(point))
+            PlaceOf(widget).contains(point))
             return widget;
     }
     return nullptr;
 }
+
+void TablePage::SetZoom(const TableZoom& zoom) {
+    if (zoom == Zoom_) return;
+    const TableZoom before = Zoom_;
+    Zoom_ = zoom;
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow()) continue;
+        if (auto* picture = qobject_cast<PictureWidget*>(widget)) picture->SetZoom(zoom.Factor());
+        widget->setGeometry(zoom.ToWidget(before.ToTable(widget->geometry())));
+    }
+}
+
+void TablePage::Place(QWidget* control, const QRect& tableRect) const {
+    control->setGeometry(Zoom_.ToWidget(tableRect));
+}
+
+// Left and top change in one move, so the page repaints only the old and the
+// new place of the control.
+void TablePage::MoveTo(QWidget* control, QPoint tablePoint) const { control->move(Zoom_.ToWidget(tablePoint)); }
+
+QRect TablePage::PlaceOf(const QWidget* control) const { return Zoom_.ToTable(control->geometry()); }
+
+QPoint TablePage::TablePoint(const QMouseEvent& event) const { return Zoom_.ToTable(event.position()); }
 
 void TablePage::ReleaseCapture() {
     Capture_ = nullptr;
@@ -36,12 +60,12 @@ QWidget* TablePage::Receiver(const QPoint& point) const {
     return Capture_ ? Capture_.data() : ControlAt(point);
 }
 
-PointerInput TablePage::MakeInput(QWidget* control, QMouseEvent* event, bool isDouble) {
+PointerInput TablePage::MakeInput(QWidget* control, QMouseEvent* event, bool isDouble) const {
     PointerInput input;
     input.Button = event->button();
     input.Buttons = event->buttons();
     input.Modifiers = event->modifiers();
-    const QPoint point = event->position().toPoint() - control->pos();
+    const QPoint point = TablePoint(*event) - PlaceOf(control).topLeft();
     input.X = point.x();
     input.Y = point.y();
     input.Double = isDouble;
@@ -59,8 +83,7 @@ void TablePage::Deliver(QWidget* control, Kind kind, const PointerInput& input) 
 void TablePage::Press(QMouseEvent* event, bool isDouble) {
     event->accept();
     ForgetLostCapture(*event);
-    const QPoint point = event->position().toPoint();
-    QWidget* control = Receiver(point);
+    QWidget* control = Receiver(TablePoint(*event));
     if (!control) return;
     if (event->button() == Qt::LeftButton) {
         Capture_ = control;
@@ -76,17 +99,17 @@ void TablePage::mouseDoubleClickEvent(QMouseEvent* event) { Press(event, true); 
 void TablePage::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     ForgetLostCapture(*event);
-    QWidget* control = Receiver(event->position().toPoint());
+    QWidget* control = Receiver(TablePoint(*event));
     if (control) Deliver(control, Kind::Move, MakeInput(control, event, false));
 }
 
 void TablePage::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    const QPoint point = event->position().toPoint();
+    const QPoint point = TablePoint(*event);
     QPointer<QWidget> control = Receiver(point);
     bool click = false;
     if (event->button() == Qt::LeftButton) {
-        click = control && control == ClickCandidate_ && control->geometry().contains(point);
+        click = control && control == ClickCandidate_ && PlaceOf(control).contains(point);
         Capture_ = nullptr;
         ClickCandidate_ = nullptr;
     }

@@ -13,10 +13,18 @@
 //  - a left press and release on the same child, released inside it, is a
 //    click; the second press of a double click is no click.
 // Moves arrive without a button held too (mouse tracking).
+//
+// The page is drawn at a zoom (platform/table_zoom.h): its controls are
+// placed by their rectangles in table pixels and drawn at the zoomed ones,
+// and every pointer position is turned into table pixels here, once, before
+// it is routed: the controls' handlers, the clicks and what the table judges
+// see table pixels only.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/table_zoom.h"
 
 class PictureWidget;
 struct PointerInput;
@@ -26,8 +34,20 @@ class TablePage : public QWidget {
 public:
     explicit TablePage(QWidget* parent = nullptr);
 
-    // The topmost visible, enabled child whose rectangle holds the point.
+    // The topmost visible, enabled child whose rectangle holds the point
+    // (in table pixels).
     QWidget* ControlAt(const QPoint& point) const;
+
+    const TableZoom& Zoom() const { return Zoom_; }
+    // Draws the page at another zoom: every control keeps its place in table
+    // pixels, and pictures are drawn for their new size.
+    virtual void SetZoom(const TableZoom& zoom);
+    // A control's place on the page, in table pixels.
+    void Place(QWidget* control, const QRect& tableRect) const;
+    void MoveTo(QWidget* control, QPoint tablePoint) const;
+    QRect PlaceOf(const QWidget* control) const;
+    // Where a pointer event is, in table pixels.
+    QPoint TablePoint(const QMouseEvent& event) const;
     QWidget* CaptureControl() const { return Capture_; }
     // Ends a capture before its release: the pointer goes where it points again.
     void ReleaseCapture();
@@ -48,9 +68,10 @@ private:
     enum class Kind { Down, Move, Up };
     void Press(QMouseEvent* event, bool isDouble);
     QWidget* Receiver(const QPoint& point) const;
-    static PointerInput MakeInput(QWidget* control, QMouseEvent* event, bool isDouble);
+    PointerInput MakeInput(QWidget* control, QMouseEvent* event, bool isDouble) const;
     static void Deliver(QWidget* control, Kind kind, const PointerInput& input);
 
+    TableZoom Zoom_;
     QPointer<QWidget> Capture_;
     QPointer<QWidget> ClickCandidate_;
 };

@@ -4,20 +4,22 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/picture_widget.h"
 
-void ClickTracker::Press(const QMouseEvent& event, QWidget* control, bool secondOfDouble) {
+void ClickTracker::Press(const QMouseEvent& event, QWidget* control, QPoint tablePoint, bool secondOfDouble) {
     if (event.button() != Qt::LeftButton) return;
     Pressed_ = true;
     Moved_ = false;
     SecondOfDouble_ = secondOfDouble;
-    Press_ = {control, event.position().toPoint()};
+    PressedAt_ = event.position();
+    Press_ = {control, tablePoint};
 }
 
 void ClickTracker::Move(const QMouseEvent& event) {
     if (!Pressed_ || Moved_) return;
-    Moved_ = (event.position().toPoint() - Press_.Point).manhattanLength() >= QApplication::startDragDistance();
+    Moved_ = (event.position() - PressedAt_).manhattanLength() >= QApplication::startDragDistance();
 }
 
 ClickTracker::Ending ClickTracker::Release(const QMouseEvent& event) {
@@ -31,12 +33,21 @@ ClickTracker::Ending ClickTracker::Release(const QMouseEvent& event) {
 
 const QColor SelectionOutline::BandColour(255, 200, 0);
 
-SelectionOutline::SelectionOutline(QWidget* card, bool highContrast) : QWidget(card), HighContrast_(highContrast) {
+SelectionOutline::SelectionOutline(QWidget* card, bool highContrast, double zoom)
+    : QWidget(card), HighContrast_(highContrast), Zoom_(zoom) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("已选中"));
+    card->installEventFilter(this);  // the card's size is the outline's
 }
 
-void SelectionOutline::Paint(QPainter& painter, const QRect& area, bool highContrast) {
+namespace {
+
+// A width in table pixels, in widget pixels: never thinner than one.
+int Zoomed(int tablePixels, double zoom) { return std::max(1, qRound(tablePixels * zoom)); }
+
+}  // namespace
+
+void SelectionOutline::Paint(QPainter& painter, const QRect& area, bool highContrast, double zoom) {
     const auto ring = [&](int inset, int width, const QColor& colour) {
         const QRect inside = area.adjusted(inset, inset, -inset, -inset);
         QRegion band(inside);
@@ -44,16 +55,25 @@ void SelectionOutline::Paint(QPainter& painter, const QRect& area, bool highCont
         painter.setClipRegion(band);
         painter.fillRect(inside, colour);
     };
-    ring(0, Width, Qt::black);
-    if (highContrast)
-        ring(HighContrastLine, Width - HighContrastLine, BandColour);
-    else
-        ring(1, Width - 2, BandColour);
+    const int width = Zoomed(Width, zoom);
+    ring(0, width, Qt::black);
+    const int inset = Zoomed(highContrast ? HighContrastLine : 1, zoom);
+    ring(inset, width - inset - (highContrast ? 0 : Zoomed(1, zoom)), BandColour);
+}
+
+void SelectionOutline::SetZoom(double zoom) {
+    Zoom_ = zoom;
+    update();
 }
 
 void SelectionOutline::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Paint(painter, rect(), HighContrast_);
+    Paint(painter, rect(), HighContrast_, Zoom_);
+}
+
+bool SelectionOutline::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 KeysMark::KeysMark(QWidget* table) : QWidget(table) {
@@ -68,15 +88,23 @@ void KeysMark::SetHighContrast(bool on) {
     update();
 }
 
-void KeysMark::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    SelectionOutline::Paint(painter, rect(), HighContrast_);
+void KeysMark::SetZoom(double zoom) {
+    Zoom_ = zoom;
+    UpdateMask();
+    update();
 }
 
-void KeysMark::resizeEvent(QResizeEvent*) {
+void KeysMark::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    SelectionOutline::Paint(painter, rect(), HighContrast_, Zoom_);
+}
+
+void KeysMark::resizeEvent(QResizeEvent*) { UpdateMask(); }
+
+void KeysMark::UpdateMask() {
+    const int width = Zoomed(SelectionOutline::Width, Zoom_);
     QRegion band(rect());
-    band -= QRegion(rect().adjusted(SelectionOutline::Width, SelectionOutline::Width, -SelectionOutline::Width,
-                                    -SelectionOutline::Width));
+    band -= QRegion(rect().adjusted(width, width, -width, -width));
     setMask(band);
 }
 
@@ -85,10 +113,15 @@ void CardPick::Set(int slot, PictureWidget* dragCard) {
     LastSlot_ = slot;
     if (!Outline_ || Outline_->parentWidget() != dragCard) {
         delete Outline_.data();
-        Outline_ = new SelectionOutline(dragCard, HighContrast_);
+        Outline_ = new SelectionOutline(dragCard, HighContrast_, Zoom_);
     }
     Outline_->setGeometry(dragCard->rect());
     Outline_->show();
+}
+
+void CardPick::SetZoom(double zoom) {
+    Zoom_ = zoom;
+    if (Outline_) Outline_->SetZoom(zoom);
 }
 
 void CardPick::SetHighContrast(bool on) {

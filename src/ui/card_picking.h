@@ -19,7 +19,7 @@ class ClickTracker {
 public:
     struct Click {
         QPointer<QWidget> Control;  // the table control the press went to
-        QPoint Point;               // where the press was, in table coordinates
+        QPoint Point;               // where the press was, in table pixels
     };
     // How a left press ended. A still press never moved past the drag
     // distance: it drops nothing. It is a click unless it was the second
@@ -29,7 +29,9 @@ public:
         std::optional<Click> AsClick;
     };
 
-    void Press(const QMouseEvent& event, QWidget* control, bool secondOfDouble);
+    // The drag distance is the desktop's, measured on the screen; the point
+    // the click is judged at is the press's in table pixels.
+    void Press(const QMouseEvent& event, QWidget* control, QPoint tablePoint, bool secondOfDouble);
     void Move(const QMouseEvent& event);
     Ending Release(const QMouseEvent& event);
     // A left press is held and has not moved past the drag distance yet.
@@ -41,6 +43,7 @@ private:
     bool Pressed_ = false;
     bool Moved_ = false;
     bool SecondOfDouble_ = false;
+    QPointF PressedAt_;
     Click Press_;
 };
 
@@ -52,19 +55,22 @@ private:
 class SelectionOutline : public QWidget {
     Q_OBJECT
 public:
-    SelectionOutline(QWidget* card, bool highContrast);
+    SelectionOutline(QWidget* card, bool highContrast, double zoom);
     static constexpr int Width = 6;
     static constexpr int HighContrastLine = 3;
     static const QColor BandColour;
 
-    // The band drawn inside `area` of the painter's widget.
-    static void Paint(QPainter& painter, const QRect& area, bool highContrast);
+    // The band drawn inside `area` of the painter's widget, at the zoom.
+    static void Paint(QPainter& painter, const QRect& area, bool highContrast, double zoom);
+    void SetZoom(double zoom);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool HighContrast_;
+    double Zoom_;
 };
 
 // The mark of the table holding the keys with no card picked: the picked
@@ -76,13 +82,17 @@ class KeysMark : public QWidget {
 public:
     explicit KeysMark(QWidget* table);
     void SetHighContrast(bool on);
+    void SetZoom(double zoom);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void UpdateMask();
+
     bool HighContrast_ = false;
+    double Zoom_ = 1.0;
 };
 
 // The picked card: its slot while it waits for the frame, and the last slot
@@ -99,9 +109,11 @@ public:
     SelectionOutline* Outline() const { return Outline_; }
     // Outlines made from now on are drawn for the back of a class.
     void SetHighContrast(bool on);
+    void SetZoom(double zoom);
 
 private:
     bool HighContrast_ = false;
+    double Zoom_ = 1.0;
     int Slot_ = 0;
     int LastSlot_ = 0;
     QPointer<SelectionOutline> Outline_;

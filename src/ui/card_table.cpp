@@ -41,26 +41,47 @@ CardTable::~CardTable() = default;
 
 void CardTable::BuildControls() {
     // Created in stacking order: each control lies above the ones before it.
-    Background_ = new PictureWidget(this);
+    Background_ = NewPicture();
     Background_->setGeometry(rect());
     Background_->SetStretch(true);
     ShowOwnBackground();
     KeysMark_ = new KeysMark(this);
     TargetFrame_ = new FrameShape(this);
-    TargetFrame_->setGeometry(ToQRect(TableLayout::TargetFrame));
+    Place(TargetFrame_, ToQRect(TableLayout::TargetFrame));
     TargetNameLabel_ = new QLabel(this);
-    TargetNameLabel_->setGeometry(ToQRect(TableLayout::TargetNameLabel));
+    Place(TargetNameLabel_, ToQRect(TableLayout::TargetNameLabel));
     TargetNameLabel_->setAlignment(Qt::AlignCenter);
     TargetNameLabel_->setAutoFillBackground(true);
     TargetNameLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    DealButton_ = new PictureWidget(this);
-    DealButton_->setGeometry(ToQRect(TableLayout::DealButton));
+    DealButton_ = NewPicture();
+    Place(DealButton_, ToQRect(TableLayout::DealButton));
     DealButton_->SetPicture(LoadEmbeddedPicture(":/pictures/deal.jpg", QSize()));
     DealButton_->OnClick = [this] { RunGuarded([this] { Deal(); }); };
-    TargetPicture_ = new PictureWidget(this);
-    TargetPicture_->setGeometry(ToQRect(TableLayout::TargetPicture));
+    TargetPicture_ = NewPicture();
+    Place(TargetPicture_, ToQRect(TableLayout::TargetPicture));
     TargetPicture_->hide();
     Feedback_ = new AnswerFeedback(this);
+}
+
+PictureWidget* CardTable::NewPicture() {
+    auto* picture = new PictureWidget(this);
+    picture->SetZoom(Zoom().Factor());
+    return picture;
+}
+
+// The controls keep their places in table pixels; the lines, the outlines
+// and the clip are drawn as wide as the zoom makes a table pixel, and the
+// pictures that can be sharper are decoded again.
+void CardTable::SetZoom(const TableZoom& zoom) {
+    if (zoom == Zoom()) return;
+    CancelDrag();
+    setGeometry(zoom.ToWidget(ToQRect(TableLayout::InBorder)));
+    TablePage::SetZoom(zoom);
+    TargetFrame_->SetZoom(zoom.Factor());
+    KeysMark_->SetZoom(zoom.Factor());
+    Pick_.SetZoom(zoom.Factor());
+    Feedback_->Clip()->SetZoom(zoom.Factor());
+    RefitPicturesToZoom();
 }
 
 PictureWidget* CardTable::Card(int slot) const {
@@ -117,7 +138,7 @@ void CardTable::LeaveGame() {
 
 void CardTable::ShowPage(std::string_view picturePath, const QString& name) {
     if (!Page_) {
-        Page_ = new PictureWidget(this);
+        Page_ = NewPicture();
         Page_->SetStretch(true);
         Page_->setGeometry(rect());
         MarkAsCoveringPage(Page_);
@@ -154,23 +175,24 @@ void CardTable::PlayGame(GameMode mode) {
 void CardTable::PrepareTableFor(GameMode mode) {
     const GameKind& kind = KindOf(mode);
     if (!kind.TargetShownAsPicture) TargetPicture_->hide();
-    TargetFrame_->resize(TargetFrame_->width(), kind.FrameHeight);
-    TargetPicture_->resize(TargetPicture_->width(), kind.CardHeight);
+    Place(TargetFrame_, QRect(PlaceOf(TargetFrame_).topLeft(), QSize(TableLayout::TargetFrame.Width, kind.FrameHeight)));
+    Place(TargetPicture_,
+          QRect(PlaceOf(TargetPicture_).topLeft(), QSize(TableLayout::TargetPicture.Width, kind.CardHeight)));
     emit ScoreTextChanged(QString());
     TargetNameLabel_->setVisible(!kind.TargetShownAsPicture);
 }
 
 void CardTable::BuildCards(int height) {
     for (int slot = 1; slot <= 5; ++slot) {
-        auto* card = new PictureWidget(this);
-        card->setGeometry(TableLayout::CardLefts[slot - 1], TableLayout::CardTop, TableLayout::CardWidth, height);
+        auto* card = NewPicture();
+        Place(card, QRect(TableLayout::CardLefts[slot - 1], TableLayout::CardTop, TableLayout::CardWidth, height));
         card->OnMouseMove = [this, slot](const PointerInput&) { RunGuarded([this, slot] { LiftCardUnderPointer(slot); }); };
         card->setAccessibleDescription(QStringLiteral("第%1张，共5张").arg(slot));
         card->show();
         Cards_[slot - 1] = card;
     }
-    DragCard_ = new PictureWidget(this);
-    DragCard_->setGeometry(TableLayout::CardLefts[0], TableLayout::CardTop, TableLayout::CardWidth, height);
+    DragCard_ = NewPicture();
+    Place(DragCard_, QRect(TableLayout::CardLefts[0], TableLayout::CardTop, TableLayout::CardWidth, height));
     DragCard_->OnMouseDown = [this](const PointerInput& input) { RunGuarded([&] { GrabDragCard(input); }); };
     DragCard_->OnMouseMove = [this](const PointerInput& input) { RunGuarded([&] { DragTo(input); }); };
     // Any button's release drops the card; a release that ends a click drops nothing.
@@ -215,7 +237,7 @@ void CardTable::Deal() {
 }
 
 void CardTable::ShowTargetPicture() {
-    TargetPicture_->move(TargetFrame_->pos());
+    MoveTo(TargetPicture_, PlaceOf(TargetFrame_).topLeft());
     try {
         TargetPicture_->LoadPictureFile(TargetPicturePath(Game_));
         TargetPicture_->show();
@@ -266,7 +288,7 @@ void CardTable::LiftCard(int slot) {
     Game_.LiftedIndex = slot;
     // Top and left change in one move, so the page repaints only the old and
     // the new place of the card.
-    DragCard_->move(card->x(), card->y());
+    MoveTo(DragCard_, PlaceOf(card).topLeft());
     DragCard_->SetPicture(card->Picture());
     DragCard_->SetStretch(true);
     DragCard_->Name = card->Name;
@@ -287,12 +309,12 @@ void CardTable::GrabDragCard(const PointerInput& input) { Grab_ = QPoint(input.X
 void CardTable::DragTo(const PointerInput& input) {
     if (!OnlyLeftButtonHeld(input) || !Game_.RoundActive || DragCancelled_) return;
     if (Clicks_.HoldingStill()) return;  // a click, unless the pointer moves past the drag distance
-    DragCard_->move(DragCard_->pos() + QPoint(input.X, input.Y) - Grab_);
+    MoveTo(DragCard_, PlaceOf(DragCard_).topLeft() + QPoint(input.X, input.Y) - Grab_);
 }
 
-Rect CardTable::FrameRect() const { return ToRect(TargetFrame_->geometry()); }
+Rect CardTable::FrameRect() const { return ToRect(PlaceOf(TargetFrame_)); }
 
-Rect CardTable::DragCardRect() const { return ToRect(DragCard_->geometry()); }
+Rect CardTable::DragCardRect() const { return ToRect(PlaceOf(DragCard_)); }
 
 void CardTable::PutDownLiftedCard(std::optional<Rect> droppedAt, AnswerWay how) {
     // A card already put back by the release of another button is no longer
@@ -304,7 +326,7 @@ void CardTable::PutDownLiftedCard(std::optional<Rect> droppedAt, AnswerWay how) 
     const std::optional<DropOutcome> outcome = JudgeCardPutDown(Game_, intoFrame, chosen);
     if (!outcome) return;
     if (*outcome == DropOutcome::Right)
-        DragCard_->move(TargetFrame_->pos());
+        MoveTo(DragCard_, PlaceOf(TargetFrame_).topLeft());
     else
         ReturnCard();
     if (*outcome == DropOutcome::Miss) return;

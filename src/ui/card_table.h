@@ -55,8 +55,12 @@ public:
     // Loads a picture file (named the way the program names it) as the
     // background, stretched over the table.
     void ShowBackground(std::string_view programPath);
-    // After the window's zoom changed: the background and the page shown are
-    // decoded again where their files have more pixels to give.
+    // The table drawn at a zoom (F11, --zoom): it keeps its size and every
+    // rule in table pixels (685 x 423), and is drawn that many times larger.
+    // A drag under way is cancelled.
+    void SetZoom(const TableZoom& zoom) override;
+    // After the zoom changed: the background and the page shown are decoded
+    // again where their files have more pixels to give.
     void RefitPicturesToZoom();
 
     // The target frame and the pick's outline drawn for the back of a class.
@@ -136,6 +140,8 @@ protected:
 
 private:
     void BuildControls();
+    // A picture control on the table, drawn at the table's zoom.
+    PictureWidget* NewPicture();
     void ShowOwnBackground();
     void PrepareTableFor(GameMode mode);
     void BuildCards(int height);
@@ -184,7 +190,8 @@ private:
     std::array<QPointer<PictureWidget>, 5> Cards_{};
     QPointer<PictureWidget> DragCard_;
     QPointer<PictureWidget> Page_;
-    // Where the drag card was grabbed, relative to its top-left corner.
+    // Where the drag card was grabbed, relative to its top-left corner, in
+    // table pixels.
     QPoint Grab_;
     CardPick Pick_;
     ClickTracker Clicks_;

@@ -20,11 +20,11 @@ void CardTable::mousePressEvent(QMouseEvent* event) {
     // The target's name lets clicks through to the table, which routes them
     // to its controls: a press on it is seen here, where it lands.
     if (event->button() == Qt::LeftButton && TargetNameLabel_->isVisible() &&
-        TargetNameLabel_->geometry().contains(event->position().toPoint()))
+        PlaceOf(TargetNameLabel_).contains(TablePoint(*event)))
         emit TargetNameClicked();
     LiftPressedCard(*event);
     TablePage::mousePressEvent(event);
-    Clicks_.Press(*event, CaptureControl(), false);
+    Clicks_.Press(*event, CaptureControl(), TablePoint(*event), false);
 }
 
 // While a card is picked the pointer passing over the others lifts none of
@@ -32,7 +32,7 @@ void CardTable::mousePressEvent(QMouseEvent* event) {
 // as any lifted card.
 void CardTable::LiftPressedCard(const QMouseEvent& event) {
     if (event.button() != Qt::LeftButton || !Pick_.Slot() || CaptureControl()) return;
-    QWidget* pressed = ControlAt(event.position().toPoint());
+    QWidget* pressed = ControlAt(TablePoint(event));
     for (int slot = 1; slot <= 5; ++slot)
         if (pressed && pressed == Card(slot)) {
             Pick_.Clear();
@@ -43,7 +43,7 @@ void CardTable::LiftPressedCard(const QMouseEvent& event) {
 
 void CardTable::mouseDoubleClickEvent(QMouseEvent* event) {
     TablePage::mouseDoubleClickEvent(event);
-    Clicks_.Press(*event, CaptureControl(), true);
+    Clicks_.Press(*event, CaptureControl(), TablePoint(*event), true);
 }
 
 void CardTable::mouseMoveEvent(QMouseEvent* event) {
@@ -75,7 +75,7 @@ void CardTable::ClickOnTable(const ClickTracker::Click& click) {
             return;
         }
     if (!Pick_.Slot()) return;
-    if (TargetFrame_->geometry().contains(click.Point))
+    if (PlaceOf(TargetFrame_).contains(click.Point))
         PutDownLiftedCard(std::nullopt, AnswerWay::Click);
     else
         ReturnCard();
@@ -117,7 +117,7 @@ bool CardTable::CardsTakeKeys() const {
 
 // As a click on the deal button: only where the pointer could click it.
 void CardTable::DealByKey() {
-    if (CaptureControl() || ControlAt(DealButton_->geometry().center()) != DealButton_) return;
+    if (CaptureControl() || ControlAt(PlaceOf(DealButton_).center()) != DealButton_) return;
     Deal();
 }
 

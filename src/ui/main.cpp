@@ -48,35 +48,17 @@ StartSettings SettingsForThisStart(const StartOptions& options) {
     return settings;
 }
 
-// A QT_SCALE_FACTOR of the user's own, read as Qt reads it.
-double UsersScaleFactor() {
-    bool ok = false;
-    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    return ok && factor > 0 ? factor : 1.0;
-}
-
-struct StartZoom {
-    ZoomChoice Choice;
-    double WindowRatio = 1.0;  // the window's zoom for F11, in device pixels a table pixel
-};
-
 // The zoom the settings ask for, measured against the primary screen with
-// the window as it is at 1x; nothing when they ask for none. The factor
-// chosen takes the place of a QT_SCALE_FACTOR of the user's own, and the
-// desktop's own scaling (from its DPI) stays under it: "1x" is the window
-// at the desktop's scaling alone.
-std::optional<StartZoom> ZoomForThisStart(const StartSettings& settings) {
+// the window as it is at 1x, in the desktop's own pixels: the zoom is ours,
+// on top of whatever the desktop scales its windows by (a high-DPI screen,
+// a QT_SCALE_FACTOR of the user's own). Nothing when they ask for none.
+std::optional<ZoomChoice> ZoomForThisStart(const StartSettings& settings, const MainWindow& window) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if ((!settings.Zoom && !settings.InFullScreen()) || !screen) return std::nullopt;
-    const qreal shown = screen->devicePixelRatio();
-    const double users = UsersScaleFactor();
-    const qreal desktop = shown / users;
-    MainWindow measured;
-    measured.adjustSize();
-    const ZoomChoice choice = ChooseZoom(settings, {measured.size() * desktop, screen->geometry().size() * shown,
-                                                    screen->availableGeometry().size() * shown, users});
+    const ZoomChoice choice =
+        ChooseZoom(settings, {window.SizeAtOne(), screen->geometry().size(), screen->availableGeometry().size()});
     if (!choice.Note.isEmpty()) WriteTerminalLine(std::cerr, "tesselka: " + choice.Note);
-    return StartZoom{choice, choice.WindowFactor * desktop};
+    return choice;
 }
 
 // What the start is asked to do, read before any window system is: --help
@@ -98,28 +80,17 @@ int main(int argc, char** argv) {
     // does not allow of a structured binding.
     const std::pair<StartOptions, StartSettings> start = ReadStart(argc, argv);
     const StartSettings& settings = start.second;
-    auto application = std::make_unique<QApplication>(argc, argv);
-    // Qt takes its scale factor only as the application object is made: the
-    // first one measured the screen, the one that runs the program is zoomed.
-    const std::optional<StartZoom> zoom = ZoomForThisStart(settings);
-    if (zoom) {
-        application.reset();
-        const QByteArray before = qgetenv("QT_SCALE_FACTOR");
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(zoom->Choice.Factor));
-        application = std::make_unique<QApplication>(argc, argv);
-        // Read once; the help viewer the desktop starts is not to inherit it.
-        if (before.isEmpty())
-            qunsetenv("QT_SCALE_FACTOR");
-        else
-            qputenv("QT_SCALE_FACTOR", before);
-    }
+    QApplication application(argc, argv);
     LoadQtTranslations(QLocale::system());
     StartLoadingAudioLibrary();  // meanwhile the splash and the window are built
     auto* splash = new SplashWindow;
     splash->ShowPainted();
     MainWindow window;
     window.UseStartSettings(settings);
-    if (zoom) window.SetWindowZoom(zoom->WindowRatio);
+    if (const std::optional<ZoomChoice> zoom = ZoomForThisStart(settings, window)) {
+        window.SetZoom(zoom->Factor);
+        window.SetWindowZoom(zoom->WindowFactor);
+    }
     window.SetSplash(splash);
     std::unique_ptr<ResultsRecorder> results;
     window.StartUp([&] { results = StartResults(settings, window); });

@@ -25,7 +25,6 @@
 #include "platform/picture_prefetch.h"
 #include "platform/picture_widget.h"
 #include "platform/window_gone_watch.h"
-#include "platform/window_zoom.h"
 #include "ui/card_table.h"
 #include "ui/help_view.h"
 #include "ui/music_switch.h"
@@ -35,6 +34,7 @@
 #include "ui/teacher_exit_key.h"
 #include "ui/window_placement.h"
 #include "ui/zoom_choice.h"
+#include "ui/zoomed_fonts.h"
 
 static void InitEmbeddedResources() { Q_INIT_RESOURCE(resources); }
 
@@ -54,6 +54,8 @@ using PackLayout::HelpPages;
 constexpr const char* StartPicture = PackLayout::StartPage;
 // How long a note (F3's) stands in the status bar before the score is back.
 constexpr int NoteMilliseconds = 2500;
+// The status bar's height at 1x, in table pixels.
+constexpr int StatusBarHeight = 19;
 
 std::string NoHelpViewerMessage(const char* helpFile) {
     return std::string("没有能打开帮助文件的程序：") + helpFile;
@@ -71,13 +73,21 @@ QString HelpPath(const char* help) {
     return QDir::current().absoluteFilePath(QString::fromStdString(HostPath(help)));
 }
 
-QFont WindowFont() {
+// The table's own text (the target's name), as large as the zoom makes a
+// table pixel.
+QFont WindowFont(double zoom) {
     QFont font;
     QStringList families;
     for (const char* family : TableLayout::FontFamilies) families << QString::fromUtf8(family);
     font.setFamilies(families);
-    font.setPixelSize(TableLayout::FontPixelSize);
+    font.setPixelSize(qRound(TableLayout::FontPixelSize * zoom));
     return font;
+}
+
+// The desktop's fonts as they were before any window was zoomed.
+const ZoomedFonts& DesktopFonts() {
+    static const ZoomedFonts fonts;
+    return fonts;
 }
 
 }  // namespace
@@ -90,34 +100,39 @@ MainWindow::MainWindow(QWidget* parent)
     BuildMenus();
     BuildTopicPopup();
     GoneWatch_ = std::make_unique<WindowGoneWatch>(*this, [this] { EndWithoutWindow(); });
+    DesktopFonts();  // taken before any window zooms the application's fonts
+    SizeAtOne_ = sizeHint();
 }
 
-MainWindow::~MainWindow() = default;
+// The application's fonts go back to the desktop's with the window.
+MainWindow::~MainWindow() {
+    if (Zoom_ != 1.0) DesktopFonts().Apply(1.0);
+}
 
 void MainWindow::BuildWindow() {
     setWindowTitle(QStringLiteral("Tesselka　V1.0"));
     setWindowIcon(QIcon(":/icons/tesselka.png"));
-    setFont(WindowFont());
+    setFont(WindowFont(1.0));
     // The stage is exactly the table's border in a window; filling the screen
     // it grows, and the border stays centred on it.
     Stage_ = new QWidget(this);
     QPalette dark = Stage_->palette();
     dark.setColor(QPalette::Window, QColor(24, 24, 24));
     Stage_->setPalette(dark);
-    auto* tableBorder = new QWidget(Stage_);
-    tableBorder->setFixedSize(TableLayout::BorderWidth, TableLayout::BorderHeight);
-    QPalette plain = tableBorder->palette();  // the window's own colour, not the stage's
+    TableBorder_ = new QWidget(Stage_);
+    TableBorder_->setFixedSize(TableLayout::BorderWidth, TableLayout::BorderHeight);
+    QPalette plain = TableBorder_->palette();  // the window's own colour, not the stage's
     plain.setColor(QPalette::Window, palette().color(QPalette::Window));
-    tableBorder->setPalette(plain);
-    tableBorder->setAutoFillBackground(true);
+    TableBorder_->setPalette(plain);
+    TableBorder_->setAutoFillBackground(true);
     auto* stageLayout = new QGridLayout(Stage_);
     stageLayout->setContentsMargins(0, 0, 0, 0);
-    stageLayout->addWidget(tableBorder, 0, 0, Qt::AlignCenter);
+    stageLayout->addWidget(TableBorder_, 0, 0, Qt::AlignCenter);
     setCentralWidget(Stage_);
-    Table_ = new CardTable(tableBorder);
+    Table_ = new CardTable(TableBorder_);
     auto* statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
-    statusBar->setFixedHeight(19);
+    statusBar->setFixedHeight(StatusBarHeight);
     KeepDesktopFont(statusBar);
     ScorePanel_ = new QLabel(statusBar);
     ScorePanel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -297,41 +312,44 @@ void MainWindow::AddClassroomKeys() {
             &MainWindow::SwitchFullScreen);
 }
 
-namespace {
-
-QSize InDevicePixels(QSize size, qreal ratio) {
-    return QSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
+void MainWindow::SetZoom(double zoom) {
+    const TableZoom table(zoom);
+    if (table.Factor() == Zoom_) return;
+    Zoom_ = table.Factor();
+    DesktopFonts().Apply(Zoom_);
+    // Their fonts are set whole, not inherited: given again, from the
+    // application's now zoomed ones.
+    KeepDesktopFont(menuBar());
+    KeepDesktopFont(statusBar());
+    setFont(WindowFont(Zoom_));
+    statusBar()->setFixedHeight(table.ToWidget(StatusBarHeight));
+    TableBorder_->setFixedSize(table.ToWidget(QSize(TableLayout::BorderWidth, TableLayout::BorderHeight)));
+    Table_->SetZoom(table);
 }
 
-}  // namespace
-
-// The window's size at 1x is its size in table pixels: what Qt lays out does
-// not depend on the zoom.
+// The zooms are chosen in the desktop's own pixels (a QT_SCALE_FACTOR and a
+// high-DPI screen are Qt's, under ours), from the window's size at 1x.
 double MainWindow::ZoomFillingScreen() const {
     const QScreen* shownOn = screen();
-    if (!shownOn) return devicePixelRatioF();
-    return LargestFittingZoom(sizeHint(), InDevicePixels(shownOn->geometry().size(), devicePixelRatioF()));
+    if (!shownOn) return Zoom_;
+    return LargestFittingZoom(SizeAtOne_, shownOn->geometry().size());
 }
 
 double MainWindow::ZoomForTheWindow() const {
-    const double wanted = WindowZoom_.value_or(devicePixelRatioF());
+    const double wanted = WindowZoom_.value_or(Zoom_);
     const QScreen* shownOn = screen();
     if (!shownOn) return wanted;
-    const QSize available = InDevicePixels(shownOn->availableGeometry().size(), devicePixelRatioF());
-    return WindowZoomThatFits(sizeHint(), wanted, available);
+    return WindowZoomThatFits(SizeAtOne_, wanted, shownOn->availableGeometry().size());
 }
 
+// The window stays on the screen: it is laid out again at the new zoom, in
+// place, with the game as it was.
 void MainWindow::SwitchFullScreen() {
     Table_->CancelDrag();
     const bool on = !isFullScreen();
-    if (on) WindowZoom_ = devicePixelRatioF();
-    const bool rezoomed = RezoomWindow(*this, on ? ZoomFillingScreen() : ZoomForTheWindow());
+    if (on) WindowZoom_ = Zoom_;
+    SetZoom(on ? ZoomFillingScreen() : ZoomForTheWindow());
     SetFullScreen(on);
-    if (!rezoomed) return;
-    // The window was hidden for its new zoom: the keys come back to it, and
-    // a page or background decoded for fewer pixels is decoded again.
-    activateWindow();
-    Table_->RefitPicturesToZoom();
 }
 
 // A window keeps its fixed size; filling the screen, the size constraint

@@ -49,6 +49,15 @@ public:
     // to the table then hears its first deal.
     void StartUp(const std::function<void()>& beforeFirstGame = {});
 
+    // Draws the window at a zoom: the table (laid out and judged in table
+    // pixels as ever) that many times larger, and the menus, the status bar
+    // and the boxes with fonts as much larger. The window stays the window
+    // it is, on the screen all the while.
+    void SetZoom(double zoom);
+    double Zoom() const { return Zoom_; }
+    // The window's size at 1x, whatever its zoom now.
+    QSize SizeAtOne() const { return SizeAtOne_; }
+
     // The zoom of the window when F11 takes it out of the full screen it
     // started in; a start in a window keeps the zoom it had.
     void SetWindowZoom(double zoom) { WindowZoom_ = zoom; }
@@ -104,6 +113,10 @@ private:
     StartSettings Settings_;
     // Lies under the table: its margin shows only while the window fills the screen.
     QWidget* Stage_ = nullptr;
+    // The table's border, round the table: the window's own colour.
+    QWidget* TableBorder_ = nullptr;
+    double Zoom_ = 1.0;
+    QSize SizeAtOne_;
     // The zoom the window goes back to when it leaves the full screen.
     std::optional<double> WindowZoom_;
     // In a kiosk only the teacher's Ctrl+Shift+Q closes the window.

@@ -30,7 +30,7 @@ double WindowZoomThatFits(QSize atOne, double wanted, QSize available) {
 namespace {
 
 ZoomChoice ChooseWindowZoom(const StartSettings& settings, const ZoomRoom& room) {
-    if (!settings.Zoom) return {room.Unit, {}, room.Unit};
+    if (!settings.Zoom) return {1.0, {}, 1.0};
     if (settings.Zoom->Auto) {
         const double fitting = LargestFittingZoom(room.WindowAtOne, LessFrame(room.Available));
         return {fitting, {}, fitting};

@@ -1,17 +1,15 @@
 // How much the window is zoomed for a classroom's screen or projector.
 //
-// The zoom is Qt's own scale factor (QT_SCALE_FACTOR), chosen once before
-// the application object that runs the program is made. Qt then scales the
-// whole window (menus, boxes, text, the pointer), and everything the table
-// does stays in table pixels: the corner rule, the drop places, clicks and
-// keys are judged exactly as at 1x with no code of ours in between. A start
-// meant for full screen (--fullscreen, --kiosk) takes the largest zoom at
-// which the table fills the screen. F11 changes the zoom while the program
-// runs (platform/window_zoom.h): the full screen's is the largest that
-// fits, the window's the one it had, or the one the settings ask for. The
-// other way, scaling the table ourselves, would need a second presentation
-// of every control and of the pointer's routing, and a second set of rules
-// to keep right.
+// The zoom is the program's own: the card table is laid out and judged in
+// table pixels and drawn that many times larger (platform/table_zoom.h),
+// and the menus, the status bar and the boxes take fonts as much larger
+// (ui/zoomed_fonts.h). It comes on top of whatever the desktop scales its
+// windows by (a high-DPI screen, a QT_SCALE_FACTOR), and every size here is
+// in the desktop's pixels. A start meant for full screen (--fullscreen,
+// --kiosk) takes the largest zoom at which the table fills the screen. F11
+// changes the zoom while the program runs, in place: the full screen's is
+// the largest that fits, the window's the one it had, or the one the
+// settings ask for.
 #pragma once
 
 #include <QSize>
@@ -26,12 +24,11 @@ inline constexpr double ZoomStep = 0.25;
 // is only known once the window is shown: the zoom leaves this much free.
 inline constexpr QSize FrameAllowance(16, 48);
 
-// Sizes in device pixels, measured at 1x.
+// Sizes in the desktop's pixels, the window's at 1x.
 struct ZoomRoom {
     QSize WindowAtOne;  // the window without its frame
     QSize Screen;
     QSize Available;  // the screen less its panels
-    double Unit = 1.0;  // the zoom a start has when the settings ask for none
 };
 
 struct ZoomChoice {
@@ -43,7 +40,7 @@ struct ZoomChoice {
 };
 
 // Whether the window, `atOne` at 1x, fits into `available` at that zoom with
-// room left for the window manager's frame (all in device pixels).
+// room left for the window manager's frame.
 bool FramedWindowFits(QSize atOne, double factor, QSize available);
 
 // The largest zoom, 1 or more in steps of ZoomStep, at which `atOne` fits

@@ -23,13 +23,18 @@ if ! diff <(list "$work/installed") <(list "$work/unpacked") >"$work/tree.diff";
 fi
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 "qt6-base-abi (= " libjpeg62-turbo libsdl2-mixer-2.0-0 libfluidsynth3 timgm6mb-soundfont fonts-arphic-uming xdg-utils \
+for needed in libqt6widgets6 libjpeg62-turbo libsdl2-mixer-2.0-0 libfluidsynth3 timgm6mb-soundfont fonts-arphic-uming xdg-utils \
   libespeak-ng1; do
   grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed (Depends: $depends)"
 done
 # The help shows inside the program without a .chm viewer: xchm is only recommended.
 grep -q xchm <<<"$depends" && fail "the package depends on xchm (Depends: $depends)"
 grep -q xchm <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "the package does not recommend xchm"
+# The program uses only Qt's public interface: any Qt 6 of the same major
+# line will do, so nothing pins the exact one it was built with.
+if grep -q "qt6-base-abi" <<<"$depends"; then
+  fail "the package pins the exact Qt it was built with (Depends: $depends)"
+fi
 [ "$(dpkg-deb -f "$deb" Package)" = tesselka ] || fail "the package is not named tesselka"
 
 # The pack tool comes with the package and passes the packaged sample pack.

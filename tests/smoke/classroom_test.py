@@ -35,10 +35,13 @@ def main_window(session):
 
 
 def f11(session, window):
-    """Presses F11 and returns the window shown again at its new zoom."""
+    """Presses F11 and returns the window at its new size and zoom: the same
+    window, zoomed in place, not one made anew."""
+    before = session.geometry(window)
     session.xdotool("windowfocus", "--sync", window)
     session.xdotool("key", "F11")
-    window = session.wait_for_new_window(MAIN_TITLE, window, 60, "the main window after F11")
+    session.wait_for_new_size(window, before, 30, "the main window's new size after F11")
+    check(session.visible(MAIN_TITLE) == [window], f"F11 left the windows {session.visible(MAIN_TITLE)}, not {window}")
     time.sleep(1.5)
     return window
 

@@ -214,11 +214,12 @@ def play_by_ear(session, content):
         cards = pupil.dealt("的图片放进来")
         pupil.hears(mark, [containing(f"请把“{pupil.asked()}”的图片放进来")], "the new target after F2")
 
-        # The teacher's F11 and back: the window is shown again at another
+        # The teacher's F11 and back: the window is laid out again at another
         # zoom each time, and the pupil goes on hearing the cards.
         for step in ("full screen", "the window again"):
+            before = session.geometry(main)
             pupil.keys("F11")
-            main = session.wait_for_new_window(MAIN_TITLE, main, 60, f"the main window after F11 ({step})")
+            session.wait_for_new_size(main, before, 60, f"the main window after F11 ({step})")
             time.sleep(1.0)
             width = session.geometry(main)[2]
             check(width == (SCREEN[0] if step == "full screen" else 693), f"F11 ({step}): the window is {width} wide")

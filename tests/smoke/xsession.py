@@ -249,15 +249,15 @@ class XSession:
             return windows[0] if windows else None
         return wait_until(appeared, timeout, what)
 
-    def wait_for_new_window(self, title, before, timeout, what):
-        """A window of the title other than `before`, once the program has
-        made it anew (F11 at a new zoom shows the window again as a new one)."""
-        def appeared():
+    def wait_for_new_size(self, window, before, timeout, what):
+        """Waits for the window to leave the geometry `before` (F11 lays the
+        same window out again, at a new zoom) and returns the new one."""
+        def resized():
             check(self.program_alive(),
-                  f"the program ended (status {self.program.returncode}) before {what} appeared")
-            windows = [w for w in self.visible(title) if w != before]
-            return windows[0] if windows else None
-        return wait_until(appeared, timeout, what)
+                  f"the program ended (status {self.program.returncode}) before {what}")
+            geometry = self.geometry(window)
+            return geometry if geometry != before else None
+        return wait_until(resized, timeout, what)
 
     def wait_gone(self, title, timeout, what):
         wait_until(lambda: not self.visible(title), timeout, f"{what} to go away")

@@ -10,13 +10,13 @@
 #include <QTest>
 
 #include "game/random_source.h"
+#include "game/table_layout.h"
 #include "platform/clip_player.h"
 #include "platform/frame_shape.h"
 #include "platform/gbk_text.h"
 #include "platform/picture_widget.h"
 #include "platform/sound_player.h"
 #include "platform/table_page.h"
-#include "platform/window_zoom.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
 #include "ui_fixture.h"
@@ -52,19 +52,49 @@ struct CardTableTest : TableTest {
 // 800 x 640 at 2x.
 TEST_F(CardTableTest, TheTablesOwnBackgroundIsDecodedAgainForANewZoom) {
     Start(1);
-    struct BackToOne {
-        MainWindow& Window;
-        ~BackToOne() {
-            RezoomWindow(Window, 1.0);
-            Window.show();
-        }
-    } backToOne{*Window};
     Table()->grab();  // painted at 1x: the picture kept is the one drawn
     ASSERT_EQ(Table()->Background()->Picture().size(), QSize(685, 423));
-    ASSERT_TRUE(RezoomWindow(*Window, 2.0));
-    Window->show();
-    Table()->RefitPicturesToZoom();
+    Window->SetZoom(2.0);
+    EXPECT_EQ(Table()->Background()->size(), QSize(1370, 846));
     EXPECT_EQ(Table()->Background()->Picture().size(), QSize(800, 640));
+}
+
+// The corner rule is judged in table pixels at every zoom: a drop whose
+// top-left corner lands on the frame's own corner misses, one a table pixel
+// further in hits. The pointer is driven in widget pixels, as the pupil's
+// hand moves it over the zoomed table, and the drag card is drawn where the
+// drop is judged.
+TEST_F(CardTableTest, TheCornerRuleHoldsAtEveryZoom) {
+    struct CornerCase {
+        double Zoom;
+        QPoint Corner;  // in table pixels
+        bool Hits;
+    };
+    const CornerCase cases[] = {
+        {1.0, {280, 16}, false}, {1.0, {281, 17}, true}, {1.5, {280, 16}, false}, {1.5, {281, 17}, true},
+        {2.0, {280, 16}, false}, {2.0, {281, 17}, true}, {3.0, {280, 16}, false}, {3.0, {281, 17}, true},
+    };
+    Start(1);
+    for (const CornerCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Zoom << "x, corner at " << c.Corner.x() << "," << c.Corner.y());
+        Window->SetZoom(c.Zoom);
+        Table()->Deal();
+        const int slot = TargetSlot();
+        ASSERT_NE(slot, 0);
+        const auto onScreen = [&](QPoint table) {
+            return QPoint(qRound(table.x() * c.Zoom), qRound(table.y() * c.Zoom));
+        };
+        // Grabbed 60 table pixels right of and below the card's top-left corner.
+        const QPoint grab(TableLayout::CardLefts[slot - 1] + 60, TableLayout::CardTop + 60);
+        const int scoreBefore = Game().RunningScore;
+        Mouse->Move(onScreen(grab));
+        Mouse->Press(onScreen(grab));
+        Mouse->Move(onScreen(c.Corner + QPoint(60, 60)), Qt::LeftButton);
+        EXPECT_EQ(Table()->DragCard()->pos(), onScreen(c.Corner)) << "drawn where it is judged";
+        Mouse->Release(onScreen(c.Corner + QPoint(60, 60)));
+        EXPECT_EQ(Game().RunningScore > scoreBefore, c.Hits);
+        EXPECT_EQ(Game().RoundActive, !c.Hits) << "a miss leaves the round open";
+    }
 }
 
 TEST_F(CardTableTest, AGameCommandUncoversTheTableAndDealsFiveCards) {

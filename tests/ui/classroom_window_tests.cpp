@@ -2,11 +2,15 @@
 // the teacher closes, full screen, and the frame for the back of the class.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -252,6 +256,69 @@ TEST_F(ClassroomTest, TheHighContrastFrameStandsOutOnEveryBackground) {
         const QColor round = MeanOfBand(shot, card.adjusted(-6, -6, 6, 6), 6);
         EXPECT_GE(Contrast(line, round), 3.0) << line.name().toStdString() << " on " << round.name().toStdString();
     }
+    CloseWindow(*window);
+}
+
+
+// What a zoom makes larger besides the table's places: the lines of the
+// frame for the back of the class and of the pick's outline (table pixels
+// wide), the target's name, the menu bar's, a box's and the status bar's
+// text, and the places a screen reader is told. Back at 1x everything is
+// as the desktop has it.
+TEST_F(ClassroomTest, TheLinesTextAndAccessiblePlacesFollowTheZoom) {
+    StartSettings settings;
+    settings.HighContrast = true;
+    settings.Game = 1;
+    auto window = StartedWindow(settings);
+    CardTable* table = window->Table();
+    const auto pixels = [](const QFont& font) { return QFontInfo(font).pixelSize(); };
+    const int menuAtOne = pixels(window->menuBar()->font());
+    const int boxAtOne = pixels(QMessageBox().font());
+    const int nameAtOne = pixels(table->TargetNameLabel()->font());
+    QTest::keyClick(window->windowHandle(), Qt::Key_1);
+    ASSERT_EQ(table->PickedSlot(), 1);
+    for (const double zoom : {1.5, 2.0, 3.0, 1.0}) {
+        SCOPED_TRACE(testing::Message() << zoom << "x");
+        window->SetZoom(zoom);
+        QCoreApplication::processEvents();
+        const auto near = [zoom](int shown, int atOne) { return std::abs(shown - atOne * zoom) <= 1.0; };
+        EXPECT_TRUE(near(pixels(window->menuBar()->font()), menuAtOne)) << pixels(window->menuBar()->font());
+        EXPECT_TRUE(near(pixels(QMessageBox().font()), boxAtOne)) << pixels(QMessageBox().font());
+        EXPECT_TRUE(near(pixels(table->TargetNameLabel()->font()), nameAtOne));
+        EXPECT_EQ(window->statusBar()->height(), qRound(19 * zoom));
+        // The frame's band and the outline's outer line, each 3 table pixels
+        // wide: black all along, and the table shows just inside them.
+        const QImage shot = table->grab().toImage();
+        const int line = qRound(3 * zoom);
+        for (const QRect& outlined : {table->TargetFrame()->geometry(), table->DragCard()->geometry()}) {
+            EXPECT_EQ(MeanOfBand(shot, outlined, line), QColor(Qt::black)) << line << " pixels wide";
+            EXPECT_NE(MeanOfBand(shot, outlined.adjusted(line, line, -line, -line), 1), QColor(Qt::black));
+        }
+        // A screen reader is told the third card, the frame and the deal
+        // button where they are drawn, as large.
+        const struct {
+            QWidget* Control;
+            QSize AtOne;
+        } told[] = {
+            {table->Card(3), {120, 120}}, {table->TargetFrame(), {121, 120}}, {table->DealButton(), {120, 120}}};
+        for (const auto& control : told) {
+            QAccessibleInterface* said = QAccessible::queryAccessibleInterface(control.Control);
+            ASSERT_TRUE(said);
+            EXPECT_EQ(said->rect(), QRect(control.Control->mapToGlobal(QPoint(0, 0)), control.Control->size()));
+            const QSize zoomed(qRound(control.AtOne.width() * zoom), qRound(control.AtOne.height() * zoom));
+            EXPECT_EQ(said->rect().size(), zoomed);
+        }
+    }
+    // A page shown at 2x covers the whole zoomed table, and is told so.
+    window->SetZoom(2.0);
+    ShowTopic(*window, 1);
+    ASSERT_TRUE(table->Page());
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(table->Page());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->rect(), QRect(table->mapToGlobal(QPoint(0, 0)), QSize(1370, 846)));
+    window->SetZoom(1.0);
+    EXPECT_EQ(pixels(window->menuBar()->font()), menuAtOne);
+    EXPECT_EQ(pixels(QMessageBox().font()), boxAtOne);
     CloseWindow(*window);
 }
 

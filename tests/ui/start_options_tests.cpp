@@ -207,12 +207,12 @@ TEST(StartSettings, WhatAFileCannotMeanIsNamedAndLeftOut) {
 namespace {
 
 // The zoom against a 1280 x 720 projector and a 2560 x 1440 screen, for a
-// window of 693 x 475 at 1x; and the window's zoom once F11 takes it out of
+// window of 693 x 475 at 1x, in the desktop's pixels; and the window's zoom once F11 takes it out of
 // the full screen.
 TEST(ZoomChoice, TheWindowAlwaysFitsTheScreen) {
     const QSize window(693, 475);
     const ZoomRoom projector{window, {1280, 720}, {1280, 720}}, large{window, {2560, 1440}, {2560, 1400}},
-        small{window, {640, 480}, {640, 480}}, desktopZoomed{window, {2560, 1440}, {2560, 1400}, 1.25};
+        small{window, {640, 480}, {640, 480}}, desktopZoomed{window, {2048, 1152}, {2048, 1120}};
     const auto zoom = [](std::optional<ZoomSetting> zoom, bool fullScreen = false) {
         StartSettings settings;
         settings.Zoom = zoom;
@@ -238,7 +238,9 @@ TEST(ZoomChoice, TheWindowAlwaysFitsTheScreen) {
         {zoom(std::nullopt, true), large, 3.0, false, 1.0},
         {zoom(ZoomSetting{false, 2.0}, true), large, 3.0, true, 2.0},
         {zoom(autoZoom, true), large, 3.0, false, 2.75},
-        {zoom(std::nullopt, true), desktopZoomed, 3.0, false, 1.25},  // the desktop's own zoom, for the window
+        // A desktop scaling its windows by 1.25 on its own (2560 x 1440 in
+        // its pixels): the zoom comes on top of it.
+        {zoom(std::nullopt, true), desktopZoomed, 2.25, false, 1.0},
         {zoom(autoZoom), small, 1.0, false, 1.0},  // nothing fits: as ever
         {zoom(std::nullopt, true), small, 1.0, false, 1.0},
     };

@@ -11,7 +11,6 @@
 #include "platform/file_io.h"
 #include "platform/picture_prefetch.h"
 #include "platform/picture_widget.h"
-#include "platform/window_zoom.h"
 #include "support/jpeg_fixture.h"
 #include "unit/platform/jpeg_damage.h"
 
@@ -62,15 +61,12 @@ TEST_F(PictureWidgetPlaces, StretchedPictureDecodesForTheAreaItCovers) {
 }
 
 // F11's zoom: a stretched picture decoded for 1x is decoded again for the
-// device pixels it covers at 2x; one whose file has gone stays as it was.
+// pixels it covers at 2x (the table doubles its size); one whose file has
+// gone stays as it was.
 TEST_F(PictureWidgetPlaces, AfterAZoomAStretchedPictureIsDecodedAgainFromItsFile) {
     PictureWidget cover;
     cover.setGeometry(0, 0, 685, 423);
     cover.SetStretch(true);
-    struct BackToOne {
-        PictureWidget& Window;
-        ~BackToOne() { RezoomWindow(Window, 1.0); }
-    } backToOne{cover};
     const struct {
         bool FileKept;
         bool Prefetched;  // as the start page is, during the start's pause
@@ -79,7 +75,7 @@ TEST_F(PictureWidgetPlaces, AfterAZoomAStretchedPictureIsDecodedAgainFromItsFile
         const bool fileKept = c.FileKept;
         SCOPED_TRACE(std::string(fileKept ? "the file is there" : "the file has gone") +
                      (c.Prefetched ? ", prefetched" : ""));
-        ASSERT_EQ(cover.devicePixelRatioF(), 1.0);
+        ASSERT_EQ(cover.size(), QSize(685, 423));
         WriteImageFile("b1.jpg", EncodeJpeg(RedCornerPicture(1600, 1000)));
         if (c.Prefetched) PrefetchPicture("image\\b1.jpg", DevicePlace(cover, cover.size()), PictureFit::Stretched);
         cover.LoadPictureFile("image\\b1.jpg");
@@ -87,8 +83,8 @@ TEST_F(PictureWidgetPlaces, AfterAZoomAStretchedPictureIsDecodedAgainFromItsFile
         if (!fileKept) {
             ASSERT_TRUE(QFile::remove("image/b1.jpg"));
         }
-        ASSERT_TRUE(RezoomWindow(cover, 2.0));
-        EXPECT_EQ(cover.devicePixelRatioF(), 2.0);
+        cover.SetZoom(2.0);
+        cover.resize(1370, 846);
         cover.RefitToZoom();
         const QSize decoded = cover.Picture().size();
         if (fileKept) {
@@ -98,7 +94,8 @@ TEST_F(PictureWidgetPlaces, AfterAZoomAStretchedPictureIsDecodedAgainFromItsFile
         } else {
             EXPECT_EQ(decoded, QSize(800, 500));
         }
-        ASSERT_TRUE(RezoomWindow(cover, 1.0));
+        cover.SetZoom(1.0);
+        cover.resize(685, 423);
         cover.RefitToZoom();  // fewer pixels: what it has is enough
         EXPECT_EQ(cover.Picture().size(), decoded);
     }

@@ -1,0 +1,3 @@
+tesselka_add_gtest(table_zoom_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/table_zoom_test.cpp
+  LIBS platform)
