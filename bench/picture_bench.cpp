@@ -9,7 +9,7 @@
 #include <QImage>
 #include <string>
 
-#include "platform/picture.h"
+#include "formats/picture.h"
 
 namespace {
 

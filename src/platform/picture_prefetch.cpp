@@ -1,6 +1,6 @@
 #include "platform/picture_prefetch.h"
 #include "platform/file_io.h"
-#include "platform/picture.h"
+#include "formats/picture.h"
 
 #include <QDateTime>
 #include <QFileInfo>

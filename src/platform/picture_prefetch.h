@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/picture.h"
+#include "formats/picture.h"
 
 // Starts reading and decoding the picture file for the given place and fit
 // (see LoadPicture).

@@ -1,7 +1,7 @@
 #include "platform/spoken_name_player.h"
 #include "platform/audio_output.h"
 #include "platform/file_io.h"
-#include "platform/wave_header.h"
+#include "formats/wave_header.h"
 
 #include <SDL_mixer.h>
 

@@ -2,8 +2,8 @@
 
 #include "game/pack_layout.h"
 #include "game/table_layout.h"
-#include "platform/accessible_controls.h"
-#include "platform/clip_player.h"
+#include "table/accessible_controls.h"
+#include "table/clip_player.h"
 #include "platform/message_box.h"
 #include "platform/sound_player.h"
 

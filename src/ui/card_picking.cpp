@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/picture_widget.h"
+#include "table/picture_widget.h"
 
 void ClickTracker::Press(const QMouseEvent& event, QWidget* control, QPoint tablePoint, bool secondOfDouble) {
     if (event.button() != Qt::LeftButton) return;

@@ -5,13 +5,13 @@
 
 #include "game/dealing.h"
 #include "game/judging.h"
-#include "platform/accessible_controls.h"
-#include "platform/clip_player.h"
-#include "platform/frame_shape.h"
+#include "table/accessible_controls.h"
+#include "table/clip_player.h"
+#include "table/frame_shape.h"
 #include "platform/gbk_text.h"
 #include "platform/message_box.h"
-#include "platform/picture.h"
-#include "platform/picture_widget.h"
+#include "formats/picture.h"
+#include "table/picture_widget.h"
 #include "ui/answer_feedback.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "game/game_state.h"
 #include "game/table_layout.h"
-#include "platform/picture_widget.h"
-#include "platform/table_page.h"
+#include "table/picture_widget.h"
+#include "table/table_page.h"
 #include "ui/card_picking.h"
 #include "ui/table_events.h"
 

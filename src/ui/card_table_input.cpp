@@ -9,8 +9,8 @@
 #include <QMouseEvent>
 
 #include "game/judging.h"
-#include "platform/accessible_controls.h"
-#include "platform/frame_shape.h"
+#include "table/accessible_controls.h"
+#include "table/frame_shape.h"
 #include "platform/gbk_text.h"
 #include "platform/message_box.h"
 #include "ui/card_table.h"

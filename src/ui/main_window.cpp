@@ -23,7 +23,7 @@
 #include "platform/host_services.h"
 #include "platform/message_box.h"
 #include "platform/picture_prefetch.h"
-#include "platform/picture_widget.h"
+#include "table/picture_widget.h"
 #include "platform/window_gone_watch.h"
 #include "ui/card_table.h"
 #include "ui/help_view.h"

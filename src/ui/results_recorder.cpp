@@ -5,7 +5,7 @@
 #include <QThread>
 
 #include "platform/message_box.h"
-#include "platform/results_csv.h"
+#include "formats/results_csv.h"
 #include "ui/card_table.h"
 #include "ui/results_writer.h"
 

@@ -1,6 +1,6 @@
 #include "ui/results_writer.h"
 
-#include "platform/results_log_file.h"
+#include "formats/results_log_file.h"
 
 ResultsWriter::ResultsWriter() = default;
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/results_csv.h"
+#include "formats/results_csv.h"
 
 class ResultsLogFile;
 

@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include "platform/picture.h"
-#include "platform/picture_widget.h"
+#include "formats/picture.h"
+#include "table/picture_widget.h"
 #include "ui/window_placement.h"
 
 SplashWindow::SplashWindow(QWidget* parent)

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/picture.h"
+#include "formats/picture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <fstream>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/results_csv.h"
+#include "formats/results_csv.h"
 #include "results_folder.h"
 #include "results_report.h"
 #include "results_summary.h"

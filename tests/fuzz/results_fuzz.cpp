@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/results_csv.h"
+#include "formats/results_csv.h"
 #include "results_report.h"
 #include "results_summary.h"
 

@@ -11,7 +11,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/audio_output.h"
-#include "platform/wave_header.h"
+#include "formats/wave_header.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);

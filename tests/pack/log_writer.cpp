@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/file_io.h"
-#include "platform/results_log_file.h"
+#include "formats/results_log_file.h"
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

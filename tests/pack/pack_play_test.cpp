@@ -20,7 +20,7 @@
 #include "pack/pack_fixture.h"
 #include "pack/photo_fixture.h"
 #include "platform/gbk_text.h"
-#include "platform/picture.h"
+#include "formats/picture.h"
 
 namespace {
 

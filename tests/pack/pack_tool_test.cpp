@@ -22,7 +22,7 @@
 #include "pack/tool_run.h"
 #include "platform/gbk_text.h"
 #include "platform/text_encoding.h"
-#include "platform/wave_header.h"
+#include "formats/wave_header.h"
 #include "spoken_name.h"
 #include "support/gbk_locale.h"
 #include "support/wave_fixture.h"

@@ -11,7 +11,7 @@
 #include "media/mci_device.h"
 #include "perf/wakeups.h"
 #include "platform/audio_output.h"
-#include "platform/clip_player.h"
+#include "table/clip_player.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
 #include "ui/music_switch.h"

@@ -4,8 +4,8 @@
 #include <QPaintEvent>
 #include <QWidget>
 
-#include "platform/frame_shape.h"
-#include "platform/picture_widget.h"
+#include "table/frame_shape.h"
+#include "table/picture_widget.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <SDL_mixer.h>
 
 #include "game/random_source.h"
-#include "platform/clip_player.h"
-#include "platform/frame_shape.h"
+#include "table/clip_player.h"
+#include "table/frame_shape.h"
 #include "platform/gbk_text.h"
-#include "platform/picture_widget.h"
+#include "table/picture_widget.h"
 #include "platform/sound_player.h"
 #include "ui/answer_feedback.h"
 #include "ui/card_table.h"

@@ -17,8 +17,8 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/frame_shape.h"
-#include "platform/picture_widget.h"
+#include "table/frame_shape.h"
+#include "table/picture_widget.h"
 #include "ui/card_picking.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"

@@ -12,7 +12,7 @@
 #include "../../tools/pack/pack_make.h"
 #include "game/random_source.h"
 #include "platform/gbk_text.h"
-#include "platform/picture_widget.h"
+#include "table/picture_widget.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
 #include "support/colour_near.h"

@@ -15,12 +15,12 @@
 #include <QTimer>
 #include <optional>
 
-#include "platform/clip_player.h"
-#include "platform/frame_shape.h"
+#include "table/clip_player.h"
+#include "table/frame_shape.h"
 #include "platform/host_services.h"
-#include "platform/picture.h"
-#include "platform/picture_widget.h"
-#include "platform/table_page.h"
+#include "formats/picture.h"
+#include "table/picture_widget.h"
+#include "table/table_page.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
 #include "ui/music_switch.h"

@@ -11,10 +11,10 @@
 #include <QTest>
 #include <csignal>
 
-#include "platform/frame_shape.h"
+#include "table/frame_shape.h"
 #include "platform/gbk_text.h"
-#include "platform/picture_widget.h"
-#include "platform/results_csv.h"
+#include "table/picture_widget.h"
+#include "formats/results_csv.h"
 #include "ui/card_table.h"
 #include "ui/main_window.h"
 #include "ui/results_recorder.h"

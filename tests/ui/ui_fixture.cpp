@@ -13,9 +13,9 @@
 
 #include "platform/gbk_text.h"
 #include "platform/host_services.h"
-#include "platform/frame_shape.h"
-#include "platform/picture_widget.h"
-#include "platform/table_page.h"
+#include "table/frame_shape.h"
+#include "table/picture_widget.h"
+#include "table/table_page.h"
 #include "support/jpeg_fixture.h"
 #include "game/table_layout.h"
 #include "ui/card_table.h"

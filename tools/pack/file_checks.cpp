@@ -9,13 +9,13 @@
 #include <optional>
 
 #include "media/music_piece.h"
-#include "platform/avi_reader.h"
+#include "formats/avi_reader.h"
 #include "game/game_kinds.h"
 #include "game/pack_layout.h"
 #include "game/table_layout.h"
 #include "platform/file_io.h"
-#include "platform/picture.h"
-#include "platform/wave_header.h"
+#include "formats/picture.h"
+#include "formats/wave_header.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/results_csv.h"
+#include "formats/results_csv.h"
 #include "results_summary.h"
 
 // The lines of one log that were not read: how many, and the first few.

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/file_io.h"
-#include "platform/results_csv.h"
+#include "formats/results_csv.h"
 #include "visible_text.h"
 #include "game/game_kinds.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/results_csv.h"
+#include "formats/results_csv.h"
 
 // A class is tens of pupils and a pack tens of items; these leave room for
 // a term's worth of classes and stop a planted log's million names.

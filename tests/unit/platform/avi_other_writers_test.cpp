@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "platform/avi_reader.h"
+#include "formats/avi_reader.h"
 #include "platform/file_io.h"
 #include "unit/platform/avi_test_writer.h"
 

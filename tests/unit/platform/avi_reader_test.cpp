@@ -10,7 +10,7 @@
 #include <functional>
 #include <random>
 
-#include "platform/avi_reader.h"
+#include "formats/avi_reader.h"
 #include "platform/file_io.h"
 #include "unit/platform/avi_test_writer.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/clip_player.h"
+#include "table/clip_player.h"
 #include "platform/file_io.h"
 #include "unit/platform/avi_test_writer.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/file_io.h"
 #include "platform/picture_prefetch.h"
-#include "platform/picture_widget.h"
+#include "table/picture_widget.h"
 #include "support/jpeg_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "image_folder.h"
-#include "platform/picture.h"
+#include "formats/picture.h"
 #include "support/jpeg_fixture.h"
 #include "unit/platform/jpeg_damage.h"
 

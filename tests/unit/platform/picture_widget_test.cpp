@@ -10,7 +10,7 @@
 #include "image_folder.h"
 #include "platform/file_io.h"
 #include "platform/picture_prefetch.h"
-#include "platform/picture_widget.h"
+#include "table/picture_widget.h"
 #include "support/jpeg_fixture.h"
 #include "unit/platform/jpeg_damage.h"
 

@@ -10,8 +10,8 @@
 #include <csignal>
 
 #include "platform/file_io.h"
-#include "platform/results_csv.h"
-#include "platform/results_log_file.h"
+#include "formats/results_csv.h"
+#include "formats/results_log_file.h"
 
 namespace {
 

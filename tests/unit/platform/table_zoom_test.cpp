@@ -2,7 +2,7 @@
 // is drawn and what is judged must be the same rectangles.
 #include <gtest/gtest.h>
 
-#include "platform/table_zoom.h"
+#include "table/table_zoom.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wave_header.h"
+#include "formats/wave_header.h"
 #include "support/wave_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/results_log_file.h"
+#include "formats/results_log_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

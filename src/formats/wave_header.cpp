@@ -1,4 +1,4 @@
-#include "platform/wave_header.h"
+#include "formats/wave_header.h"
 
 #include <variant>
 

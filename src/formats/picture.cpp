@@ -1,4 +1,4 @@
-#include "platform/picture.h"
+#include "formats/picture.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "platform/avi_reader.h"
+#include "formats/avi_reader.h"
 
 #include <algorithm>
 #include <optional>

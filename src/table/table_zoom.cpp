@@ -1,4 +1,4 @@
-#include "platform/table_zoom.h"
+#include "table/table_zoom.h"
 
 #include <cmath>
 

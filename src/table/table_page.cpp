@@ -1,9 +1,9 @@
-#include "platform/table_page.h"
+#include "table/table_page.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
-#include "platform/picture_widget.h"
+#include "table/picture_widget.h"
 
 TablePage::TablePage(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 

@@ -1,14 +1,14 @@
-#include "platform/accessible_controls.h"
+#include "table/accessible_controls.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
-#include "platform/clip_player.h"
-#include "platform/frame_shape.h"
-#include "platform/picture_widget.h"
-#include "platform/table_page.h"
+#include "table/clip_player.h"
+#include "table/frame_shape.h"
+#include "table/picture_widget.h"
+#include "table/table_page.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/clip_player.h"
+#include "table/clip_player.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <climits>
 
-#include "platform/avi_reader.h"
+#include "formats/avi_reader.h"
 #include "platform/file_io.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/frame_shape.h"
+#include "table/frame_shape.h"
 
 #include <QPainter>
 #include <algorithm>

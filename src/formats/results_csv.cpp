@@ -1,4 +1,4 @@
-#include "platform/results_csv.h"
+#include "formats/results_csv.h"
 
 #include <QStringDecoder>
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "platform/results_csv.h"
+#include "formats/results_csv.h"
 
 class ResultsLogFile {
 public:

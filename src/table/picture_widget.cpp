@@ -1,4 +1,4 @@
-#include "platform/picture_widget.h"
+#include "table/picture_widget.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -6,7 +6,7 @@
 
 #include "platform/decode_aside.h"
 #include "platform/file_io.h"
-#include "platform/picture.h"
+#include "formats/picture.h"
 #include "platform/picture_prefetch.h"
 
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {

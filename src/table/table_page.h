@@ -24,7 +24,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/table_zoom.h"
+#include "table/table_zoom.h"
 
 class PictureWidget;
 struct PointerInput;
