@@ -31,7 +31,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from accessible_tree import AccessibleTree, _name, _showing  # noqa: E402
 from smoke_test import close_after_answers, wait_for_main_window  # noqa: E402
-from xsession import (MAIN_TITLE, SCREEN, SmokeFailure, check, fresh_folder, in_private_session,  # noqa: E402
+from xsession import (BOX_TITLE, MAIN_TITLE, SCREEN, SmokeFailure, check, fresh_folder, in_private_session,  # noqa: E402
                       run_in_content_copy, run_in_private_session, smoke_arguments, wait_until)
 
 SKIPPED = 77
@@ -242,6 +242,19 @@ def play_by_ear(session, content):
         cards = pupil.dealt("的名称放进来")
         pupil.hears(mark, [containing(f"框里是“{pupil.asked()}”的图片")], "game 2's target", timeout=4)
         pupil.answer_wrong_then_right(cards, 0)
+
+        # A deal that cannot show its name cards: once its box is answered,
+        # the frame says what to do instead of the last round's target.
+        for card in (content / "image").glob("a*.jpg"):
+            card.unlink()
+        pupil.keys("F2")
+        box = session.wait_for_window(BOX_TITLE, 30, "the failed deal's box")
+        mark = orca.mark()
+        session.press_enter_on(box)
+        session.wait_gone(BOX_TITLE, 10, "the failed deal's box")
+        # A window manager gives the keys back to the window the box was over.
+        session.xdotool("windowfocus", "--sync", main)
+        pupil.hears(mark, [containing("这一轮没有发好，请按F2重新发牌")], "the frame after a failed deal", timeout=8)
         close_after_answers(session, main)
     finally:
         orca.stop()
