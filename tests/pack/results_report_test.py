@@ -248,13 +248,15 @@ def planted_big_log(path, number):
 
 
 def run_measured(tool, out, *args):
-    """The tool's run with its wall time and peak memory (bytes), as /usr/bin/time measures them
-    (a child's own figure from Python would include the pages it was forked with)."""
+    """The tool's run with its processor time (user and system: what it costs
+    whatever else the machine is doing) and peak memory (bytes), as
+    /usr/bin/time measures them (a child's own figure from Python would
+    include the pages it was forked with)."""
     figures = out / "time.txt"
-    run = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", str(figures), tool, "results", *map(str, args)],
+    run = subprocess.run(["/usr/bin/time", "-f", "%U %S %M", "-o", str(figures), tool, "results", *map(str, args)],
                          capture_output=True, text=True, timeout=120, env=dict(os.environ, TZ="Asia/Shanghai"))
-    seconds, kilobytes = figures.read_text().split()[-2:]
-    return run, float(seconds), int(kilobytes) * 1024
+    user, system, kilobytes = figures.read_text().split()[-3:]
+    return run, float(user) + float(system), int(kilobytes) * 1024
 
 
 def page_text(report):
@@ -269,9 +271,9 @@ def hostile_big_logs(tool, out):
         planted_big_log(folder / f"0-planted-{number}.csv", number)
     report = out / "big-report"
     run, seconds, peak = run_measured(tool, out, folder, "--out", report)
-    print(f"4 planted 16 MB logs: {seconds:.2f} s, peak {peak / 1e6:.0f} MB")
+    print(f"4 planted 16 MB logs: {seconds:.2f} s of processor time, peak {peak / 1e6:.0f} MB")
     check(run.returncode == 1, f"status {run.returncode}: {run.stderr}")
-    check(seconds < 10 and peak < 300e6, f"4 planted logs took {seconds:.1f} s and {peak / 1e6:.0f} MB")
+    check(seconds < 8 and peak < 300e6, f"4 planted logs took {seconds:.1f} s of processor time and {peak / 1e6:.0f} MB")
     lines = run.stdout.splitlines()
     check(len(lines) < 10, f"{len(lines)} terminal lines for the planted logs")
     check(any("没有计入" in line for line in lines), f"what was left out is not said: {run.stdout}")
