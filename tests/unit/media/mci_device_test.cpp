@@ -275,6 +275,10 @@ TEST_F(MusicDeviceTest, StopCutsThePlayShortAndPlayResumesWhereItStopped) {
 TEST_F(MusicDeviceTest, SeekAfterAStopGoesBackToTheBeginning) {
     WriteMusic("bg.mid", 6, 300);
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
+    // The first play also waits for the synthesizer to be built (longer on a
+    // busy machine): the whole piece is timed on the second.
+    PlayToEndMs();
+    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
     const qint64 wholePiece = PlayToEndMs();
 
     ASSERT_EQ(Send("seek mid to start"), MciSuccess);
