@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "pack_check.h"
+#include "pack_export.h"
+#include "pack_import.h"
 #include "pack_make.h"
 #include "pack_speak.h"
 #include "progress_count.h"
@@ -35,7 +37,15 @@ const char* const Usage =
     "  tesselka-pack speak [内容包文件夹] [--force]\n"
     "      给已有的内容包（默认是当前文件夹）补上读名字的声音 image/sN.wav，N 是目录的行号。\n"
     "      已有的声音（例如老师自己的录音）保留，加 --force 才重新生成。\n"
-    "      退出码：0 完成，1 读不了目录，2 读不了或写不进文件夹，130 被 Ctrl-C 中断。\n";
+    "      退出码：0 完成，1 读不了目录，2 读不了或写不进文件夹，130 被 Ctrl-C 中断。\n"
+    "  tesselka-pack export 内容包文件夹 文件.tesselka\n"
+    "      把内容包打成一个文件，可以用邮件、U 盘或共享文件夹分享给别的老师。\n"
+    "      退出码：0 已写好，1 内容包有错误或文件太大，2 读不了或写不进，130 被 Ctrl-C 中断。\n"
+    "  tesselka-pack import 文件.tesselka 新文件夹\n"
+    "  tesselka-pack import 文件.tesselka --into 内容包的文件夹\n"
+    "      检查分享来的内容包文件，完整无误才解到新文件夹（或 --into 下以内容包名称命名的文件夹，\n"
+    "      已经导入过的不再导入，只打印它的位置），然后检查内容包。\n"
+    "      退出码：0 已导入且检查没有错误，1 文件被拒绝或检查发现错误，2 读不了或写不进，130 被中断。\n";
 
 struct Arguments {
     QString Command;
@@ -44,6 +54,7 @@ struct Arguments {
     bool NoSpeech = false;
     QString Sample;
     QString Out;
+    QString Into;
 };
 
 std::optional<Arguments> ParseArguments(QStringList args) {
@@ -58,6 +69,7 @@ std::optional<Arguments> ParseArguments(QStringList args) {
         else if (arg.startsWith("--sample=")) parsed.Sample = arg.mid(9);
         else if (arg == "--out" && !args.isEmpty()) parsed.Out = args.takeFirst();
         else if (arg.startsWith("--out=")) parsed.Out = arg.mid(6);
+        else if (arg == "--into" && !args.isEmpty()) parsed.Into = args.takeFirst();
         else if (arg.startsWith("-")) return std::nullopt;
         else parsed.Positional << arg;
     }
@@ -100,6 +112,11 @@ int Run(const Arguments& args) {
     if (args.Command == "speak" && args.Positional.size() <= 1 && args.Sample.isEmpty() && !args.NoSpeech &&
         args.Out.isEmpty())
         return SpeakPack({args.Positional.value(0, "."), args.Force}, std::cout, std::cerr);
+    if (args.Command == "export" && args.Positional.size() == 2 && onlyOut && args.Out.isEmpty() && args.Into.isEmpty())
+        return ExportPack(args.Positional[0], args.Positional[1], std::cout, std::cerr);
+    if (args.Command == "import" && onlyOut && args.Out.isEmpty() &&
+        args.Positional.size() == (args.Into.isEmpty() ? 2 : 1))
+        return ImportPack({args.Positional[0], args.Positional.value(1), args.Into}, std::cout, std::cerr);
     std::cerr << Usage;
     return 2;
 }
