@@ -11,6 +11,7 @@
 #include <set>
 
 #include "share_names.h"
+#include "utf8_locale.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ archive_entry* NextEntry(archive* reader) {
 
 std::string EntryName(archive_entry* entry) {
     const char* name = archive_entry_pathname_utf8(entry);
-    if (!name) name = archive_entry_pathname(entry);
-    return name ? name : "";
+    if (!name) Refuse("文件里有名字读不出的条目");
+    return name;
 }
 
 void RefuseUnlessPlainFile(archive_entry* entry, const std::string& name) {
@@ -154,17 +155,20 @@ Archive OpenFile(const QString& path) {
 }  // namespace
 
 ShareManifest ReadSharedPack(const QString& path, ShareSink& sink) {
+    const Utf8Locale names;
     const Archive reader = OpenFile(path);
     return ReadEntries(reader.get(), sink);
 }
 
 ShareManifest ReadSharedPack(const void* bytes, std::size_t size, ShareSink& sink) {
+    const Utf8Locale names;
     const Archive reader = NewReader();
     if (archive_read_open_memory(reader.get(), bytes, size) != ARCHIVE_OK) Refuse("这不是 zip 格式的内容包");
     return ReadEntries(reader.get(), sink);
 }
 
 ShareManifest ReadShareManifest(const QString& path) {
+    const Utf8Locale names;
     const Archive reader = OpenFile(path);
     return ReadManifestEntry(reader.get());
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "utf8_locale.h"
+
 struct archive;
 
 class ShareWriter {
@@ -30,6 +32,7 @@ private:
     void WriteData(const char* data, qint64 size);
     [[noreturn]] void Fail();
 
+    Utf8Locale Names_;
     QString File_;
     QString Hidden_;
     int Fd_ = -1;
