@@ -15,6 +15,9 @@ PACKAGES=(
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev python3 openbox
+  # shared packs (FILE.tesselka) are zip archives read and written with libarchive;
+  # GNU time measures the import's peak memory in the tests
+  libarchive-dev time
   # other people's writers of clips and music, for the tests' fixtures
   ffmpeg python3-mido
   desktop-file-utils appstream dpkg-dev file scdoc lintian
