@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "pack/pack_fixture.h"
@@ -162,16 +163,40 @@ TEST(PackShareTest, ExportTakesOnlyThePacksFilesAndRefusesABrokenPack) {
     EXPECT_FALSE(QFileInfo::exists(work.filePath("broken.tesselka")));
 }
 
-TEST(PackShareTest, AnExportThatCannotBeWrittenLeavesNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    const FixturePack pack;
+// A tmpfs too small for the sample pack (root only; skipped elsewhere).
+class SmallDisk {
+public:
+    SmallDisk() { Mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", Dir_.path()}) == 0; }
+    ~SmallDisk() {
+        if (Mounted_) QProcess::execute("umount", {Dir_.path()});
+    }
+    bool Mounted() const { return Mounted_; }
+    QString Path() const { return Dir_.path(); }
+
+private:
+    QTemporaryDir Dir_;
+    bool Mounted_ = false;
+};
+
+// A full disk, on either side, leaves neither half a file nor half a pack.
+TEST(PackShareTest, AFullDiskLeavesNothingAndSaysSo) {
     QTemporaryDir work;
-    QDir().mkpath(work.filePath("locked"));
-    QFile::setPermissions(work.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
-    const ToolRun run = RunTool({"export", pack.Root(), work.filePath("locked/p.tesselka")});
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_TRUE(Contains(run.Err, "没有权限")) << run.Err;
-    EXPECT_TRUE(QDir(work.filePath("locked")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    const QString shared = work.filePath("sample.tesselka");
+    ASSERT_EQ(RunTool({"export", SAMPLE_PACK, shared}).Status, 0);
+    const SmallDisk probe;
+    if (!probe.Mounted()) GTEST_SKIP() << "mounting a small tmpfs is not permitted here (needs root)";
+    for (const char* side : {"export", "import"}) {
+        SCOPED_TRACE(side);
+        const SmallDisk small;
+        ASSERT_TRUE(small.Mounted());
+        const QStringList arguments = QString(side) == "export"
+                                          ? QStringList{"export", SAMPLE_PACK, small.Path() + "/sample.tesselka"}
+                                          : QStringList{"import", shared, small.Path() + "/sample"};
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.Status, 2) << run.Out << run.Err;
+        EXPECT_TRUE(Contains(run.Err, "磁盘已满")) << run.Err;
+        EXPECT_EQ(NamesUnder(small.Path()), QStringList{});
+    }
 }
 
 }  // namespace
