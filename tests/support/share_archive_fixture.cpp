@@ -202,6 +202,15 @@ std::string BadChecksum() {
     return WithPicture(ZipFile("image/1.jpg", other));
 }
 
+// Two million values in a manifest of 4 MiB, which parsed would cost many
+// times its size.
+std::string ManifestOfTinyValues() {
+    std::string values;
+    for (int value = 0; value < 2'000'000; ++value) values += "0,";
+    const std::string manifest = R"({"format":1,"title":"x","items":5,"files":[)" + values + "0]}";
+    return ZipArchive({ZipFile("tesselka.json", manifest)});
+}
+
 std::vector<ZipTestEntry> PlainEntries() {
     return {ZipFile("image/0.txt", Catalogue), ZipFile("image/1.jpg", Picture)};
 }
@@ -226,6 +235,7 @@ std::vector<HostileArchive> HostileSharedPacks() {
         {"colon", WithExtra(ZipFile("image/1.jpg:stream", Picture)), "冒号"},
         {"control-character", WithExtra(ZipFile("image/\n1.jpg", Picture)), "控制字符"},
         {"missing-file", SharedPackArchive(SmallPack(), {ZipFile("image/0.txt", Catalogue)}), "缺少 image/1.jpg"},
+        {"manifest-of-tiny-values", ManifestOfTinyValues(), "列出的文件太多"},
         {"title-escapes", HonestSharedPack(SmallPack(), "../../escaped"), "名称"},
         {"not-zip", std::string(4096, 'Z'), "不是 zip 格式"},
     };

@@ -87,7 +87,7 @@ QString TitleOf(const QDir& pack) {
     QString title = QFileInfo(pack.absolutePath()).fileName().left(Share::MostTitleCharacters);
     while (title.startsWith('.')) title.remove(0, 1);
     for (QChar& c : title)
-        if (!TitleProblem(QString(c)).isEmpty()) c = u'_';
+        if (!IsTitleCharacter(c)) c = u'_';
     return title.isEmpty() ? QString("内容包") : title;
 }
 

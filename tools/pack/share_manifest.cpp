@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <set>
 
 #include "game/pack_layout.h"
@@ -58,13 +59,15 @@ std::vector<SharedFile> ParseFiles(const QJsonValue& value) {
 
 }  // namespace
 
+bool IsTitleCharacter(QChar c) {
+    return c.unicode() >= 0x20 && c.unicode() != 0x7f && c != '/' && c != '\\' && c != ':' && !c.isSurrogate();
+}
+
 QString TitleProblem(const QString& title) {
     if (title.isEmpty()) return "名称是空的";
     if (title.size() > Share::MostTitleCharacters) return "名称太长";
     if (title.startsWith('.')) return "名称以点开头";
-    for (const QChar c : title)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == '/' || c == '\\' || c == ':' || c.isSurrogate())
-            return "名称里有不能做文件夹名的字符";
+    if (!std::all_of(title.begin(), title.end(), IsTitleCharacter)) return "名称里有不能做文件夹名的字符";
     return {};
 }
 
@@ -73,10 +76,16 @@ QByteArray ManifestJson(const ShareManifest& manifest) {
     for (const SharedFile& file : manifest.Files) files.append(FileObject(file));
     const QJsonObject object{{"format", Share::Format}, {"title", manifest.Title}, {"items", manifest.Items},
                              {"tool", manifest.Tool}, {"files", files}};
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    // Compact: the largest pack's manifest (30,000 files) stays below
+    // MostManifestBytes.
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 ShareManifest ParseManifest(const QByteArray& json) {
+    // The parsed document holds every value at once: millions of tiny values
+    // would cost far more than their bytes. A manifest has three commas a file.
+    if (std::count(json.begin(), json.end(), ',') > 4 * qsizetype(PackLayout::MostPackFiles) + 16)
+        Refuse("列出的文件太多");
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) Refuse("不是 JSON 对象");

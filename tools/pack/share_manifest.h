@@ -52,3 +52,5 @@ ShareManifest ParseManifest(const QByteArray& json);
 
 // Empty when the title can name a folder; else why not.
 QString TitleProblem(const QString& title);
+// Whether a title may hold the character (a title names a folder).
+bool IsTitleCharacter(QChar c);
