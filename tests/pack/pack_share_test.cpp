@@ -146,14 +146,17 @@ TEST(PackShareTest, ImportNeverWritesIntoAFolderThatHoldsFiles) {
 TEST(PackShareTest, ExportTakesOnlyThePacksFilesAndRefusesABrokenPack) {
     const FixturePack pack;
     pack.Write("order.txt", "主板\n");
+    pack.Write("image/1.JPG", "a copy the program never opens");
     QTemporaryDir work;
     const ToolRun exported = RunTool({"export", pack.Root(), work.filePath("p.tesselka")});
     ASSERT_EQ(exported.Status, 0) << exported.Err;
     EXPECT_TRUE(Contains(exported.Out, "跳过：order.txt")) << exported.Out;
+    EXPECT_TRUE(Contains(exported.Out, "跳过：image/1.JPG：程序读的是 image/1.jpg")) << exported.Out;
     const ToolRun imported = RunTool({"import", work.filePath("p.tesselka"), work.filePath("back")});
     EXPECT_EQ(imported.Status, 0) << imported.Err << imported.Out;
     QMap<QString, QByteArray> expected = TreeOf(pack.Root());
     expected.remove("order.txt");
+    expected.remove("image/1.JPG");
     EXPECT_EQ(TreeOf(work.filePath("back")), expected);
 
     pack.Remove("image/0.txt");

@@ -25,21 +25,28 @@ struct FileRefused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The pack's files by folded name. Of two names the program reads as one
-// ("Image/1.jpg" beside "image/1.jpg") the one written as the program
-// writes it wins, else the first in byte order, as the program finds it.
+// Of two names the program reads as one ("image/1.JPG" beside
+// "image/1.jpg") it opens the one written as it writes it, else the first
+// in byte order.
+bool ProgramPrefers(const std::string& name, const std::string& other, const std::string& folded) {
+    return name == folded || (other != folded && name < other);
+}
+
+// The pack's files by folded name; every other file is left out and said so.
 std::map<std::string, std::string> PackFileNames(const QDir& pack, std::ostream& out) {
     std::map<std::string, std::string> files;
     QDirIterator walk(pack.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
-        const std::string name = pack.relativeFilePath(walk.next()).toStdString();
+        std::string name = pack.relativeFilePath(walk.next()).toStdString();
         if (!NameProblem(name).empty()) {
             out << "跳过：" << ShownName(name) << "：不是内容包里会有的文件" << '\n';
             continue;
         }
         const std::string folded = FoldedName(name);
         const auto [place, added] = files.emplace(folded, name);
-        if (!added && (name == folded || (place->second != folded && name < place->second))) place->second = name;
+        if (added) continue;
+        if (ProgramPrefers(name, place->second, folded)) std::swap(name, place->second);
+        out << "跳过：" << name << "：程序读的是 " << place->second << "（名字只差大小写）" << '\n';
     }
     return files;
 }
