@@ -102,39 +102,49 @@ ZipTestEntry ZipZeros(std::string name, std::uint64_t count) {
     return {std::move(name), deflater.Take(), true, std::uint32_t(crc), count, 0100644};
 }
 
+namespace {
+
+// A link's or device's mode goes into the local record too, in the "xl"
+// field libarchive's own writer adds: a reader of the stream never sees the
+// central directory. A plain file's record stays as a DOS zip tool writes it,
+// whose backslashes libarchive turns into '/'.
+std::string LocalExtra(const ZipTestEntry& entry) {
+    std::string extra;
+    if (entry.UnixMode == 0100644) return extra;
+    Put16(extra, 0x6c78);
+    Put16(extra, 7);
+    extra += char(0x05);  // made by, external attributes
+    Put16(extra, (3 << 8) | 20);
+    Put32(extra, entry.UnixMode << 16);
+    return extra;
+}
+
+void PutDirectoryRecord(std::string& directory, const ZipTestEntry& entry, std::uint32_t offset) {
+    Put32(directory, 0x02014b50);
+    Put16(directory, (3 << 8) | 20);  // made on Unix: the mode is in the external attributes
+    PutRecord(directory, entry);
+    Put16(directory, std::uint32_t(entry.Name.size()));
+    Put16(directory, 0);  // extra
+    Put16(directory, 0);  // comment
+    Put16(directory, 0);  // disk
+    Put16(directory, 0);  // internal attributes
+    Put32(directory, entry.UnixMode << 16);
+    Put32(directory, offset);
+    directory += entry.Name;
+}
+
+}  // namespace
+
 std::string ZipArchive(const std::vector<ZipTestEntry>& entries) {
     std::string archive, directory;
     for (const ZipTestEntry& entry : entries) {
-        const std::uint32_t offset = std::uint32_t(archive.size());
-        // A link's or device's mode goes into the local record too, in the
-        // "xl" field libarchive's own writer adds: a reader of the stream
-        // never sees the central directory. A plain file's record stays as
-        // a DOS zip tool writes it, whose backslashes libarchive turns into
-        // '/'.
-        std::string extra;
-        if (entry.UnixMode != 0100644) {
-            Put16(extra, 0x6c78);
-            Put16(extra, 7);
-            extra += char(0x05);  // made by, external attributes
-            Put16(extra, (3 << 8) | 20);
-            Put32(extra, entry.UnixMode << 16);
-        }
+        PutDirectoryRecord(directory, entry, std::uint32_t(archive.size()));
+        const std::string extra = LocalExtra(entry);
         Put32(archive, 0x04034b50);
         PutRecord(archive, entry);
         Put16(archive, std::uint32_t(entry.Name.size()));
         Put16(archive, std::uint32_t(extra.size()));
         archive += entry.Name + extra + entry.Stored;
-        Put32(directory, 0x02014b50);
-        Put16(directory, (3 << 8) | 20);     // made on Unix: the mode is in the external attributes
-        PutRecord(directory, entry);
-        Put16(directory, std::uint32_t(entry.Name.size()));
-        Put16(directory, 0);                 // extra
-        Put16(directory, 0);                 // comment
-        Put16(directory, 0);                 // disk
-        Put16(directory, 0);                 // internal attributes
-        Put32(directory, entry.UnixMode << 16);
-        Put32(directory, offset);
-        directory += entry.Name;
     }
     const std::uint32_t directoryOffset = std::uint32_t(archive.size());
     archive += directory;
