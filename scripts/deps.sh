@@ -13,6 +13,8 @@ RUN_PACKAGES=(
   libespeak-ng-dev libespeak-ng1 espeak-ng-data
   # Qt's own words (a box's 确定) in Chinese
   qt6-translations-l10n
+  # shared packs (FILE.tesselka) are zip archives read and written with libarchive
+  libarchive-dev
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
   # scripts/run without a display: its own X server, the window found and
   # photographed, and the close helper compiled against Xlib

@@ -43,6 +43,8 @@ inline constexpr const char* Music = "bg.mid";
 inline constexpr const char* HelpFile = "使用帮助.chm";
 inline constexpr const char* HelpPages = "使用帮助/index.html";
 inline constexpr const char* HelpPagesFolder = "使用帮助";
+// The help's own folder: its pages, style sheets and pictures.
+inline constexpr const char* HelpFolder = HelpPagesFolder;
 
 // The files every pack holds besides its items and its help: the pages, the
 // backgrounds, the clips and the music.
@@ -61,5 +63,21 @@ inline std::string InFolder(std::string_view name) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
+
+// A shared pack names its items 1 to MostItems: a teacher's list holds a
+// few dozen, and a file from outside must not name a million files.
+inline constexpr std::int32_t MostItems = 10000;
+// The help's folder holds at most this many files, this many folders deep.
+inline constexpr int MostHelpFiles = 1000;
+inline constexpr int MostHelpDepth = 3;
+// Every file a pack can hold: the fixed ones, three an item, the help's.
+inline constexpr int MostPackFiles = 3 * MostItems + 32 + MostHelpFiles;
+
+// Whether `name` is a file a pack may hold, written as an archive or the
+// disk writes it: relative, parts joined with '/', letters in any case (the
+// program finds "Image/3.JPG" for "image\3.jpg"). Item numbers run from 1
+// to MostItems, written without leading zeros as the program writes them;
+// the help's folder holds pages, style sheets and pictures.
+bool IsPackFileName(std::string_view name);
 
 }  // namespace PackLayout

@@ -16,6 +16,7 @@
 #include "game/catalogue_reader.h"
 #include "game/dealing.h"
 #include "support/jpeg_fixture.h"
+#include "support/share_archive_fixture.h"
 #include "support/wave_fixture.h"
 #include "unit/media/midi_test_writer.h"
 #include "unit/media/ogg_vorbis_test_encoder.h"
@@ -336,6 +337,23 @@ Seeds SpokenNameSeeds() {
     };
 }
 
+// An honest shared pack and every hostile one the import refuses: a bomb,
+// sizes that lie, names twice, path escapes, a link, a device, a cut
+// archive, a wrong checksum...
+Seeds ShareSeeds() {
+    Seeds seeds{{"honest.tesselka", HonestSharedPack({{"image/0.txt", "A\r\nB\r\nC\r\nD\r\nE\r\n"},
+                                                     {"image/1.jpg", std::string(300, 'J')},
+                                                     {"使用帮助/index.html", "<html></html>"}})}};
+    static std::vector<std::string> names;  // the seeds keep pointers to their names
+    const std::vector<HostileArchive> hostile = HostileSharedPacks();
+    names.reserve(hostile.size());
+    for (const HostileArchive& archive : hostile) {
+        names.push_back(std::string(archive.Label) + ".tesselka");
+        seeds.emplace_back(names.back().c_str(), archive.Bytes);
+    }
+    return seeds;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -351,7 +369,8 @@ int main(int argc, char** argv) {
                          WriteSeeds(out / "settings", SettingsSeeds()) &&
                          WriteSeeds(out / "spoken_name", SpokenNameSeeds()) &&
                          WriteSeeds(out / "midi_presets", MidiPresetsSeeds()) &&
-                         WriteSeeds(out / "sound_font", SoundFontSeeds());
+                         WriteSeeds(out / "sound_font", SoundFontSeeds()) &&
+                         WriteSeeds(out / "share", ShareSeeds());
     if (!written) std::fprintf(stderr, "cannot write the seeds under %s\n", argv[1]);
     return written ? 0 : 1;
 }

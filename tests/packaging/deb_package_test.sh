@@ -3,7 +3,8 @@
 # checks that it unpacks to the same tree as an install under /usr, that the
 # launcher and program keep their execute bits, that it depends on what
 # the program needs at run time, and that it carries a working tesselka-pack
-# (the only part that needs the speech engine).
+# (the only part that needs the speech engine), and that the desktop knows
+# the type of a shared pack.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 work="$(mktemp -d)"
@@ -24,7 +25,7 @@ fi
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 for needed in libqt6widgets6 libjpeg62-turbo libsdl2-mixer-2.0-0 libfluidsynth3 timgm6mb-soundfont fonts-arphic-uming xdg-utils \
-  libespeak-ng1; do
+  libespeak-ng1 libarchive13; do
   grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed (Depends: $depends)"
 done
 # The help shows inside the program without a .chm viewer: xchm is only recommended.
@@ -44,6 +45,21 @@ if [ ! -x "$tool" ]; then
 elif ! "$tool" check "$work/unpacked/usr/share/tesselka/content" >"$work/check.out" 2>&1; then
   fail "the packaged tesselka-pack fails on the packaged sample pack: $(cat "$work/check.out")"
 fi
+
+# Once installed, the desktop knows a shared pack's type, so a double click
+# opens it with the launcher: the package's shared-mime-info entry, compiled
+# as dpkg's trigger compiles it, read by xdg-mime as a GNOME desktop reads it.
+# The file is a zip archive, which without the entry is all it is.
+shared="$work/x.tesselka"
+if ! "$tool" export "$work/unpacked/usr/share/tesselka/content" "$shared" >"$work/export.out" 2>&1; then
+  fail "the packaged tesselka-pack cannot export the packaged sample pack: $(cat "$work/export.out")"
+fi
+update-mime-database "$work/unpacked/usr/share/mime"
+filetype="$(cd "$work" && XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME="$work/no-home" \
+  XDG_DATA_DIRS="$work/unpacked/usr/share" xdg-mime query filetype x.tesselka)"
+[ "$filetype" = application/x-tesselka-pack ] || fail "xdg-mime query filetype x.tesselka gives $filetype"
+grep -q '^MimeType=application/x-tesselka-pack;' "$work/unpacked/usr/share/applications/org.tesselka.Tesselka.desktop" ||
+  fail "the desktop entry does not open application/x-tesselka-pack"
 
 # The speech engine is the pack tool's alone: the program plays the spoken
 # names as plain files.

@@ -8,7 +8,9 @@ unrelated folder: with no choice it runs in the installed sample pack (the
 start picture shows, no error box); TESSELKA_CONTENT and a first argument each
 point it at another pack, here one without the start picture, which the
 program then reports; the arguments after the pack reach the program; a
-folder that does not exist is refused.
+folder that does not exist is refused; a shared pack (FILE.tesselka) is
+imported into the user's data folder under its title the first time and
+played from there, the second time without a second copy.
 """
 
 import argparse
@@ -75,10 +77,21 @@ def main():
             print(f"FAILED: the launcher did not pass the program its arguments: {passed_on.stderr}", file=sys.stderr)
             return 1
 
+        shared_source = scratch / "共享的包"
+        shutil.copytree(prefix / "share" / "tesselka" / "content", shared_source)
+        shared = scratch / "shared.tesselka"
+        subprocess.run([str(prefix / "bin" / "tesselka-pack"), "export", str(shared_source), str(shared)],
+                       check=True, stdout=subprocess.DEVNULL, timeout=120,
+                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        data = scratch / "data"
+        shared_env = {"XDG_DATA_HOME": str(data)}
+
         cases = [
             ("sample-pack", start_and_close, [], {}),
             ("content-variable", start_in_other_pack, [], {"TESSELKA_CONTENT": str(other)}),
             ("first-argument", start_in_other_pack, [str(other)], {}),
+            ("shared-pack", start_and_close, [str(shared)], shared_env),
+            ("shared-pack-again", start_and_close, [str(shared)], shared_env),
         ]
         for name, run, launcher_args, extra_env in cases:
             out = args.out / name
@@ -89,6 +102,11 @@ def main():
             except SmokeFailure as failure:
                 print(f"FAILED ({name}): {failure} (see {out})", file=sys.stderr)
                 return 1
+        packs = data / "tesselka" / "packs"
+        imported = sorted(p.name for p in packs.iterdir()) if packs.is_dir() else []
+        if imported != ["共享的包"]:
+            print(f"FAILED: the shared pack was not imported once under its title: {imported}", file=sys.stderr)
+            return 1
     print("the launcher starts the program in the right pack")
     return 0
 

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "pack_check.h"
+#include "pack_export.h"
+#include "pack_import.h"
 #include "pack_make.h"
 #include "pack_speak.h"
 #include "platform/terminal_text.h"
@@ -43,7 +45,15 @@ const char* const Usage =
     "      --lesson  只算最近一节课的记录\n"
     "      --watch   上课时用：每隔几秒（默认 5 秒）重写一次报告，网页自己刷新；按 Ctrl+C 停止\n"
     "      成绩文件夹里的东西不会被改动。\n"
-    "      退出码：0 完成，1 有没读或没计入的内容，2 读不了文件夹、选项不对或写不了报告。\n";
+    "      退出码：0 完成，1 有没读或没计入的内容，2 读不了文件夹、选项不对或写不了报告。\n"
+    "  tesselka-pack export 内容包文件夹 文件.tesselka\n"
+    "      把内容包打成一个文件，可以用邮件、U 盘或共享文件夹分享给别的老师。\n"
+    "      退出码：0 已写好，1 内容包有错误或文件太大，2 读不了或写不进，130 被 Ctrl-C 中断。\n"
+    "  tesselka-pack import 文件.tesselka 新文件夹\n"
+    "  tesselka-pack import 文件.tesselka --into 内容包的文件夹\n"
+    "      检查分享来的内容包文件，完整无误才解到新文件夹（或 --into 下以内容包名称命名的文件夹，\n"
+    "      已经导入过的不再导入，只打印它的位置），然后检查内容包。\n"
+    "      退出码：0 已导入且检查没有错误，1 文件被拒绝或检查发现错误，2 读不了或写不进，130 被中断。\n";
 
 struct Arguments {
     QString Command;
@@ -55,6 +65,7 @@ struct Arguments {
     QString Since;
     bool Lesson = false;
     std::optional<int> Watch;
+    QString Into;
 };
 
 // --watch takes an optional number of seconds right after it.
@@ -104,6 +115,7 @@ std::optional<Arguments> ParseArguments(QStringList args) {
         else if (arg == "--watch" || arg.startsWith("--watch=")) {
             if (!TakeWatch(args, parsed.Watch, arg.mid(8))) return std::nullopt;
         }
+        else if (arg == "--into" && !args.isEmpty()) parsed.Into = args.takeFirst();
         else if (arg.startsWith("-")) return std::nullopt;
         else parsed.Positional << arg;
     }
@@ -149,6 +161,11 @@ int Run(const Arguments& args) {
     if (args.Command == "speak" && args.Positional.size() <= 1 && args.Sample.isEmpty() && !args.NoSpeech &&
         args.Out.isEmpty() && !resultsOptions)
         return SpeakPack({args.Positional.value(0, "."), args.Force}, std::cout, std::cerr);
+    if (args.Command == "export" && args.Positional.size() == 2 && onlyOut && args.Out.isEmpty() && args.Into.isEmpty())
+        return ExportPack(args.Positional[0], args.Positional[1], std::cout, std::cerr);
+    if (args.Command == "import" && onlyOut && args.Out.isEmpty() &&
+        args.Positional.size() == (args.Into.isEmpty() ? 2 : 1))
+        return ImportPack({args.Positional[0], args.Positional.value(1), args.Into}, std::cout, std::cerr);
     std::cerr << Usage;
     return 2;
 }

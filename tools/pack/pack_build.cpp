@@ -144,6 +144,24 @@ void PackBuild::Write(const QString& relative, const QByteArray& bytes) {
     Close(fd, shown);
 }
 
+std::unique_ptr<PackFileWriter> PackBuild::Create(const QString& relative) {
+    MakeFolders(QFileInfo(relative).path());
+    const QString shown = QDir(PackFolder_).filePath(relative);
+    return std::make_unique<PackFileWriter>(CreateFile(QDir(BuildFolder_).filePath(relative), shown), shown);
+}
+
+PackFileWriter::~PackFileWriter() {
+    if (Fd_ >= 0) ::close(Fd_);
+}
+
+void PackFileWriter::Append(const char* data, qint64 size) { WriteAll(Fd_, data, size, Shown_); }
+
+void PackFileWriter::Finish() {
+    const int fd = Fd_;
+    Fd_ = -1;
+    Close(fd, Shown_);
+}
+
 void PackBuild::CopyFile(const QString& from, const QString& to) {
     const int source = ::open(Local(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (source < 0) Fail("读不出", from, errno);

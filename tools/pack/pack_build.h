@@ -9,7 +9,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 // A write, a flush or a rename that failed, in plain words naming the file.
 struct WriteFailed : std::runtime_error {
@@ -19,6 +21,24 @@ struct WriteFailed : std::runtime_error {
 // "磁盘已满" for ENOSPC and the like: the reason of a failed call in words a
 // teacher understands.
 QString ReasonOfError(int error);
+
+// A new file of a build written in pieces, as a pack read from an archive
+// arrives: no more of it is held in memory than the piece being written.
+class PackFileWriter {
+public:
+    PackFileWriter(int fd, QString shownPath) : Fd_(fd), Shown_(std::move(shownPath)) {}
+    ~PackFileWriter();
+    PackFileWriter(const PackFileWriter&) = delete;
+    PackFileWriter& operator=(const PackFileWriter&) = delete;
+
+    void Append(const char* data, qint64 size);
+    // Closes the file, raising WriteFailed when the close reports an error.
+    void Finish();
+
+private:
+    int Fd_ = -1;
+    QString Shown_;
+};
 
 class PackBuild {
 public:
@@ -32,6 +52,8 @@ public:
 
     // Writes a new file (relative: "image/1.jpg"), creating its folders.
     void Write(const QString& relative, const QByteArray& bytes);
+    // The same, for a file that arrives in pieces.
+    std::unique_ptr<PackFileWriter> Create(const QString& relative);
     // Carries a file, a folder's tree or a link of the old pack over
     // unchanged (hard-linked where the file system can, else copied).
     void Keep(const QString& relative);
