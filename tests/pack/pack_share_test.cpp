@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -68,7 +69,13 @@ TEST(PackShareTest, TheSamplePackComesBackByteForByteAndPassesTheCheck) {
     const QString shared = work.filePath("样例.tesselka"), imported = work.filePath("导入/样例");
     const ToolRun exported = RunTool({"export", SAMPLE_PACK, shared});
     ASSERT_EQ(exported.Status, 0) << exported.Err;
-    EXPECT_TRUE(Contains(exported.Out, "106 个文件")) << exported.Out;
+    // Every file of the sample pack goes in, as many as its folder holds.
+    int files = 0;
+    for (QDirIterator each(SAMPLE_PACK, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); each.hasNext();
+         each.next())
+        ++files;
+    const std::string count = std::to_string(files) + " 个文件";
+    EXPECT_TRUE(Contains(exported.Out, count)) << exported.Out << " (expected " << count << ")";
     QDir().mkpath(work.filePath("导入"));
     const MeasuredRun run = RunMeasured({"import", shared, imported}, work.path());
     ASSERT_EQ(run.Status, 0) << run.Err << run.Out;
