@@ -36,7 +36,7 @@ from smoke_test import check_main_window_size, wait_for_main_window  # noqa: E40
 from xsession import (BOX_TITLE, check, fresh_folder, in_private_session, run_in_content_copy,  # noqa: E402
                       run_in_private_session, smoke_arguments)
 
-HEADER = "time,pupil,machine,game,round,target,chosen,result,how,ms,score"
+HEADER = "time,pupil,machine,game,round,target,chosen,result,how,ms,score,dealt"
 NAME_BOX_TITLE = "^成绩记录$"
 
 # (game, round, right?, way, score after): the answers played, in order. A
@@ -79,7 +79,8 @@ def wait_for_full_row(round_):
 
 def play(session, content, tree, main, menu_height, answers):
     """Plays the first `answers` answers of PLAN; returns what each one put
-    into the frame: (target, chosen)."""
+    into the frame and what lay on the table: (target, chosen, the five
+    cards left to right)."""
     played, current = [], None
     for game, round_number, right, way, score in PLAN[:answers]:
         if current is None or current.game != game:
@@ -97,7 +98,7 @@ def play(session, content, tree, main, menu_height, answers):
         give_answer(current, way, slot, cards)
         tree.wait_for(lambda: tree.score_text() == f"得分：{score}", 15, f"the score {score} after a {way} answer")
         session.screenshot(f"answer-{len(played) + 1}-{way}")
-        played.append((target, cards[slot][0]))
+        played.append((target, cards[slot][0], [cards[n][0] for n in sorted(cards)]))
         # A wrong card goes back; the clip of the answer is left to hide.
         tree.wait_for(lambda: not tree.clip_showing(), 10, "the answer clip to hide")
     return played
@@ -126,8 +127,8 @@ def the_log(folder, pupil):
 
 def check_rows(rows, played, pupil, started, ended):
     check(len(rows) == len(played), f"{len(played)} answers gave {len(rows)} rows: {rows}")
-    for row, (game, round_number, right, way, score), (target, chosen) in zip(rows, PLAN, played):
-        check(len(row) == 11, f"a row of {len(row)} fields: {row}")
+    for row, (game, round_number, right, way, score), (target, chosen, dealt) in zip(rows, PLAN, played):
+        check(len(row) == 12, f"a row of {len(row)} fields: {row}")
         when = datetime.fromisoformat(row[0])
         check(when.tzinfo is not None and started <= when <= ended, f"the time {row[0]} (run {started} to {ended})")
         expected = [pupil, socket.gethostname(), str(game), str(round_number), target, chosen,
@@ -135,6 +136,7 @@ def check_rows(rows, played, pupil, started, ended):
         check(row[1:9] == expected, f"the row {row} does not say {expected}")
         check(0 < int(row[9]) < 120_000, f"{row[9]} ms from the deal to the answer")
         check(row[10] == str(score), f"the score {row[10]} after a {way} answer (expected {score})")
+        check(row[11].split("\n") == dealt, f"the cards dealt {row[11]!r}, the table showed {dealt}")
 
 
 def now():
