@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/stat.h>
 
 #include "platform/file_io.h"
 #include "formats/results_csv.h"
+#include "formats/results_history.h"
 #include "formats/results_log_file.h"
 
 namespace {
@@ -390,6 +392,58 @@ TEST_F(ResultsLogFileTest, AFolderWithNoRoomForTheHeaderGetsNoFile) {
         EXPECT_TRUE(QString::fromUtf8(error.what()).contains(Folder.path())) << error.what();
     }
     EXPECT_EQ(Files(), QStringList());
+}
+
+// A pupil's earlier answers for review dealing, read from a folder anyone
+// can write into: only this pupil's rows of the logs named for this pupil,
+// old form and today's, oldest first, each marked whether it was its
+// round's first answer; links, pipes and files over the cap never read.
+TEST(ResultsHistory, OnlyThisPupilsPlainLogsAreReadOldestFirst) {
+    QTemporaryDir folder, elsewhere;
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const auto row = [](int day, int round, const char* target, const char* chosen) {
+        ResultRow answer = Answer("小明", target, chosen, QByteArray(target) == chosen);
+        answer.Time = Start.addDays(day);
+        answer.Round = round;
+        return EncodeResultRow(answer);
+    };
+    // Today's form, written on day 2; the old form, on day 1, with a row of
+    // another pupil's name typed on the same machine.
+    write(folder.filePath("pc_1-小明-20261218-090000.csv"),
+          Header + row(2, 1, "光驱", "光盘") + row(2, 1, "光驱", "光驱") + row(2, 2, "硬盘", "硬盘"));
+    write(folder.filePath("pc_2-小明-20261217-090000.csv"),
+          OldHeader + "2026-12-17T09:05:37+08:00,小明,pc-2,1,1,软驱,软盘,wrong,drag,900,-5\r\n"
+                      "2026-12-17T09:06:37+08:00,小明明,pc-2,1,2,键盘,鼠标,wrong,drag,900,-10\r\n");
+    // Another pupil's log; a link and a pipe named for 小明; a log too big.
+    write(folder.filePath("pc_1-小红-20261218-090000.csv"), Header + row(3, 1, "主板", "CPU"));
+    write(elsewhere.filePath("other.csv"), Header + row(4, 1, "机箱", "电源"));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("other.csv"), folder.filePath("pc_3-小明-20261219-090000.csv")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("pc_4-小明-20261219-090000.csv")).constData(), 0600), 0);
+    QByteArray big = Header;
+    while (big.size() <= MaxHistoryLogBytes) big += row(5, 1, "声卡", "网卡");
+    write(folder.filePath("pc_5-小明-20261220-090000.csv"), big);
+
+    const std::vector<LoggedAnswer> answers = ReadEarlierAnswers(folder.path(), "小明");
+    struct Expected {
+        const char* Target;
+        const char* Chosen;
+        bool Right, FirstTry;
+    };
+    const Expected expected[] = {
+        {"软驱", "软盘", false, true}, {"光驱", "光盘", false, true}, {"光驱", "光驱", true, false}, {"硬盘", "硬盘", true, true}};
+    ASSERT_EQ(answers.size(), std::size(expected));
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answers[i].Target, expected[i].Target);
+        EXPECT_EQ(answers[i].Chosen, expected[i].Chosen);
+        EXPECT_EQ(answers[i].Right, expected[i].Right);
+        EXPECT_EQ(answers[i].FirstTry, expected[i].FirstTry);
+    }
+    EXPECT_TRUE(ReadEarlierAnswers(folder.filePath("gone"), "小明").empty());
 }
 
 }  // namespace
