@@ -6,11 +6,13 @@
 #include <optional>
 #include <utility>
 
-const char* const ResultsHeader = "time,pupil,machine,game,round,target,chosen,result,how,ms,score";
+const char* const ResultsHeader = "time,pupil,machine,game,round,target,chosen,result,how,ms,score,dealt";
+const char* const ResultsHeaderWithoutDealt = "time,pupil,machine,game,round,target,chosen,result,how,ms,score";
 
 namespace {
 
-constexpr int FieldCount = 11;
+constexpr int FieldCountWithoutDealt = 11;
+constexpr int DealtColumn = FieldCountWithoutDealt;
 constexpr int MaxRound = 10'000'000;
 constexpr qint64 MaxMilliseconds = 100LL * 24 * 3600 * 1000;  // a hundred days
 
@@ -33,7 +35,7 @@ QString IsoTimeWithOffset(const QDateTime& time) {
 // until they come.
 // The names' columns may each carry a "'" in front (GuardedCell): the
 // bounds are on the names, so the guards are not counted.
-constexpr int GuardedColumns = 4;
+constexpr int GuardedColumns = 5;
 
 }  // namespace
 
@@ -86,7 +88,7 @@ public:
                 fieldStarted = true;
                 ++Pos_;
             }
-            if (field.size() > MaxResultsFieldBytes + 1) return Fail(record, QStringLiteral("有一项太长"));
+            if (field.size() > MaxResultsDealtFieldBytes + 1) return Fail(record, QStringLiteral("有一项太长"));
         }
         record.NeedsMore = !AtEnd_;
         record.Fields << field;
@@ -175,10 +177,30 @@ std::optional<QDateTime> TimeWithOffset(const QByteArray& text) {
     return time;
 }
 
+// The dealt cards' field: empty, or up to five names, each bounded as a
+// name is.
+std::optional<QStringList> DealtNames(const QByteArray& field, QString& fault) {
+    if (field.isEmpty()) return QStringList();
+    std::optional<QString> text = Utf8Text(field);
+    if (!text) {
+        fault = QStringLiteral("第 %1 项不是 UTF-8 文字").arg(DealtColumn + 1);
+        return std::nullopt;
+    }
+    const QStringList names = UnguardedCell(*text).split(QLatin1Char(ResultsDealtSeparator));
+    const bool tooLong = std::any_of(names.begin(), names.end(),
+                                     [](const QString& name) { return name.toUtf8().size() > MaxResultsFieldBytes; });
+    if (names.size() > MaxResultsDealtNames || tooLong) {
+        fault = QStringLiteral("“发的牌”一项不对");
+        return std::nullopt;
+    }
+    return names;
+}
+
 // The row's fields checked one by one; the first wrong one is named.
-std::optional<ResultRow> RowFrom(const QList<QByteArray>& fields, QString& fault) {
-    if (fields.size() != FieldCount) {
-        fault = QStringLiteral("应该有 %1 项，这一行有 %2 项").arg(FieldCount).arg(fields.size());
+std::optional<ResultRow> RowFrom(const QList<QByteArray>& fields, bool hasDealt, QString& fault) {
+    const int fieldCount = FieldCountWithoutDealt + (hasDealt ? 1 : 0);
+    if (fields.size() != fieldCount) {
+        fault = QStringLiteral("应该有 %1 项，这一行有 %2 项").arg(fieldCount).arg(fields.size());
         return std::nullopt;
     }
     ResultRow row;
@@ -213,8 +235,10 @@ std::optional<ResultRow> RowFrom(const QList<QByteArray>& fields, QString& fault
             fault = QStringLiteral("“%1”一项不对").arg(QString::fromUtf8(what));
             return std::nullopt;
         }
+    std::optional<QStringList> dealt = hasDealt ? DealtNames(fields[DealtColumn], fault) : QStringList();
+    if (!dealt) return std::nullopt;
     row = {*time, *texts[0], *texts[1], int(*game), int(*round), *texts[2], *texts[3], fields[7] == ResultsRightWord,
-           QString::fromLatin1(fields[8]), *ms, int(*score)};
+           QString::fromLatin1(fields[8]), *ms, int(*score), *dealt};
     return row;
 }
 
@@ -234,7 +258,8 @@ QByteArray EncodeResultRow(const ResultRow& row) {
         row.Right ? ResultsRightWord : ResultsWrongWord,
         row.How.toLatin1(),
         QByteArray::number(row.Milliseconds),
-        QByteArray::number(row.Score)};
+        QByteArray::number(row.Score),
+        QuotedField(GuardedCell(row.Dealt.join(QLatin1Char(ResultsDealtSeparator))))};
     return fields.join(',') + "\r\n";
 }
 
@@ -297,17 +322,21 @@ void ResultsStream::Drain(bool atEnd) {
     Pending_.remove(0, pos);
 }
 
+// A log of today's program, or one written before the dealt cards were
+// logged: both are read.
+void ResultsStream::TakeHeader(const Record& record) {
+    const QByteArray header = record.Whole && record.Fault.isEmpty() ? record.Fields.join(',') : QByteArray();
+    HasDealt_ = header == ResultsHeader;
+    Kind_ = HasDealt_ || header == ResultsHeaderWithoutDealt ? Kind::Log : Kind::NotLog;
+}
+
 void ResultsStream::Take(const Record& record, int line) {
-    if (Kind_ == Kind::Unknown) {
-        const bool header = record.Whole && record.Fault.isEmpty() && record.Fields.join(',') == ResultsHeader;
-        Kind_ = header ? Kind::Log : Kind::NotLog;
-        return;
-    }
+    if (Kind_ == Kind::Unknown) return TakeHeader(record);
     QString fault = record.Fault;
     if (!record.Whole) fault = QStringLiteral("最后一行不完整（写的时候被打断了）");
     if (fault.isEmpty() && record.Fields.size() == 1 && record.Fields.front().isEmpty()) return;  // blank line
     std::optional<ResultRow> row;
-    if (fault.isEmpty()) row = RowFrom(record.Fields, fault);
+    if (fault.isEmpty()) row = RowFrom(record.Fields, HasDealt_, fault);
     if (row)
         TakeRow_(std::move(*row));
     else

@@ -24,9 +24,22 @@ struct ResultRow {
     QString How;  // one of ResultsHowWords
     qint64 Milliseconds = 0;
     int Score = 0;  // the game's score after this answer
+    // The five cards on the table, left to right; empty in a row of a log
+    // written before the log said what was dealt.
+    QStringList Dealt;
 };
 
+// The header a log is written with, its last column the cards dealt; the
+// header of the logs written before that column came, still read.
 extern const char* const ResultsHeader;
+extern const char* const ResultsHeaderWithoutDealt;
+// The dealt cards' names are joined in one field by a line feed, which a
+// catalogue name cannot hold (a line of the catalogue is a name): a
+// spreadsheet shows the five one under the other in the one cell.
+inline constexpr char ResultsDealtSeparator = '\n';
+// A deal puts this many cards on the table; a field names none (an older
+// row) or up to this many.
+inline constexpr int MaxResultsDealtNames = 5;
 
 // The log's words: an answer's result, and how the card was put into the
 // frame, in the order of the program's ways of answering (drag, click, key).
@@ -59,7 +72,9 @@ struct ParsedResults {
 // last row may be cut by a crash. Every field and row is bounded; a row
 // that breaks a rule is skipped, the rows after it are still read.
 constexpr qsizetype MaxResultsFieldBytes = 1024;
-constexpr qsizetype MaxResultsRowBytes = 8 * 1024;
+// The dealt cards' field holds five names, each bounded as a name is.
+constexpr qsizetype MaxResultsDealtFieldBytes = MaxResultsDealtNames * (MaxResultsFieldBytes + 1);
+constexpr qsizetype MaxResultsRowBytes = 16 * 1024;
 ParsedResults ParseResults(QByteArrayView bytes);
 
 struct ResultsRecord;
@@ -84,6 +99,7 @@ public:
 
 private:
     enum class Kind { Unknown, Log, NotLog };
+    void TakeHeader(const ResultsRecord& record);
     void Drain(bool atEnd);
     void Take(const ResultsRecord& record, int line);
 
@@ -92,6 +108,7 @@ private:
     QByteArray Pending_;  // the start of a row whose end has not come yet
     int Line_ = 1;        // the line Pending_ starts on
     Kind Kind_ = Kind::Unknown;
+    bool HasDealt_ = false;  // the header names the dealt cards' column
     bool MarkChecked_ = false;
     QString SkipFault_;  // a broken row being skipped up to its line break
     int SkipLine_ = 0;

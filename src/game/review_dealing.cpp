@@ -81,6 +81,21 @@ const std::set<std::int32_t>& ReviewState::ConfusedWith(std::int32_t item) const
     return confusions == Confusions_.end() ? none : confusions->second;
 }
 
+void CarryOver(ReviewState& review, const std::vector<EarlierAnswer>& answers) {
+    // Due from round 1, the first round of this start.
+    constexpr std::int32_t MistakeRound = 1 - ReviewState::ReturnAfterRounds;
+    for (const EarlierAnswer& answer : answers) {
+        // A round's first answer shows both cards were dealt again: what an
+        // earlier mistake made due has come back. A later try in the same
+        // round is no new deal.
+        if (answer.FirstTry) review.Dealt({answer.Target, answer.Chosen});
+        if (!answer.Right)
+            review.AnsweredWrong(answer.Target, answer.Chosen, MistakeRound);
+        else if (answer.FirstTry)
+            review.AnsweredRightFirstTime(answer.Target);
+    }
+}
+
 std::vector<std::int32_t> DrawReviewItems(const ReviewState& review, std::int32_t itemCount, std::int32_t round) {
     std::vector<std::int32_t> items;
     if (RandomBelow(ReviewState::UniformDealEvery) == 0) {

@@ -49,6 +49,21 @@ private:
     std::map<std::int32_t, std::set<std::int32_t>> Confusions_;
 };
 
+// An answer of one of this pupil's earlier starts, by item numbers.
+struct EarlierAnswer {
+    std::int32_t Target = 0;
+    std::int32_t Chosen = 0;
+    bool Right = false;
+    // The first answer of its round: only such a right one moves an item up.
+    bool FirstTry = false;
+};
+
+// The earlier answers replayed in their order, as if this start had seen
+// them: the boxes and the confusions come out as they were, and an item
+// whose last answer was wrong is due from the first round of this start,
+// bringing the items it was confused with.
+void CarryOver(ReviewState& review, const std::vector<EarlierAnswer>& answers);
+
 // The five distinct items of a review deal, out of items 1 to itemCount
 // (at least five), drawing from the program's random source: the items due
 // first, then the rest by weight; or, one deal in five, all uniformly.

@@ -127,6 +127,10 @@ void CardTable::SetReviewDealing(bool on) {
         Game_.Review.emplace();
 }
 
+void CardTable::CarryOverToReview(const std::vector<EarlierAnswer>& answers) {
+    if (Game_.Review) CarryOver(*Game_.Review, answers);
+}
+
 void CardTable::ResetTotals() { ::ResetTotals(Game_); }
 
 std::optional<std::string> CardTable::SummaryText() const { return ::SummaryText(Game_); }

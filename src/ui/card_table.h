@@ -68,6 +68,10 @@ public:
     // Review dealing, for the rest of the run: the cards are drawn by what
     // this pupil knows of each item (game/review_dealing.h).
     void SetReviewDealing(bool on);
+    // This pupil's answers of earlier starts, taken into the review state
+    // as if given before this start's first round; nothing while review
+    // dealing is off.
+    void CarryOverToReview(const std::vector<EarlierAnswer>& answers);
 
     // A page lies over the whole table and takes every click. Showing one
     // where one lies already changes its picture. A page whose picture cannot

@@ -17,6 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/pupil_name_box.h"
 #include "ui/results_recorder.h"
+#include "ui/review_carry_over.h"
 #include "ui/splash_window.h"
 #include "ui/start_options.h"
 #include "ui/start_settings.h"
@@ -31,6 +32,10 @@ std::unique_ptr<ResultsRecorder> StartResults(const StartSettings& settings, Mai
     if (!settings.ResultsFolder) return nullptr;
     const QString pupil = settings.Pupil ? *settings.Pupil : AskPupilName(&window);
     auto recorder = std::make_unique<ResultsRecorder>(*settings.ResultsFolder, pupil, QSysInfo::machineHostName());
+    // This pupil's earlier logs, read on a thread of their own; the log this
+    // start begins meanwhile has no answer yet.
+    if (settings.Review.value_or(false))
+        new ReviewCarryOver(window.Table(), *settings.ResultsFolder, pupil);
     recorder->Start();
     recorder->Follow(window.Table());
     return recorder;

@@ -52,14 +52,21 @@ void ResultsRecorder::Start() {
 }
 
 void ResultsRecorder::Follow(CardTable* table) {
+    connect(table, &CardTable::RoundDealt, this, &ResultsRecorder::NoteDealt);
     connect(table, &CardTable::AnswerJudged, this, &ResultsRecorder::Record);
+}
+
+void ResultsRecorder::NoteDealt(const DealtRound& round) {
+    DealtRound_ = round.Round;
+    DealtNames_ = round.CardNames;
 }
 
 void ResultsRecorder::Record(const JudgedAnswer& answer) {
     if (Stopped_) return;
     const ResultRow row{QDateTime::currentDateTime(), Pupil_, Machine_, GameNumber(answer.Mode),
                         answer.Round, answer.TargetName, answer.ChosenName, answer.Right,
-                        WayName(answer.How), answer.MillisecondsSinceDeal, answer.ScoreAfter};
+                        WayName(answer.How), answer.MillisecondsSinceDeal, answer.ScoreAfter,
+                        answer.Round == DealtRound_ ? DealtNames_ : QStringList()};
     QMetaObject::invokeMethod(Writer_, [writer = Writer_, row] { writer->Append(row); });
 }
 

@@ -23,8 +23,11 @@ public:
     // words; play goes on and nothing is recorded.
     void Start();
     // Records the answers of that table from now on, each with the round
-    // the table says it belongs to.
+    // the table says it belongs to and the cards it dealt for that round.
     void Follow(CardTable* table);
+
+    // The cards of a round, for the rows of the answers given in it.
+    void NoteDealt(const DealtRound& round);
 
     // A write that fails gets one box; the rows before it stay, no more are
     // written.
@@ -48,6 +51,8 @@ private:
     QThread* Thread_ = nullptr;
     ResultsWriter* Writer_ = nullptr;  // lives on Thread_
     QString LogPath_;
+    int DealtRound_ = 0;
+    QStringList DealtNames_;
     bool Recording_ = false;
     bool Stopped_ = false;
 };

@@ -21,7 +21,8 @@ void CheckWrittenAgain(const ResultRow& row) {
     FUZZ_EXPECT(copy.Pupil == row.Pupil && copy.Machine == row.Machine && copy.Target == row.Target &&
                 copy.Chosen == row.Chosen);
     FUZZ_EXPECT(copy.Game == row.Game && copy.Round == row.Round && copy.Right == row.Right &&
-                copy.How == row.How && copy.Milliseconds == row.Milliseconds && copy.Score == row.Score);
+                copy.How == row.How && copy.Milliseconds == row.Milliseconds && copy.Score == row.Score &&
+                copy.Dealt == row.Dealt);
 }
 
 }  // namespace
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_EXPECT(row.Game == 1 || row.Game == 2);
         FUZZ_EXPECT(row.Round >= 1 && row.Milliseconds >= 0);
         FUZZ_EXPECT(row.Pupil.size() <= MaxResultsFieldBytes && row.Target.size() <= MaxResultsFieldBytes);
+        FUZZ_EXPECT(row.Dealt.size() <= MaxResultsDealtNames);
         CheckWrittenAgain(row);
     }
     const ClassSummary summary = Summarise({parsed.Rows});

@@ -247,18 +247,31 @@ Seeds ResultsSeeds() {
     const std::string header = "\xEF\xBB\xBFtime,pupil,machine,game,round,target,chosen,result,how,ms,score\r\n";
     const std::string right = "2026-12-16T09:05:37+08:00,\xE5\xB0\x8F\xE6\x98\x8E,pc-1,1,1,CPU,CPU,right,drag,900,10\r\n";
     const std::string wrong = "2026-12-16T09:05:41.250Z,\"O'Brien, \"\"Jr\"\"\nB\",pc-2,2,3,A,B,wrong,key,0,-5\r\n";
+    const std::string dealtHeader = header.substr(0, header.size() - 2) + ",dealt\r\n";
+    const auto dealt = [](const std::string& row, const std::string& cards = "\"CPU\nA\nB\nC\nD\"") {
+        return row.substr(0, row.size() - 2) + "," + cards + "\r\n";
+    };
     return {
         {"two-rows.csv", header + right + wrong},
         {"torn-last-row.csv", header + right + wrong.substr(0, 30)},
         {"without-mark-lf-only.csv", header.substr(3, header.size() - 5) + "\n" + right.substr(0, right.size() - 2) + "\n"},
         {"bad-rows-between.csv", header + right + "x,y\r\n\"open quote,\r\n" + right},
         {"not-a-log.csv", "name,score\r\n"},
+        // Today's form: the five cards dealt, one name a line in the last field.
+        {"dealt-cards.csv", dealtHeader + dealt(right) + dealt(wrong, "\"B\nA\n\xE4\xB8\xBB\xE6\x9D\xBF\n'=x\nC\"") +
+                                dealt(right, "")},
+        {"dealt-cards-bad.csv", dealtHeader + dealt(right, "\"a\nb\nc\nd\ne\nf\"") + right + dealt(right)},
     };
 }
 
 // Folders of several files, in the form results_folder_fuzz reads.
 Seeds ResultsFolderSeeds() {
     const std::string header = "\xEF\xBB\xBFtime,pupil,machine,game,round,target,chosen,result,how,ms,score\r\n";
+    const std::string dealtHeader = header.substr(0, header.size() - 2) + ",dealt\r\n";
+    // The target, the card chosen and three more, as the program writes them.
+    const auto dealt = [](const std::string& row) {
+        return row.substr(0, row.size() - 2) + ",\"CPU\n\xE4\xB8\xBB\xE6\x9D\xBF\nA\nB\nC\"\r\n";
+    };
     const auto row = [](const std::string& pupil, const std::string& machine, int round, bool right) {
         return "2026-12-16T09:05:37+08:00," + pupil + "," + machine + ",1," + std::to_string(round) + ",CPU," +
                (right ? "CPU,right" : "\xE4\xB8\xBB\xE6\x9D\xBF,wrong") + ",drag,900,10\r\n";
@@ -276,6 +289,9 @@ Seeds ResultsFolderSeeds() {
         {"escapes-in-names.txt", "==> \x1b]0;title\x07.csv <==\n" + header + row("\x1b[2J\x01" + ming, "pc-\x7f", 1, false)},
         {"a-crowded-log.txt", twoLogs + crowded},
         {"header-only-files.txt", "==> 0.csv <==\n" + header + "==> 1.csv <==\n" + header + twoLogs},
+        // Logs of today's form, with the cards dealt, beside one of the old form.
+        {"logs-with-dealt-cards.txt", twoLogs + "==> pc-3-c.csv <==\n" + dealtHeader + dealt(row(ming, "pc-3", 1, false)) +
+                                          dealt(row(ming, "pc-3", 1, true)) + dealt(row(anonymous, "pc-3", 2, true))},
     };
 }
 

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
             const bool right = wrongFrom == 0 || row < wrongFrom;
             score += right ? 10 : -5;
             log.Append({QDateTime::currentDateTime(), args[2], args[3], 1, row, QStringLiteral("主板"),
-                        right ? QStringLiteral("主板") : QStringLiteral("CPU"), right, "click", pause, score});
+                        right ? QStringLiteral("主板") : QStringLiteral("CPU"), right, "click", pause, score,
+                        {"CPU", "硬盘", "主板", "内存条", "电源"}});
         }
     } catch (const ProgramError& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -14,6 +14,10 @@ the game plays on without another.
 game-start, game-start-from-settings: a start in a game (--game 1, or
 game=1 in the settings file with the name box first) logs its rounds from 1,
 and the first answer's time is counted from the deal the pupil saw.
+review-carried-over: logs of an earlier lesson in DIR (one of today's form,
+one written before the log named the cards dealt) say 小明 confused three
+items; a new start with --review deals all three together within its first
+five rounds (a uniform deal does so in a round 0.4 % of the time).
 
 Runs in a D-Bus session of its own, as every_pupil_test.py does.
 """
@@ -36,7 +40,7 @@ from smoke_test import check_main_window_size, wait_for_main_window  # noqa: E40
 from xsession import (BOX_TITLE, check, fresh_folder, in_private_session, run_in_content_copy,  # noqa: E402
                       run_in_private_session, smoke_arguments)
 
-HEADER = "time,pupil,machine,game,round,target,chosen,result,how,ms,score"
+HEADER = "time,pupil,machine,game,round,target,chosen,result,how,ms,score,dealt"
 NAME_BOX_TITLE = "^成绩记录$"
 
 # (game, round, right?, way, score after): the answers played, in order. A
@@ -79,7 +83,8 @@ def wait_for_full_row(round_):
 
 def play(session, content, tree, main, menu_height, answers):
     """Plays the first `answers` answers of PLAN; returns what each one put
-    into the frame: (target, chosen)."""
+    into the frame and what lay on the table: (target, chosen, the five
+    cards left to right)."""
     played, current = [], None
     for game, round_number, right, way, score in PLAN[:answers]:
         if current is None or current.game != game:
@@ -97,7 +102,7 @@ def play(session, content, tree, main, menu_height, answers):
         give_answer(current, way, slot, cards)
         tree.wait_for(lambda: tree.score_text() == f"得分：{score}", 15, f"the score {score} after a {way} answer")
         session.screenshot(f"answer-{len(played) + 1}-{way}")
-        played.append((target, cards[slot][0]))
+        played.append((target, cards[slot][0], [cards[n][0] for n in sorted(cards)]))
         # A wrong card goes back; the clip of the answer is left to hide.
         tree.wait_for(lambda: not tree.clip_showing(), 10, "the answer clip to hide")
     return played
@@ -126,8 +131,8 @@ def the_log(folder, pupil):
 
 def check_rows(rows, played, pupil, started, ended):
     check(len(rows) == len(played), f"{len(played)} answers gave {len(rows)} rows: {rows}")
-    for row, (game, round_number, right, way, score), (target, chosen) in zip(rows, PLAN, played):
-        check(len(row) == 11, f"a row of {len(row)} fields: {row}")
+    for row, (game, round_number, right, way, score), (target, chosen, dealt) in zip(rows, PLAN, played):
+        check(len(row) == 12, f"a row of {len(row)} fields: {row}")
         when = datetime.fromisoformat(row[0])
         check(when.tzinfo is not None and started <= when <= ended, f"the time {row[0]} (run {started} to {ended})")
         expected = [pupil, socket.gethostname(), str(game), str(round_number), target, chosen,
@@ -135,6 +140,7 @@ def check_rows(rows, played, pupil, started, ended):
         check(row[1:9] == expected, f"the row {row} does not say {expected}")
         check(0 < int(row[9]) < 120_000, f"{row[9]} ms from the deal to the answer")
         check(row[10] == str(score), f"the score {row[10]} after a {way} answer (expected {score})")
+        check(row[11].split("\n") == dealt, f"the cards dealt {row[11]!r}, the table showed {dealt}")
 
 
 def now():
@@ -286,7 +292,57 @@ def case_game_start_from_settings(session, content):
     check_game_start_rows(the_log(results, "Lily"), name_box_wait=waited)
 
 
+# Last week's lesson, two logs: three items confused and never put right,
+# one put right at the first try in a later round.
+EARLIER_ROWS = [
+    ("软驱", "软盘", "wrong"), ("光驱", "光盘", "wrong"), ("主板", "CPU", "wrong"),
+]
+LATER_ROWS = [("主板", "主板", "right"), ("耳机", "音箱", "wrong")]
+CONFUSED = {"软驱", "光驱", "耳机"}
+
+
+def plant_earlier_logs(results):
+    old_header = HEADER.rsplit(",", 1)[0]
+    rows = [f"2026-01-05T09:0{i}:00+08:00,小明,pc-7,1,{i + 1},{t},{c},{r},click,900,0"
+            for i, (t, c, r) in enumerate(EARLIER_ROWS)]
+    (results / "pc_7-小明-20260105-090000.csv").write_bytes(
+        ("\ufeff" + old_header + "\r\n" + "".join(row + "\r\n" for row in rows)).encode())
+    rows = [f"2026-01-06T09:0{i}:00+08:00,小明,pc-7,1,{i + 1},{t},{c},{r},click,900,0,\"{t}\n{c}\nA\nB\nC\""
+            for i, (t, c, r) in enumerate(LATER_ROWS)]
+    (results / "pc_7-小明-20260106-090000.csv").write_bytes(
+        ("\ufeff" + HEADER + "\r\n" + "".join(row + "\r\n" for row in rows)).encode())
+    # Another pupil's confusions are not 小明's.
+    (results / "pc_8-小红-20260106-090000.csv").write_bytes(
+        ("\ufeff" + HEADER + "\r\n2026-01-06T09:00:00+08:00,小红,pc-8,1,1,键盘,鼠标,wrong,click,900,0,\r\n").encode())
+
+
+def case_review_carried_over(session, content):
+    results = content.parent / "results"
+    results.mkdir()
+    plant_earlier_logs(results)
+    tree, main, menu_height = start_program(
+        session, content, ["--game", "1", "--review", "--results", str(results), "--pupil", "小明"])
+    current = Round(session, main, menu_height, tree, content, 1)
+    current.wait_for_deal()
+    session.xdotool("windowfocus", "--sync", main)
+    tables = []
+    for round_number in range(1, 6):
+        if round_number > 1:
+            ByKeys.key(session, "F2")
+            time.sleep(0.7)  # the deal is at once; its names reach the accessible tree soon after
+        cards = wait_for_full_row(current)
+        tables.append({name for name, _ in cards.values()})
+        session.screenshot(f"review-round-{round_number}")
+        if CONFUSED <= tables[-1]:
+            break
+    check(any(CONFUSED <= table for table in tables),
+          f"last week's confused items {CONFUSED} never lay on one table in five rounds: {tables}")
+    session.request_close(main)
+    check(session.wait_exit() == 0, "the program did not end normally")
+
+
 CASES = {
+    "review-carried-over": case_review_carried_over,
     "game-start": case_game_start,
     "game-start-from-settings": case_game_start_from_settings,
     "six-answers": case_six_answers,

@@ -36,6 +36,8 @@ struct RecorderTest : TableTest {
     std::unique_ptr<ResultsRecorder> Recorder;
     // What each answer put into the frame, as the table showed it.
     std::vector<std::pair<QString, QString>> Played;
+    // The five cards on the table at each answer, left to right.
+    std::vector<QStringList> OnTable;
 
     void StartRecording(const QString& folder) {
         Start(0);
@@ -44,7 +46,12 @@ struct RecorderTest : TableTest {
         Recorder->Follow(Table());
         Recorder->Settle();
     }
-    void Note(int slot) { Played.emplace_back(FromGbk(Game().TargetName), FromGbk(Card(slot)->Name)); }
+    void Note(int slot) {
+        Played.emplace_back(FromGbk(Game().TargetName), FromGbk(Card(slot)->Name));
+        QStringList cards;
+        for (int card = 1; card <= 5; ++card) cards << FromGbk(Card(card)->Name);
+        OnTable.push_back(cards);
+    }
     void Drag(bool right) {
         if (!Game().RoundActive) Table()->Deal();
         Note(right ? TargetSlot() : WrongSlot());
@@ -75,7 +82,7 @@ struct RecorderTest : TableTest {
     }
 };
 
-TEST_F(RecorderTest, EveryAnswerIsARowWithItsRoundNamesWayAndScore) {
+TEST_F(RecorderTest, EveryAnswerIsARowWithItsRoundNamesWayScoreAndTable) {
     StartRecording(Results.path());
     ASSERT_TRUE(Recorder->Recording()) << Boxes.Texts().join('\n').toStdString();
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
@@ -101,6 +108,7 @@ TEST_F(RecorderTest, EveryAnswerIsARowWithItsRoundNamesWayAndScore) {
         EXPECT_EQ(rows[i].Score, expected[i].Score);
         EXPECT_EQ(rows[i].Target, Played[i].first);
         EXPECT_EQ(rows[i].Chosen, Played[i].second);
+        EXPECT_EQ(rows[i].Dealt, OnTable[i]);
         EXPECT_GE(rows[i].Milliseconds, 0);
         EXPECT_GE(rows[i].Time, started);
         EXPECT_LE(rows[i].Time, QDateTime::currentDateTime());

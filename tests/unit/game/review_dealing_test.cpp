@@ -167,4 +167,42 @@ TEST(ReviewDealing, TheBoxesFollowTheAnswers) {
     EXPECT_EQ(state.Review->BoxOf(target), ReviewState::LastBox);
 }
 
+// Last week's answers: 3 confused with 4 and never put right, 5 confused
+// with 6 and answered right at the first try in a later round, 9 confused
+// and answered right only at a second try in the same round. This start
+// deals 3 and 9, with what they were confused with, in its first round;
+// 5 is settled.
+TEST(ReviewDealing, EarlierAnswersCarriedOverComeBackInTheFirstRound) {
+    const std::vector<EarlierAnswer> lastWeek = {
+        {5, 6, false, true}, {3, 4, false, true}, {9, 10, false, true}, {9, 9, true, false},
+        {5, 5, true, true},  {7, 7, true, true},
+    };
+    ReviewState review;
+    CarryOver(review, lastWeek);
+    EXPECT_EQ(review.BoxOf(3), ReviewState::FirstBox);
+    EXPECT_EQ(review.BoxOf(4), ReviewState::FirstBox);
+    EXPECT_EQ(review.BoxOf(9), ReviewState::FirstBox) << "right only at a second try";
+    EXPECT_EQ(review.BoxOf(5), ReviewState::FirstBox + 1);
+    EXPECT_EQ(review.BoxOf(7), 3);
+    EXPECT_EQ(review.DueAt(1), (std::vector<std::int32_t>{3, 4, 9, 10}));
+    EXPECT_TRUE(review.ConfusedWith(5).contains(6));
+
+    // Every review deal but the uniform one in five puts 3, 4, 9 and 10 on
+    // the table of the first round.
+    int onTheTable = 0;
+    constexpr int Runs = 1000;
+    for (std::uint32_t seed = 1; seed <= Runs; ++seed) {
+        SeedRandom(seed);
+        GameState state = StartedGame(40, true);
+        CarryOver(*state.Review, lastWeek);
+        Deal(state);
+        const auto& items = state.DealtItems;
+        onTheTable += std::ranges::count_if(items, [](std::int32_t item) {
+                          return item == 3 || item == 4 || item == 9 || item == 10;
+                      }) == 4;
+    }
+    EXPECT_GT(onTheTable, Runs * 3 / 4);
+    EXPECT_LT(onTheTable, Runs);
+}
+
 }  // namespace

@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/stat.h>
 
 #include "platform/file_io.h"
 #include "formats/results_csv.h"
+#include "formats/results_history.h"
 #include "formats/results_log_file.h"
 
 namespace {
@@ -18,7 +20,8 @@ namespace {
 const QDateTime Start(QDate(2026, 12, 16), QTime(9, 5, 7), Qt::OffsetFromUTC, 8 * 3600);
 
 ResultRow Answer(QString pupil, QString target, QString chosen, bool right = false) {
-    return {Start.addSecs(30), pupil, "pc-1", 2, 3, target, chosen, right, "click", 1520, right ? 10 : -5};
+    return {Start.addSecs(30), pupil,  "pc-1", 2, 3, target, chosen, right, "click", 1520, right ? 10 : -5,
+            {chosen, "主板", "内存条", "硬盘", "电源"}};
 }
 
 QByteArray FileBytes(const QString& path) {
@@ -26,14 +29,22 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-const QByteArray Header = "\xEF\xBB\xBFtime,pupil,machine,game,round,target,chosen,result,how,ms,score\r\n";
+const QByteArray Header = "\xEF\xBB\xBFtime,pupil,machine,game,round,target,chosen,result,how,ms,score,dealt\r\n";
+// The header of the logs written before the dealt cards were logged.
+const QByteArray OldHeader = "\xEF\xBB\xBFtime,pupil,machine,game,round,target,chosen,result,how,ms,score\r\n";
 
 TEST(ResultsCsv, ARowIsWrittenWithItsOffsetAndQuotedWhereNeeded) {
     EXPECT_EQ(ResultsFileStart(), Header);
     EXPECT_EQ(EncodeResultRow(Answer("小明", "主板", "CPU, 中央")),
-              "2026-12-16T09:05:37+08:00,小明,pc-1,2,3,主板,\"CPU, 中央\",wrong,click,1520,-5\r\n");
+              "2026-12-16T09:05:37+08:00,小明,pc-1,2,3,主板,\"CPU, 中央\",wrong,click,1520,-5,"
+              "\"CPU, 中央\n主板\n内存条\n硬盘\n电源\"\r\n");
     EXPECT_EQ(EncodeResultRow(Answer("say \"hi\"\nthere", "硬盘", "硬盘", true)),
-              "2026-12-16T09:05:37+08:00,\"say \"\"hi\"\"\nthere\",pc-1,2,3,硬盘,硬盘,right,click,1520,10\r\n");
+              "2026-12-16T09:05:37+08:00,\"say \"\"hi\"\"\nthere\",pc-1,2,3,硬盘,硬盘,right,click,1520,10,"
+              "\"硬盘\n主板\n内存条\n硬盘\n电源\"\r\n");
+    // A row of no deal known writes the column empty.
+    ResultRow undealt = Answer("小明", "主板", "CPU");
+    undealt.Dealt.clear();
+    EXPECT_TRUE(EncodeResultRow(undealt).endsWith(",-5,\r\n"));
 }
 
 TEST(ResultsCsv, NamesOfAnyKindComeBackAsTheyWereWritten) {
@@ -49,6 +60,7 @@ TEST(ResultsCsv, NamesOfAnyKindComeBackAsTheyWereWritten) {
         EXPECT_EQ(parsed.Rows[i].Pupil, names[i]);
         EXPECT_EQ(parsed.Rows[i].Target, names[i]);
         EXPECT_EQ(parsed.Rows[i].Chosen, "内存条");
+        EXPECT_EQ(parsed.Rows[i].Dealt, QStringList({"内存条", "主板", "内存条", "硬盘", "电源"}));
         EXPECT_EQ(parsed.Rows[i].Time, Start.addSecs(30));
         EXPECT_EQ(parsed.Rows[i].Time.offsetFromUtc(), 8 * 3600);
         EXPECT_EQ(parsed.Rows[i].Score, -5);
@@ -62,10 +74,17 @@ struct BadRow {
     QByteArray Line;
 };
 
+// A line of the old form with the dealt cards' field put in before its
+// line break, as the same answer is written today.
+QByteArray WithDealt(const QByteArray& line, const QByteArray& dealt = "\"主板\nCPU\n内存条\n硬盘\n电源\"") {
+    return line.left(line.size() - 2) + "," + dealt + "\r\n";
+}
+
 // Each bad row sits between two good ones: it is skipped with its line
-// number, and the row after it is still read.
+// number, and the row after it is still read. Every rule holds for a log
+// of today's form and for one written before the dealt cards were logged.
 TEST(ResultsCsv, ABadRowIsSkippedWithItsLineAndTheRestIsRead) {
-    const QByteArray good = "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,drag,900,10\r\n";
+    const QByteArray oldGood = "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,drag,900,10\r\n";
     const BadRow cases[] = {
         {"too few fields", "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,drag,900\r\n"},
         {"too many fields", "2026-12-16T09:05:37+08:00,小明,pc-1,1,1,主板,主板,right,drag,900,10,x\r\n"},
@@ -87,15 +106,62 @@ TEST(ResultsCsv, ABadRowIsSkippedWithItsLineAndTheRestIsRead) {
         {"row too long", QByteArray(MaxResultsRowBytes + 10, ',') + "\r\n"},
         {"bare CR", "2026-12-16T09:05:37+08:00,小明\rx,pc-1,1,1,主板,主板,right,drag,900,10\r\n"},
     };
-    for (const BadRow& bad : cases) {
-        SCOPED_TRACE(bad.What);
-        const ParsedResults parsed = ParseResults(Header + good + bad.Line + good);
+    // A line is a line of the file: today's rows take five, as their
+    // dealt cards' field holds four line breaks.
+    // A broken row is left at the next line break: one of today's form may
+    // leave the lines of its dealt cards' field skipped after it too.
+    const auto expectSkipped = [](const QByteArray& file, const char* what, bool oneLine) {
+        SCOPED_TRACE(what);
+        const qsizetype headerEnd = file.indexOf('\n') + 1;
+        const int badLine = 2 + int(file.mid(headerEnd, file.indexOf("\r\n", headerEnd) + 2 - headerEnd).count('\n'));
+        const ParsedResults parsed = ParseResults(file);
         ASSERT_TRUE(parsed.IsResultsLog);
         EXPECT_EQ(parsed.Rows.size(), 2u);
-        ASSERT_EQ(parsed.Skipped.size(), 1u);
-        EXPECT_EQ(parsed.Skipped[0].Line, 3);
+        ASSERT_GE(parsed.Skipped.size(), 1u);
+        if (oneLine) {
+            EXPECT_EQ(parsed.Skipped.size(), 1u);
+        }
+        EXPECT_EQ(parsed.Skipped[0].Line, badLine);
         EXPECT_FALSE(parsed.Skipped[0].Reason.isEmpty());
+    };
+    const QByteArray good = WithDealt(oldGood);
+    for (const BadRow& bad : cases) {
+        expectSkipped(OldHeader + oldGood + bad.Line + oldGood, bad.What, true);
+        expectSkipped(Header + good + WithDealt(bad.Line) + good, bad.What, false);
     }
+    // The dealt cards' field: at most five names, each no longer than a name.
+    const BadRow dealtCases[] = {
+        {"six cards", WithDealt(oldGood, "\"a\nb\nc\nd\ne\nf\"")},
+        {"a card's name too long", WithDealt(oldGood, QByteArray(MaxResultsFieldBytes + 1, 'a'))},
+        {"a card's name not UTF-8", WithDealt(oldGood, "\"\xFF\nb\"")},
+        {"the field too long", WithDealt(oldGood, QByteArray(MaxResultsDealtFieldBytes + 2, 'a'))},
+        {"a row of the old form in a log of today's", oldGood},
+        {"a row of today's form in a log of the old", good},
+    };
+    for (const BadRow& bad : dealtCases) {
+        const QByteArray& header = bad.Line == good ? OldHeader : Header;
+        const QByteArray& around = bad.Line == good ? oldGood : good;
+        expectSkipped(header + around + bad.Line + around, bad.What, false);
+    }
+}
+
+// A log written before the dealt cards were logged is read as it always
+// was, its rows with no dealt cards; a row of today's form names its five,
+// an empty field none.
+TEST(ResultsCsv, OldLogsAreReadAndTheDealtCardsComeBackInOrder) {
+    const ParsedResults old =
+        ParseResults(OldHeader + "2026-12-16T09:05:37+08:00,小明,pc-1,1,4,主板,CPU,wrong,drag,900,-5\r\n");
+    ASSERT_TRUE(old.IsResultsLog);
+    ASSERT_EQ(old.Rows.size(), 1u);
+    EXPECT_EQ(old.Rows[0].Round, 4);
+    EXPECT_EQ(old.Rows[0].Chosen, "CPU");
+    EXPECT_TRUE(old.Rows[0].Dealt.isEmpty());
+    const ParsedResults today = ParseResults(
+        Header + "2026-12-16T09:05:37+08:00,小明,pc-1,1,4,主板,CPU,wrong,drag,900,-5,\"CPU\n主板\n\n硬盘\n'=x\"\r\n" +
+        "2026-12-16T09:05:40+08:00,小明,pc-1,1,4,主板,主板,right,drag,900,5,\r\n");
+    ASSERT_EQ(today.Rows.size(), 2u) << (today.Skipped.empty() ? "" : today.Skipped[0].Reason.toStdString());
+    EXPECT_EQ(today.Rows[0].Dealt, QStringList({"CPU", "主板", "", "硬盘", "'=x"}));
+    EXPECT_TRUE(today.Rows[1].Dealt.isEmpty());
 }
 
 TEST(ResultsCsv, ALastRowCutWhileWrittenIsSkippedAndNamedByItsLine) {
@@ -108,15 +174,22 @@ TEST(ResultsCsv, ALastRowCutWhileWrittenIsSkippedAndNamedByItsLine) {
         const ParsedResults parsed = ParseResults(whole.left(whole.size() - cut));
         EXPECT_EQ(parsed.Rows.size(), 1u);
         ASSERT_EQ(parsed.Skipped.size(), 1u);
-        EXPECT_EQ(parsed.Skipped[0].Line, 4);  // the first row took lines 2 and 3
+        // The first row took the lines after the header: its name's two and
+        // the four more of its dealt cards.
+        EXPECT_EQ(parsed.Skipped[0].Line, 2 + good.count('\n'));
+        EXPECT_EQ(parsed.Skipped[0].Line, 8);
     }
 }
 
 TEST(ResultsCsv, AFileWithoutTheHeaderIsNoLog) {
     const QByteArray files[] = {"", "\xEF\xBB\xBF", "name,score\r\n小明,10\r\n",
                                 "time,pupil,machine,game,round,target,chosen,result,how,ms",
-                                "time,pupil,machine,game,round,target,chosen,result,how,ms,score"};
+                                "time,pupil,machine,game,round,target,chosen,result,how,ms,score",
+                                "time,pupil,machine,game,round,target,chosen,result,how,ms,score,dealt",
+                                "time,pupil,machine,game,round,target,chosen,result,how,ms,score,dealt,x\r\n",
+                                "time,pupil,machine,game,round,target,chosen,result,how,ms,score,cards\r\n"};
     for (const QByteArray& file : files) EXPECT_FALSE(ParseResults(file).IsResultsLog) << file.constData();
+    EXPECT_TRUE(ParseResults(OldHeader).IsResultsLog);
     // A spreadsheet that saved the file again may have dropped the mark.
     EXPECT_TRUE(ParseResults(Header.mid(3)).IsResultsLog);
 }
@@ -140,6 +213,7 @@ TEST(ResultsCsv, NamesThatLookLikeFormulasAreWrittenAsTextAndReadBackAsTyped) {
         EXPECT_EQ(parsed.Rows[0].Pupil, name);
         EXPECT_EQ(parsed.Rows[0].Target, name);
         EXPECT_EQ(parsed.Rows[0].Chosen, name);
+        EXPECT_EQ(parsed.Rows[0].Dealt, row.Dealt);
     }
     // The bound is on the name: the longest one still comes back with its guard.
     const QString longest = "=" + QString(MaxResultsFieldBytes - 1, 'a');
@@ -161,6 +235,7 @@ TEST(ResultsCsv, ALogReadInPiecesGivesWhatItGivesWhole) {
         Header + good + "\"open quote,\r\n" + good + good.left(good.size() - 5),
         Header.mid(3) + good + "\r\n\r\n" + good,
         "\xEF\xBBname,score\r\n" + good,
+        OldHeader + "2026-12-16T09:05:37+08:00,小明,pc-1,1,4,主板,CPU,wrong,drag,900,-5\r\n" + good,
     };
     for (const QByteArray& file : files) {
         const ParsedResults whole = ParseResults(file);
@@ -174,7 +249,10 @@ TEST(ResultsCsv, ALogReadInPiecesGivesWhatItGivesWhole) {
             stream.Finish();
             EXPECT_EQ(stream.IsResultsLog(), whole.IsResultsLog);
             ASSERT_EQ(read.Rows.size(), whole.Rows.size());
-            for (std::size_t i = 0; i < read.Rows.size(); ++i) EXPECT_EQ(read.Rows[i].Pupil, whole.Rows[i].Pupil);
+            for (std::size_t i = 0; i < read.Rows.size(); ++i) {
+                EXPECT_EQ(read.Rows[i].Pupil, whole.Rows[i].Pupil);
+                EXPECT_EQ(read.Rows[i].Dealt, whole.Rows[i].Dealt);
+            }
             ASSERT_EQ(read.Skipped.size(), whole.Skipped.size());
             for (std::size_t i = 0; i < read.Skipped.size(); ++i) {
                 EXPECT_EQ(read.Skipped[i].Line, whole.Skipped[i].Line);
@@ -186,7 +264,7 @@ TEST(ResultsCsv, ALogReadInPiecesGivesWhatItGivesWhole) {
     const ParsedResults longRow = ParseResults(files[1]);
     EXPECT_EQ(longRow.Rows.size(), 2u);
     ASSERT_EQ(longRow.Skipped.size(), 1u);
-    EXPECT_EQ(longRow.Skipped[0].Line, 4);
+    EXPECT_EQ(longRow.Skipped[0].Line, 2 + good.count('\n'));
 }
 
 TEST(ResultsCsv, FileNamesKeepLettersOfAnyScriptWithOneUnderscoreForEachGap) {
@@ -314,6 +392,58 @@ TEST_F(ResultsLogFileTest, AFolderWithNoRoomForTheHeaderGetsNoFile) {
         EXPECT_TRUE(QString::fromUtf8(error.what()).contains(Folder.path())) << error.what();
     }
     EXPECT_EQ(Files(), QStringList());
+}
+
+// A pupil's earlier answers for review dealing, read from a folder anyone
+// can write into: only this pupil's rows of the logs named for this pupil,
+// old form and today's, oldest first, each marked whether it was its
+// round's first answer; links, pipes and files over the cap never read.
+TEST(ResultsHistory, OnlyThisPupilsPlainLogsAreReadOldestFirst) {
+    QTemporaryDir folder, elsewhere;
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const auto row = [](int day, int round, const char* target, const char* chosen) {
+        ResultRow answer = Answer("小明", target, chosen, QByteArray(target) == chosen);
+        answer.Time = Start.addDays(day);
+        answer.Round = round;
+        return EncodeResultRow(answer);
+    };
+    // Today's form, written on day 2; the old form, on day 1, with a row of
+    // another pupil's name typed on the same machine.
+    write(folder.filePath("pc_1-小明-20261218-090000.csv"),
+          Header + row(2, 1, "光驱", "光盘") + row(2, 1, "光驱", "光驱") + row(2, 2, "硬盘", "硬盘"));
+    write(folder.filePath("pc_2-小明-20261217-090000.csv"),
+          OldHeader + "2026-12-17T09:05:37+08:00,小明,pc-2,1,1,软驱,软盘,wrong,drag,900,-5\r\n"
+                      "2026-12-17T09:06:37+08:00,小明明,pc-2,1,2,键盘,鼠标,wrong,drag,900,-10\r\n");
+    // Another pupil's log; a link and a pipe named for 小明; a log too big.
+    write(folder.filePath("pc_1-小红-20261218-090000.csv"), Header + row(3, 1, "主板", "CPU"));
+    write(elsewhere.filePath("other.csv"), Header + row(4, 1, "机箱", "电源"));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("other.csv"), folder.filePath("pc_3-小明-20261219-090000.csv")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("pc_4-小明-20261219-090000.csv")).constData(), 0600), 0);
+    QByteArray big = Header;
+    while (big.size() <= MaxHistoryLogBytes) big += row(5, 1, "声卡", "网卡");
+    write(folder.filePath("pc_5-小明-20261220-090000.csv"), big);
+
+    const std::vector<LoggedAnswer> answers = ReadEarlierAnswers(folder.path(), "小明");
+    struct Expected {
+        const char* Target;
+        const char* Chosen;
+        bool Right, FirstTry;
+    };
+    const Expected expected[] = {
+        {"软驱", "软盘", false, true}, {"光驱", "光盘", false, true}, {"光驱", "光驱", true, false}, {"硬盘", "硬盘", true, true}};
+    ASSERT_EQ(answers.size(), std::size(expected));
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answers[i].Target, expected[i].Target);
+        EXPECT_EQ(answers[i].Chosen, expected[i].Chosen);
+        EXPECT_EQ(answers[i].Right, expected[i].Right);
+        EXPECT_EQ(answers[i].FirstTry, expected[i].FirstTry);
+    }
+    EXPECT_TRUE(ReadEarlierAnswers(folder.filePath("gone"), "小明").empty());
 }
 
 }  // namespace
