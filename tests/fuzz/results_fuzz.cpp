@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lastLine = skipped.Line;
     }
     for (const ResultRow& row : parsed.Rows) {
-        FUZZ_EXPECT(row.Game == 1 || row.Game == 2);
+        FUZZ_EXPECT(row.Game >= 1 && row.Game <= MaxResultsGame);
         FUZZ_EXPECT(row.Round >= 1 && row.Milliseconds >= 0);
         FUZZ_EXPECT(row.Pupil.size() <= MaxResultsFieldBytes && row.Target.size() <= MaxResultsFieldBytes);
         FUZZ_EXPECT(row.Dealt.size() <= MaxResultsDealtNames);
