@@ -13,6 +13,7 @@
 #include "formats/picture.h"
 #include "table/picture_widget.h"
 #include "ui/answer_feedback.h"
+#include "ui/switch_scan.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void CardTable::SetZoom(const TableZoom& zoom) {
     TargetFrame_->SetZoom(zoom.Factor());
     KeysMark_->SetZoom(zoom.Factor());
     Pick_.SetZoom(zoom.Factor());
+    if (DealOutline_) DealOutline_->SetZoom(zoom.Factor());
     Feedback_->Clip()->SetZoom(zoom.Factor());
     RefitPicturesToZoom();
 }
@@ -118,6 +120,10 @@ void CardTable::SetHighContrast(bool on) {
     TargetFrame_->SetHighContrast(on);
     Pick_.SetHighContrast(on);
     KeysMark_->SetHighContrast(on);
+    HighContrast_ = on;
+    const bool dealOutlined = DealOutline_ && !DealOutline_->isHidden();
+    delete DealOutline_.data();  // made anew, as the pick's is
+    if (dealOutlined) ShowDealOutline(true);
 }
 
 void CardTable::SetReviewDealing(bool on) {
@@ -137,6 +143,7 @@ std::optional<std::string> CardTable::SummaryText() const { return ::SummaryText
 
 void CardTable::LeaveGame() {
     ::LeaveGame(Game_);
+    UpdateScan();
     emit GameLeft();
 }
 
@@ -155,12 +162,16 @@ void CardTable::ShowPage(std::string_view picturePath, const QString& name) {
         if (!Page_->HasPicture()) RemovePage();
         throw;
     }
+    UpdateScan();
     Page_->setAccessibleName(name);
     ScreenReaderFocus::MoveTo(Page_);
     emit PageOpened(name);
 }
 
-void CardTable::RemovePage() { delete Page_.data(); }
+void CardTable::RemovePage() {
+    delete Page_.data();
+    UpdateScan();
+}
 
 void CardTable::PlayGame(GameMode mode) {
     if (Game_.Mode == mode) return;
@@ -173,6 +184,7 @@ void CardTable::PlayGame(GameMode mode) {
     emit GameStarted(mode);
     FreeCards();
     BuildCards(KindOf(mode).CardHeight);
+    UpdateScan();
     Deal();
 }
 
@@ -238,6 +250,7 @@ void CardTable::Deal() {
         AnnounceRound();
         ScreenReaderFocus::MoveTo(TargetFrame_);  // a screen reader says what the round asks for
     }
+    RestartScanAfterDeal();
 }
 
 void CardTable::ShowTargetPicture() {
@@ -264,6 +277,7 @@ void CardTable::AskForANewDeal() {
     TargetFrame_->setAccessibleName(QStringLiteral("目标框：这一轮没有发好，请按F2重新发牌"));
     TargetPicture_->setAccessibleName(QString());
     ScreenReaderFocus::MoveTo(TargetFrame_);
+    if (Scanning()) Scan_->SetCardsOpen(false);
     emit RoundWithdrawn();
 }
 
@@ -347,6 +361,13 @@ void CardTable::ReturnCard() {
     if (PictureWidget* card = Card(Game_.LiftedIndex)) card->show();
     // Nothing picked any more: a screen reader says again what is asked for.
     if (wasPicked) ScreenReaderFocus::MoveTo(TargetFrame_);
+}
+
+void CardTable::LayPickedCardBack() {
+    if (!Pick_.Slot()) return;
+    Pick_.Clear();
+    DragCard_->hide();
+    if (PictureWidget* card = Card(Game_.LiftedIndex)) card->show();
 }
 
 void CardTable::ReportScore() { emit ScoreTextChanged(QString::fromUtf8(ScoreText(Game_))); }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ class ClipPlayer;
 class FrameShape;
 class QLabel;
 class QTimer;
+class SwitchScan;
+class SelectionOutline;
 
 // The table deals from the catalogue, lifts the card under the pointer, lets
 // it be dragged, clicked or keyed into the frame and judges it. It knows
@@ -101,6 +104,15 @@ public:
     // slot, or 0. Its outline lies over the drag card.
     int PickedSlot() const { return Pick_.Slot(); }
     SelectionOutline* PickOutline() const { return Pick_.Outline(); }
+    // Scanning for one switch (ui/switch_scan.h), a stop every `stepMs`, or
+    // none. It runs while a game is shown with no page over it and the
+    // table has the keys: then any key but the teacher's, or any click,
+    // takes the stop highlighted.
+    void SetScanStep(std::optional<std::int64_t> stepMs);
+    bool Scanning() const;
+    const QTimer* ScanTimer() const { return ScanTimer_; }
+    // The deal button's outline while it is the scan's stop.
+    SelectionOutline* DealButtonOutline() const { return DealOutline_; }
     // Shows while the table has the keys, a game is shown, no card is picked
     // and the keys, not the pointer, were used last.
     KeysMark* KeysFocusMark() const { return KeysMark_; }
@@ -137,7 +149,9 @@ protected:
     // Tab reaches it too: the table is the window's only place for keys
     // besides the menu bar, so there is no other widget to move the focus to.
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void CaptureLost(QWidget* control) override;
@@ -162,6 +176,9 @@ private:
     // frame or, when dropped, at the drag card's place.
     void PutDownLiftedCard(std::optional<Rect> droppedAt, AnswerWay how);
     void ReturnCard();
+    // The picked card back in the row, where a screen reader's focus goes
+    // next is the caller's to say.
+    void LayPickedCardBack();
     void ReportScore();
     Rect FrameRect() const;
     Rect DragCardRect() const;
@@ -176,6 +193,17 @@ private:
     void UpdateKeysMark();
     void NameControls();
     void NameTarget();
+    // Scanning (card_table_scan.cpp).
+    void UpdateScan();
+    void RestartScanAfterDeal();
+    void ScanStep();
+    void ShowScanStop();
+    void ShowDealOutline(bool shown);
+    void ArmScanTimer();
+    bool ScanTakes(const QKeyEvent& event) const;
+    void PressSwitch();
+    void ReleaseSwitch();
+    void TakeScanStop(int stop, bool deal);
 
     GameState Game_;
     PictureWidget* Background_ = nullptr;
@@ -207,4 +235,13 @@ private:
     // resting on it does not say it again.
     int SelectedSlot_ = 0;
     QElapsedTimer SinceDeal_;
+    bool HighContrast_ = false;
+    std::unique_ptr<SwitchScan> Scan_;
+    QTimer* ScanTimer_ = nullptr;
+    QElapsedTimer ScanClock_;
+    QPointer<SelectionOutline> DealOutline_;
+    // The press being held went to the scan, not to the table's controls.
+    bool SwitchHeld_ = false;
+    // A deal the scan itself made: it waits, rather than starting over.
+    bool ScanDealing_ = false;
 };

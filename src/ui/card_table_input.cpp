@@ -15,7 +15,13 @@
 #include "platform/message_box.h"
 #include "ui/card_table.h"
 
+// While scanning the whole table is the switch: a press of any button
+// takes the highlighted stop when it ends, and the pointer lifts nothing.
 void CardTable::mousePressEvent(QMouseEvent* event) {
+    if (Scanning()) {
+        if (!SwitchHeld_) RunGuarded([this] { PressSwitch(); });
+        return;
+    }
     if (event->button() == Qt::LeftButton) DragCancelled_ = false;
     // The target's name lets clicks through to the table, which routes them
     // to its controls: a press on it is seen here, where it lands.
@@ -42,11 +48,16 @@ void CardTable::LiftPressedCard(const QMouseEvent& event) {
 }
 
 void CardTable::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (Scanning()) {
+        if (!SwitchHeld_) RunGuarded([this] { PressSwitch(); });
+        return;
+    }
     TablePage::mouseDoubleClickEvent(event);
     Clicks_.Press(*event, CaptureControl(), TablePoint(*event), true);
 }
 
 void CardTable::mouseMoveEvent(QMouseEvent* event) {
+    if (Scanning()) return;
     Clicks_.Move(*event);
     // A picked card pressed and moved is dragged like any other.
     if (Clicks_.Dragging() && DragCard_ && CaptureControl() == DragCard_) Pick_.Clear();
@@ -54,6 +65,10 @@ void CardTable::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CardTable::mouseReleaseEvent(QMouseEvent* event) {
+    if (SwitchHeld_) {
+        RunGuarded([this] { ReleaseSwitch(); });
+        return;
+    }
     const ClickTracker::Ending ending = Clicks_.Release(*event);
     StillRelease_ = ending.Still;
     TablePage::mouseReleaseEvent(event);
@@ -146,6 +161,10 @@ void CardTable::PressTableKey(const TableKey& key) {
 }
 
 void CardTable::keyPressEvent(QKeyEvent* event) {
+    if (ScanTakes(*event)) {
+        if (!event->isAutoRepeat() && !SwitchHeld_) RunGuarded([this] { PressSwitch(); });
+        return;
+    }
     const std::optional<TableKey> key = TableKeyFor(*event);
     if (!key) {
         TablePage::keyPressEvent(event);
@@ -154,11 +173,25 @@ void CardTable::keyPressEvent(QKeyEvent* event) {
     RunGuarded([&] { PressTableKey(*key); });
 }
 
+void CardTable::keyReleaseEvent(QKeyEvent* event) {
+    if (!ScanTakes(*event)) {
+        TablePage::keyReleaseEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat() && SwitchHeld_) RunGuarded([this] { ReleaseSwitch(); });
+}
+
 // Back from a menu, a box or another window: a screen reader is told again
-// where on the table the keys are.
+// where on the table the keys are, and scanning goes on.
 void CardTable::focusInEvent(QFocusEvent* event) {
     TablePage::focusInEvent(event);
     ScreenReaderFocus::ParentFocused(this);
+    RunGuarded([this] { UpdateScan(); });
+}
+
+void CardTable::focusOutEvent(QFocusEvent* event) {
+    TablePage::focusOutEvent(event);
+    RunGuarded([this] { UpdateScan(); });
 }
 
 // Whatever a key or a press did (a pick, an answer, a menu command, a box),

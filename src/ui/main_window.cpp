@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <cmath>
 
 #include "game/pack_layout.h"
 #include "game/random_source.h"
@@ -276,6 +277,7 @@ void MainWindow::UseStartSettings(const StartSettings& settings) {
     Table_->SetHighContrast(settings.InHighContrast());
     Table_->SetReviewDealing(settings.Review.value_or(false));
     if (settings.Speech) Names()->SetOn(*settings.Speech);
+    if (settings.ScanSeconds) Table_->SetScanStep(std::llround(*settings.ScanSeconds * 1000));
 }
 
 void MainWindow::StartUp(const std::function<void()>& beforeFirstGame) {

@@ -11,6 +11,7 @@
 
 #include "game/game_kinds.h"
 #include "ui/pupil_name_box.h"
+#include "ui/switch_scan.h"
 
 namespace {
 
@@ -82,6 +83,15 @@ std::optional<ZoomSetting> ParseZoom(const QString& value) {
     const double factor = text.toDouble(&number);  // always with a full stop, whatever the locale
     if (!number || !std::isfinite(factor) || factor < MinimumZoom || factor > MaximumZoom) return std::nullopt;
     return ZoomSetting{false, factor};
+}
+
+std::optional<double> ParseScanSeconds(const QString& value) {
+    bool number = false;
+    const double seconds = value.trimmed().toDouble(&number);
+    if (!number || !std::isfinite(seconds) || seconds < SwitchScan::MinimumSeconds ||
+        seconds > SwitchScan::MaximumSeconds)
+        return std::nullopt;
+    return seconds;
 }
 
 // A setting that the command line switches to one value.
@@ -163,6 +173,10 @@ std::vector<StartSettingRow> StartSettingRows() {
          QStringLiteral("把整个窗口放大这个倍数；auto：放到屏幕装得下的最大。"), std::nullopt,
          QStringLiteral("倍数|auto"), QStringLiteral("1 到 8 之间的倍数，或 auto"),
          Setter(&StartSettings::Zoom, ParseZoom), TakerOf(&StartSettings::Zoom)},
+        {QStringLiteral("scan"), QStringLiteral("scan"),
+         QStringLiteral("一个开关就能玩：选中框每隔这么多秒自己移到下一张牌或发牌按钮，按任意键或点一下鼠标就选它。"),
+         std::nullopt, QStringLiteral("秒数"), QStringLiteral("0.5 到 10 之间的秒数"),
+         Setter(&StartSettings::ScanSeconds, ParseScanSeconds), TakerOf(&StartSettings::ScanSeconds)},
     };
 }
 

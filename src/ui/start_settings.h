@@ -29,6 +29,8 @@ struct StartSettings {
     std::optional<ZoomSetting> Zoom;
     // Review dealing: the items this pupil confused come back.
     std::optional<bool> Review;
+    // Scanning for one switch: the seconds a stop stays highlighted.
+    std::optional<double> ScanSeconds;
     // The results log's folder (absolute) and the pupil's name in it; a
     // machine one pupil uses can have both set once.
     std::optional<QString> ResultsFolder;

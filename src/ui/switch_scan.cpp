@@ -28,7 +28,7 @@ void SwitchScan::Step(std::int64_t now) {
         Resting_ = true;
         return;
     }
-    Stop_ = Stop_ % StopCount + 1;
+    Stop_ = CardsOpen_ ? Stop_ % StopCount + 1 : DealButtonStop;
     NextStepAt_ = now + StepMs_;
 }
 

@@ -57,10 +57,16 @@ public:
     // this card does not answer the next one.
     void Answered(std::int64_t now);
 
+    // While the round is closed (answered right, or a deal that failed) no
+    // card can be taken: the steps go straight to the deal button, and stay
+    // there, until a deal opens the cards again.
+    void SetCardsOpen(bool open) { CardsOpen_ = open; }
+
 private:
     std::int64_t StepMs_;
     bool Running_ = false;
     bool Resting_ = false;
+    bool CardsOpen_ = true;
     int Stop_ = 1;
     int IdleSteps_ = 0;
     std::int64_t NextStepAt_ = 0;

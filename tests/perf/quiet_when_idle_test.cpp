@@ -76,6 +76,26 @@ TEST_F(IdleProgramTest, TheUiThreadMakesNoWakeupsAfterAnAnswer) {
     }
 }
 
+// Scanning for one switch wakes the UI thread once a step, for its one
+// timer, and not at all while no game is shown.
+TEST_F(IdleProgramTest, ScanningWakesTheUiThreadOnceAStep) {
+    constexpr int StepMs = 500;
+    StartSettings settings;
+    settings.ScanSeconds = StepMs / 1000.0;
+    settings.Music = false;
+    Window = StartedWindow(settings);
+    QTest::qWait(500);
+    EXPECT_EQ(CountWakeupsWhileIdle(2000).UiThread, 0) << "the start page is shown: no scan";
+    ChooseGame(*Window, 1);
+    Window->Table()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Table()->Scanning(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Table()->PickedSlot() == 2; }, 3000));
+    // Within the two rounds before it rests: four steps counted.
+    const long wakeups = CountWakeupsWhileIdle(4 * StepMs).UiThread;
+    EXPECT_GE(wakeups, 3);
+    EXPECT_LE(wakeups, 5) << "one wakeup a step";
+}
+
 TEST_F(IdleProgramTest, TheWholeProcessSleepsWhileTheMusicIsOff) {
     StartWithPiece(200, 300);
     QTest::qWait(300);

@@ -93,6 +93,10 @@ TEST(StartOptions, ClassroomOptionsSetTheirSettings) {
               all);
     EXPECT_EQ(FromCommandLine({"--zoom=auto"}).Zoom, (ZoomSetting{true, 1.0}));
     EXPECT_EQ(FromCommandLine({"--game=1"}).Game, 1);
+    // Scanning's step, at both ends of its range.
+    EXPECT_EQ(FromCommandLine({"--scan", "0.5"}).ScanSeconds, 0.5);
+    EXPECT_EQ(FromCommandLine({"--scan=10"}).ScanSeconds, 10.0);
+    EXPECT_FALSE(FromCommandLine({}).ScanSeconds) << "off unless asked for";
 }
 
 // A bad value is named and left out; the rest of the line still counts.
@@ -100,12 +104,14 @@ TEST(StartOptions, BadClassroomValuesAreNamedAndLeftOut) {
     for (const QStringList& arguments : {QStringList{"--game", "3"}, QStringList{"--game", "二"},
                                          QStringList{"--zoom", "0.5"}, QStringList{"--zoom", "9"},
                                          QStringList{"--zoom", "1,5"}, QStringList{"--zoom", "nan"},
-                                         QStringList{"--zoom", "big"}}) {
+                                         QStringList{"--zoom", "big"}, QStringList{"--scan", "0.4"},
+                                         QStringList{"--scan", "11"}, QStringList{"--scan", "inf"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         QStringList ignored;
         const StartSettings settings = FromCommandLine(arguments + QStringList{"--kiosk"}, &ignored);
         EXPECT_FALSE(settings.Game);
         EXPECT_FALSE(settings.Zoom);
+        EXPECT_FALSE(settings.ScanSeconds);
         EXPECT_EQ(settings.Kiosk, true);
         ASSERT_EQ(ignored.size(), 1);
         EXPECT_TRUE(ignored[0].contains(arguments[1])) << ignored[0].toStdString();

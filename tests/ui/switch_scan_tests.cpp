@@ -68,6 +68,26 @@ TEST(SwitchScan, AfterAnAnswerItWaitsOneStepAndAPressMeanwhileTakesNothing) {
     EXPECT_EQ(Press(scan, 2 * Step + 500).Stop, 3);
 }
 
+TEST(SwitchScan, WhileTheRoundIsClosedTheStepsGoToTheDealButton) {
+    SwitchScan scan(Step);
+    scan.Start(0);
+    const auto right = Press(scan, 1 * Step + 200);  // card 2, the right one
+    ASSERT_EQ(right.Stop, 2);
+    scan.SetCardsOpen(false);
+    scan.Answered(1 * Step + 320);
+    RunTo(scan, 2 * Step + 100);
+    EXPECT_EQ(scan.Highlighted(), 2) << "the wait after the answer comes first";
+    RunTo(scan, 2 * Step + 320);
+    EXPECT_EQ(scan.Highlighted(), SwitchScan::DealButtonStop) << "not card 3, which cannot be taken";
+    RunTo(scan, 4 * Step + 320);
+    EXPECT_EQ(scan.Highlighted(), SwitchScan::DealButtonStop) << "it stays on the deal button";
+    EXPECT_EQ(Press(scan, 4 * Step + 500).What, SwitchScan::Take::Deal);
+    scan.SetCardsOpen(true);
+    scan.Answered(4 * Step + 620);
+    RunTo(scan, 5 * Step + 620);
+    EXPECT_EQ(scan.Highlighted(), 1) << "after the deal, from the first card";
+}
+
 TEST(SwitchScan, RestsAfterTwoIdleRoundsAndAPressWakesItWithoutAnswering) {
     SwitchScan scan(Step);
     scan.Start(0);
