@@ -693,8 +693,51 @@ def case_sticky(tool, out, chromium, writer):
     check(not folder.exists(), f"{folder} was left behind")
 
 
+HEADER_WITH_DEALT = "time,pupil,machine,game,round,target,chosen,result,how,ms,score,dealt\r\n"
+OTHERS = ["内存条", "硬盘", "键盘", "鼠标"]
+
+
+def dealt_log(folder, name, rows):
+    """A log of the program that names the five cards of each round:
+    rows are (round, target, chosen, right, the five cards)."""
+    lines = []
+    for number, (round_, target, chosen, right, cards) in enumerate(rows):
+        dealt = "\n".join(cards)
+        lines.append(f"2026-12-16T09:00:{10 + number:02d}+08:00,小明,pc-1,1,{round_},{target},{chosen},"
+                     f"{'right' if right else 'wrong'},key,3000,0,\"{dealt}\"\r\n")
+    (folder / name).write_bytes((BOM + HEADER_WITH_DEALT + "".join(lines)).encode("utf-8"))
+
+
+def case_look_alikes(tool, out, chromium, writer):
+    """Per item, the share right first time with a look-alike on the table
+    (an item confused with it once in the class) beside the share without."""
+    folder = out / "look-alikes"
+    folder.mkdir(parents=True)
+    with_cpu = ["主板", "CPU"] + OTHERS[:3]
+    without_cpu = ["主板"] + OTHERS
+    dealt_log(folder, "pc-1-小明-20261216-090000.csv", [
+        (1, "主板", "CPU", False, with_cpu),  # the confusion that makes CPU 主板's look-alike
+        (1, "主板", "主板", True, with_cpu),
+        (2, "主板", "主板", True, without_cpu),
+        (3, "主板", "主板", True, with_cpu),
+        (4, "CPU", "CPU", True, ["CPU", "主板"] + OTHERS[:3]),
+        (5, "内存条", "内存条", True, ["内存条", "主板", "硬盘", "键盘", "鼠标"]),
+    ])
+    # An older log without the column: its rounds count, but not beside a look-alike or not.
+    (folder / "pc-2-小明-20261215-090000.csv").write_bytes(
+        log_bytes(["2026-12-15T09:00:10+08:00,小明,pc-2,1,1,主板,主板,right,click,4000,10"]))
+    dom = teacher_page(tool, chromium, out, folder, "look-alikes")
+    items = {row[0]: row[1:] for row in dom.tables["items"] + dom.tables.get("items-few", [])}
+    # 主板: first answers wrong and right with CPU beside it (1 of 2), right
+    # without (1 of 1); the older round adds to the total only.
+    check(items.get("主板") == ["4", "3", "75%", "50%（2 轮）", "100%（1 轮）"], f"主板 reads {items.get('主板')}")
+    # The confusion counts both ways: 主板 lay beside CPU.
+    check(items.get("CPU") == ["1", "1", "100%", "100%（1 轮）", "—"], f"CPU reads {items.get('CPU')}")
+    check(items.get("内存条") == ["1", "1", "100%", "—", "100%（1 轮）"], f"内存条 reads {items.get('内存条')}")
+
+
 CASES = {"class": case_class, "refusals": case_refusals, "hostile": case_hostile, "teacher": case_teacher,
-         "watch": case_watch, "sticky": case_sticky}
+         "watch": case_watch, "sticky": case_sticky, "look-alikes": case_look_alikes}
 
 
 def main():

@@ -151,14 +151,19 @@ QString ItemSection(const ClassSummary& summary) {
     std::vector<QStringList> ranked, few;
     std::vector<Bar> bars;
     for (const ItemSummary& item : summary.Items) {
+        const auto share = [](const GameFigures& f) {
+            return f.Rounds ? QStringLiteral("%1（%2 轮）").arg(Percent(f.RightFirstTime, f.Rounds)).arg(f.Rounds)
+                            : QStringLiteral("—");
+        };
         const QStringList row = {item.Item, QString::number(item.Rounds), QString::number(item.RightFirstTime),
-                                 Percent(item.RightFirstTime, item.Rounds)};
+                                 Percent(item.RightFirstTime, item.Rounds), share(item.WithLookAlike),
+                                 share(item.WithoutLookAlike)};
         (item.Ranked() ? ranked : few).push_back(row);
         if (item.Ranked() && int(bars.size()) < ChartedItems)
             bars.push_back({item.Item, FirstTimePercent(item.RightFirstTime, item.Rounds),
                             Percent(item.RightFirstTime, item.Rounds), {}});
     }
-    const QStringList headings = {"部件", "轮数", "一次答对", "一次答对率"};
+    const QStringList headings = {"部件", "轮数", "一次答对", "一次答对率", "有易混的牌在桌上时", "没有时"};
     QString html = QStringLiteral("<section class=\"after-pupils\"><h2>每个部件（最难的在前，只排至少考了 %1 轮的）</h2>\n").arg(RankedItemRounds) +
                    Table("items", headings, ranked) + BarChart("item-chart", "每个部件一次答对的比例", bars, 100);
     if (!few.empty())

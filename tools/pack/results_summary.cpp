@@ -89,11 +89,57 @@ void ClassTally::AddFirstAnswer(PupilSummary& pupil, const ResultRow& row) {
             return;
         }
         found = ItemIndex_.insert(row.Target, int(Items_.size()));
-        Items_.push_back({row.Target});
+        Items_.push_back(ItemSummary{row.Target, 0, 0, {}, {}});
     }
     ItemSummary& item = Items_[*found];
     ++item.Rounds;
     if (row.Right) ++item.RightFirstTime;
+    KeepDealtRound(row);
+}
+
+int ClassTally::NameIndex(const QString& name) {
+    const auto found = NameIndex_.constFind(name);
+    if (found != NameIndex_.constEnd()) return *found;
+    if (NameIndex_.size() >= MaxItems) return -1;
+    return *NameIndex_.insert(name, int(NameIndex_.size()));
+}
+
+void ClassTally::KeepDealtRound(const ResultRow& row) {
+    if (row.Dealt.isEmpty()) return;  // an older log: what lay on the table is not known
+    if (int(DealtRounds_.size()) >= MaxDealtRounds) {
+        ++Summary_.LeftOut.MoreDealtRounds;
+        return;
+    }
+    const int target = NameIndex(row.Target);
+    if (target < 0) return;
+    DealtRound round{std::int16_t(target), row.Right, {}};
+    round.Others.fill(-1);
+    std::size_t kept = 0;
+    for (const QString& name : row.Dealt)
+        if (name != row.Target && kept < round.Others.size()) round.Others[kept++] = std::int16_t(NameIndex(name));
+    DealtRounds_.push_back(round);
+}
+
+// Look-alikes are known only once every confusion has been read: the rounds
+// kept are counted then.
+void ClassTally::CountLookAlikes(std::vector<ItemSummary>& items) const {
+    QSet<std::pair<int, int>> lookAlike;
+    for (auto c = Confusions_.cbegin(); c != Confusions_.cend(); ++c) {
+        const auto a = NameIndex_.constFind(c.key().first), b = NameIndex_.constFind(c.key().second);
+        if (a == NameIndex_.constEnd() || b == NameIndex_.constEnd()) continue;
+        lookAlike.insert({*a, *b});
+        lookAlike.insert({*b, *a});
+    }
+    QHash<int, ItemSummary*> byName;
+    for (ItemSummary& item : items)
+        if (const auto index = NameIndex_.constFind(item.Item); index != NameIndex_.constEnd()) byName.insert(*index, &item);
+    for (const DealtRound& round : DealtRounds_) {
+        ItemSummary* item = byName.value(round.Target);
+        if (!item) continue;
+        bool beside = false;
+        for (const std::int16_t other : round.Others) beside = beside || (other >= 0 && lookAlike.contains({round.Target, other}));
+        CountFirstAnswer(beside ? item->WithLookAlike : item->WithoutLookAlike, round.Right);
+    }
 }
 
 void ClassTally::AddConfusion(const ResultRow& row) {
@@ -151,6 +197,7 @@ ClassSummary ClassTally::Finish() {
     for (PupilSummary& pupil : summary.Pupils) pupil.Machines.sort();
     std::sort(summary.Pupils.begin(), summary.Pupils.end(), NeedsHelpFirst);
     summary.Items = std::move(Items_);
+    CountLookAlikes(summary.Items);
     std::sort(summary.Items.begin(), summary.Items.end(), [](const ItemSummary& a, const ItemSummary& b) {
         if (a.Ranked() != b.Ranked()) return a.Ranked();
         const std::int64_t left = std::int64_t(a.RightFirstTime) * b.Rounds, right = std::int64_t(b.RightFirstTime) * a.Rounds;

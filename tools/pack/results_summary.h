@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@ constexpr int MaxPupils = 2000;
 constexpr int MaxItems = 2000;
 constexpr int MaxConfusions = 10000;
 constexpr int MaxMachinesPerPupil = 16;
+// The rounds whose dealt cards are kept until the end, for the look-alike
+// figures: a few bytes each.
+constexpr int MaxDealtRounds = 1000000;
 // The program writes one pupil's answers into a log; a log naming many
 // pupils was not written by it, and may not crowd the class out.
 constexpr int MaxPupilsPerLog = 4;
@@ -58,6 +62,11 @@ struct ItemSummary {
     QString Item;
     int Rounds = 0;  // rounds that asked for it and were answered
     int RightFirstTime = 0;
+    // Of the rounds whose log names the cards dealt: those with a look-alike
+    // on the table (an item confused with this one at least once in the
+    // class, either way round), and those without one.
+    GameFigures WithLookAlike;
+    GameFigures WithoutLookAlike;
     bool Ranked() const { return Rounds >= RankedItemRounds; }
 };
 
@@ -73,6 +82,7 @@ struct TallyLeftOut {
     qint64 RowsOfCrowdedLogs = 0;  // rows of pupils past MaxPupilsPerLog in one log
     qint64 RowsOfMoreItems = 0;   // rounds of items past MaxItems (the pupil's figures still count them)
     qint64 MoreConfusions = 0;    // wrong answers of pairs past MaxConfusions
+    qint64 MoreDealtRounds = 0;   // rounds past MaxDealtRounds, not in the look-alike figures
 };
 
 struct ClassSummary {
@@ -104,12 +114,26 @@ private:
     int PupilIndex(const ResultRow& row);
     void AddFirstAnswer(PupilSummary& pupil, const ResultRow& row);
     void AddConfusion(const ResultRow& row);
+    void KeepDealtRound(const ResultRow& row);
+    int NameIndex(const QString& name);
+    void CountLookAlikes(std::vector<ItemSummary>& items) const;
+
+    // A round's first answer with the cards that lay beside its target, by
+    // name index; -1 where there were fewer or a name past the bound.
+    struct DealtRound {
+        std::int16_t Target;
+        bool Right;
+        std::array<std::int16_t, MaxResultsDealtNames - 1> Others;
+    };
 
     QHash<QString, int> PupilIndex_;
     std::vector<PupilSummary> Pupils_;
     QHash<QString, int> ItemIndex_;
     std::vector<ItemSummary> Items_;
     QHash<std::pair<QString, QString>, int> Confusions_;
+    // Every name a round asked for or dealt, to an index (bounded by MaxItems).
+    QHash<QString, int> NameIndex_;
+    std::vector<DealtRound> DealtRounds_;
     SessionState Session_;
     ClassSummary Summary_;
 };
