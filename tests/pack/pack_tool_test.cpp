@@ -43,8 +43,8 @@ double MeanDifference(const QImage& a, const QImage& b) {
     return double(sum) / (3.0 * a.width() * a.height());
 }
 
-QImage DecodedNameCard(const QString& name) {
-    const std::string jpeg = EncodeJpeg(NameCard(name), JpegKind::Baseline);
+QImage DecodedNameCard(const QString& name, const QString& pinyin = {}) {
+    const std::string jpeg = EncodeJpeg(NameCard(name, pinyin), JpegKind::Baseline);
     return QImage::fromData(QByteArray(jpeg.data(), qsizetype(jpeg.size())), "JPEG");
 }
 
@@ -117,7 +117,9 @@ TEST_F(PackTool, NameCardsComeFromTheSampleRenderer) {
     WritePhotos(Photos(), FivePhotos());
     ASSERT_EQ(Make().Status, 0);
     const QImage made(PackFile("image/a2.jpg"));
-    EXPECT_EQ(MeanDifference(made, DecodedNameCard("主板")), 0.0);
+    EXPECT_EQ(MeanDifference(made, DecodedNameCard("主板", "zhǔ bǎn")), 0.0);
+    // The pinyin row is on the card: without it the card differs.
+    EXPECT_GT(MeanDifference(made, DecodedNameCard("主板")), 1.0);
     EXPECT_GT(MeanDifference(made, DecodedNameCard("CPU")), 3.0);
     // The sample pack's first item is 主板 too; its card was drawn the same way.
     EXPECT_LT(MeanDifference(made, QImage(QString(SAMPLE_PACK) + "/image/a1.jpg")), 1.0)
@@ -210,7 +212,7 @@ TEST_F(PackTool, OverwritesAPacksOwnFilesOnlyWithForce) {
     EXPECT_EQ(forced.Status, 0) << forced.Err;
     EXPECT_EQ(ReadFile(PackFile("image/0.txt")), GbkCatalogue({"新CPU", "新主板", "新内存条", "新显示器", "新硬盘"}));
     // Written under temporary names and renamed: none is left behind.
-    EXPECT_EQ(QDir(PackFile("image")).entryList(QDir::Files).size(), 1 + 5 * 3 + 11 + 4 + 2);
+    EXPECT_EQ(QDir(PackFile("image")).entryList(QDir::Files).size(), 1 + 5 * 3 + 11 + 4 + 2 + 1);
 }
 
 TEST_F(PackTool, RefusesWhenTheSamplePackLacksAFileToCopy) {
