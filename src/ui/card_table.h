@@ -68,6 +68,10 @@ public:
     // Review dealing, for the rest of the run: the cards are drawn by what
     // this pupil knows of each item (game/review_dealing.h).
     void SetReviewDealing(bool on);
+    // Game 1's target name with its pinyin above it, from the pack's
+    // image\py.txt read at each game start; screen readers still read the
+    // name alone. Off, the label is exactly as it always was.
+    void SetPinyinShown(bool on);
 
     // A page lies over the whole table and takes every click. Showing one
     // where one lies already changes its picture. A page whose picture cannot
@@ -149,6 +153,8 @@ private:
     void PlaceCard(int slot, const std::string& picturePath, const std::string& name);
     void ShowTargetPicture();
     void AskForANewDeal();
+    // The target label's text: the name, with the pinyin row when shown.
+    void ShowTargetName(const QString& name, const std::string& pinyin);
     void AnnounceRound();
     void LiftCard(int slot);
     void LiftCardUnderPointer(int slot);
@@ -185,6 +191,8 @@ private:
     // above the row (first game) or its picture in the frame (second game).
     FrameShape* TargetFrame_ = nullptr;
     QLabel* TargetNameLabel_ = nullptr;
+    bool PinyinShown_ = false;
+    std::vector<std::string> PinyinLines_;
     PictureWidget* TargetPicture_ = nullptr;
     AnswerFeedback* Feedback_ = nullptr;
     std::array<QPointer<PictureWidget>, 5> Cards_{};

@@ -275,6 +275,7 @@ void MainWindow::UseStartSettings(const StartSettings& settings) {
     Settings_ = settings;
     Table_->SetHighContrast(settings.InHighContrast());
     Table_->SetReviewDealing(settings.Review.value_or(false));
+    Table_->SetPinyinShown(settings.Pinyin.value_or(false));
     if (settings.Speech) Names()->SetOn(*settings.Speech);
 }
 

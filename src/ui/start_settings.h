@@ -29,6 +29,8 @@ struct StartSettings {
     std::optional<ZoomSetting> Zoom;
     // Review dealing: the items this pupil confused come back.
     std::optional<bool> Review;
+    // Game 1's target name with its pinyin above it (the pack's image\py.txt).
+    std::optional<bool> Pinyin;
     // The results log's folder (absolute) and the pupil's name in it; a
     // machine one pupil uses can have both set once.
     std::optional<QString> ResultsFolder;
