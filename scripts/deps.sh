@@ -11,6 +11,9 @@ RUN_PACKAGES=(
   libfluidsynth-dev
   # tesselka-pack's speech engine for the spoken names, and its voices
   libespeak-ng-dev libespeak-ng1 espeak-ng-data
+  # the Han characters' readings tesselka-pack guesses pinyin from, read at
+  # build time (Unihan, compressed with bzip2), and the Kai face of the pinyin
+  unicode-data libbz2-dev fonts-arphic-ukai
   # Qt's own words (a box's 确定) in Chinese
   qt6-translations-l10n
   # shared packs (FILE.tesselka) are zip archives read and written with libarchive

@@ -14,6 +14,17 @@ namespace PackLayout {
 // The catalogue: one item name a line, item n on line n.
 inline constexpr const char* Catalogue = "image\\0.txt";
 
+// The pinyin of the names, optional: UTF-8, line n the pinyin of item n
+// with tone marks, one blank-separated syllable a Han character ("chǔ lǐ
+// qì"; Latin letters carry none). Shown over Game 1's target name with
+// --pinyin, and what the spoken names are read from.
+inline constexpr const char* Pinyin = "image\\py.txt";
+
+// The items each item is easily confused with, optional: UTF-8, line n
+// for item n, the catalogue's line numbers of the others, blank-separated
+// ("3 7"); made from a name list's third column for review dealing.
+inline constexpr const char* Confusions = "image\\confusions.txt";
+
 // Item n's picture (the first game's card, the second game's target), its
 // name card (the second game's card) and its spoken name.
 inline std::string ItemPicture(std::int32_t item) { return "image\\" + std::to_string(item) + ".jpg"; }

@@ -29,6 +29,9 @@ inline constexpr std::int32_t CardWidth = 120;
 // Before any game it is square.
 inline constexpr Rect TargetFrame{280, 16, 121, 121};
 inline constexpr Rect TargetNameLabel{290, 145, 103, 14};
+// With --pinyin the label grows into the free space above the card row: a
+// row of pinyin as wide as the table's middle, and the name under it.
+inline constexpr Rect TargetNameWithPinyin{240, 141, 201, 42};
 inline constexpr Rect TargetPicture{160, 16, 120, 145};
 inline constexpr Rect DealButton{16, 16, 120, 120};
 inline constexpr Rect AnswerClip{511, 16, 68, 73};
@@ -38,5 +41,10 @@ inline constexpr Rect AnswerClip{511, 16, 68, 73};
 // in it, so the check and the label agree on what fits.
 inline constexpr const char* FontFamilies[] = {"AR PL UMing CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"};
 inline constexpr int FontPixelSize = 14;
+
+// The pinyin over the target's name: a textbook Kai face, which draws the
+// tone marks well, at a size a pupil reads at the table's own size.
+inline constexpr const char* PinyinFontFamilies[] = {"AR PL UKai CN", "LXGW WenKai", "AR PL UMing CN"};
+inline constexpr int PinyinPixelSize = 16;
 
 }  // namespace TableLayout

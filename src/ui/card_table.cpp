@@ -1,10 +1,12 @@
 #include "ui/card_table.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 
 #include "game/dealing.h"
 #include "game/judging.h"
+#include "game/pinyin_lines.h"
 #include "table/accessible_controls.h"
 #include "table/clip_player.h"
 #include "table/frame_shape.h"
@@ -19,6 +21,14 @@ namespace {
 
 QRect ToQRect(const Rect& rect) { return QRect(rect.Left, rect.Top, rect.Width, rect.Height); }
 Rect ToRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+// The first of the pinyin's faces this machine has.
+QString PinyinFamily() {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : TableLayout::PinyinFontFamilies)
+        if (installed.contains(QString::fromUtf8(family))) return QString::fromUtf8(family);
+    return QString::fromUtf8(TableLayout::FontFamilies[0]);
+}
 
 bool OnlyLeftButtonHeld(const PointerInput& input) {
     return input.Buttons == Qt::LeftButton &&
@@ -84,6 +94,8 @@ void CardTable::SetZoom(const TableZoom& zoom) {
     if (DealOutline_) DealOutline_->SetZoom(zoom.Factor());
     Feedback_->Clip()->SetZoom(zoom.Factor());
     RefitPicturesToZoom();
+    if (PinyinShown_ && Game_.RoundActive)
+        ShowTargetName(FromGbk(Game_.TargetName), PinyinOf(PinyinLines_, Game_.TargetItem));
 }
 
 PictureWidget* CardTable::Card(int slot) const {
@@ -137,6 +149,33 @@ void CardTable::CarryOverToReview(const std::vector<EarlierAnswer>& answers) {
     if (Game_.Review) CarryOver(*Game_.Review, answers);
 }
 
+void CardTable::SetPinyinShown(bool on) {
+    PinyinShown_ = on;
+    Place(TargetNameLabel_, ToQRect(on ? TableLayout::TargetNameWithPinyin : TableLayout::TargetNameLabel));
+    if (on && Game_.Mode != GameMode::None) PinyinLines_ = ReadPinyinLines();
+    if (Game_.RoundActive) ShowTargetName(FromGbk(Game_.TargetName), PinyinOf(PinyinLines_, Game_.TargetItem));
+}
+
+// The pinyin row is drawn at the zoom, the name in the table's font; what
+// the label says to a screen reader is the name alone.
+void CardTable::ShowTargetName(const QString& name, const std::string& pinyin) {
+    if (!PinyinShown_) {
+        TargetNameLabel_->setTextFormat(Qt::AutoText);
+        TargetNameLabel_->setAccessibleName(QString());
+        TargetNameLabel_->setText(name);
+        return;
+    }
+    const int pixels = qRound(TableLayout::PinyinPixelSize * Zoom().Factor());
+    const QString row = pinyin.empty() ? QStringLiteral("&nbsp;") : QString::fromStdString(pinyin).toHtmlEscaped();
+    TargetNameLabel_->setTextFormat(Qt::RichText);
+    TargetNameLabel_->setText(QStringLiteral("<p align=center style=\"margin:0; font-family:'%1'; font-size:%2px\">%3</p>"
+                                             "<p align=center style=\"margin:0\">%4</p>")
+                                  .arg(PinyinFamily())
+                                  .arg(pixels)
+                                  .arg(row, name.toHtmlEscaped()));
+    TargetNameLabel_->setAccessibleName(name);
+}
+
 void CardTable::ResetTotals() { ::ResetTotals(Game_); }
 
 std::optional<std::string> CardTable::SummaryText() const { return ::SummaryText(Game_); }
@@ -179,6 +218,7 @@ void CardTable::PlayGame(GameMode mode) {
     // score and its table exactly as they were.
     GameState started = Game_;
     StartGame(started, mode);
+    if (PinyinShown_) PinyinLines_ = ReadPinyinLines();
     PrepareTableFor(mode);
     Game_ = std::move(started);
     emit GameStarted(mode);
@@ -243,7 +283,7 @@ void CardTable::Deal() {
         throw;
     }
     if (Game_.Mode != GameMode::None) TargetNameLabel_->setVisible(!KindOf(Game_.Mode).TargetShownAsPicture);
-    TargetNameLabel_->setText(FromGbk(Game_.TargetName));
+    ShowTargetName(FromGbk(Game_.TargetName), PinyinOf(PinyinLines_, Game_.TargetItem));
     NameTarget();
     if (KindOf(Game_.Mode).TargetShownAsPicture) ShowTargetPicture();
     if (Game_.RoundActive && Game_.Mode != GameMode::None) {
@@ -272,7 +312,7 @@ void CardTable::ShowTargetPicture() {
 void CardTable::AskForANewDeal() {
     CloseRound(Game_);
     TargetPicture_->hide();
-    TargetNameLabel_->setText(QStringLiteral("请按F2重新发牌"));
+    ShowTargetName(QStringLiteral("请按F2重新发牌"), {});
     TargetNameLabel_->show();
     TargetFrame_->setAccessibleName(QStringLiteral("目标框：这一轮没有发好，请按F2重新发牌"));
     TargetPicture_->setAccessibleName(QString());

@@ -75,6 +75,10 @@ public:
     // as if given before this start's first round; nothing while review
     // dealing is off.
     void CarryOverToReview(const std::vector<EarlierAnswer>& answers);
+    // Game 1's target name with its pinyin above it, from the pack's
+    // image\py.txt read at each game start; screen readers still read the
+    // name alone. Off, the label is exactly as it always was.
+    void SetPinyinShown(bool on);
 
     // A page lies over the whole table and takes every click. Showing one
     // where one lies already changes its picture. A page whose picture cannot
@@ -167,6 +171,8 @@ private:
     void PlaceCard(int slot, const std::string& picturePath, const std::string& name);
     void ShowTargetPicture();
     void AskForANewDeal();
+    // The target label's text: the name, with the pinyin row when shown.
+    void ShowTargetName(const QString& name, const std::string& pinyin);
     void AnnounceRound();
     void LiftCard(int slot);
     void LiftCardUnderPointer(int slot);
@@ -217,6 +223,8 @@ private:
     // above the row (first game) or its picture in the frame (second game).
     FrameShape* TargetFrame_ = nullptr;
     QLabel* TargetNameLabel_ = nullptr;
+    bool PinyinShown_ = false;
+    std::vector<std::string> PinyinLines_;
     PictureWidget* TargetPicture_ = nullptr;
     AnswerFeedback* Feedback_ = nullptr;
     std::array<QPointer<PictureWidget>, 5> Cards_{};

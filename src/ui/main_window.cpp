@@ -276,6 +276,7 @@ void MainWindow::UseStartSettings(const StartSettings& settings) {
     Settings_ = settings;
     Table_->SetHighContrast(settings.InHighContrast());
     Table_->SetReviewDealing(settings.Review.value_or(false));
+    Table_->SetPinyinShown(settings.Pinyin.value_or(false));
     if (settings.Speech) Names()->SetOn(*settings.Speech);
     if (settings.ScanSeconds) Table_->SetScanStep(std::llround(*settings.ScanSeconds * 1000));
 }

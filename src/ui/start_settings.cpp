@@ -169,6 +169,8 @@ std::vector<StartSettingRow> StartSettingRows() {
                   "目标框和选中框画得又粗又醒目。"),
         SwitchRow("review", &StartSettings::Review, "review", true,
                   "复习发牌：学生认错过的部件过两三轮会再发出来，和它容易混的部件一起。"),
+        SwitchRow("pinyin", &StartSettings::Pinyin, "pinyin", true,
+                  "游戏１的目标名称上面标出拼音（楷体，内容包的 image/py.txt）。"),
         {QStringLiteral("zoom"), QStringLiteral("zoom"),
          QStringLiteral("把整个窗口放大这个倍数；auto：放到屏幕装得下的最大。"), std::nullopt,
          QStringLiteral("倍数|auto"), QStringLiteral("1 到 8 之间的倍数，或 auto"),

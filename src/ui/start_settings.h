@@ -31,6 +31,8 @@ struct StartSettings {
     std::optional<bool> Review;
     // Scanning for one switch: the seconds a stop stays highlighted.
     std::optional<double> ScanSeconds;
+    // Game 1's target name with its pinyin above it (the pack's image\py.txt).
+    std::optional<bool> Pinyin;
     // The results log's folder (absolute) and the pupil's name in it; a
     // machine one pupil uses can have both set once.
     std::optional<QString> ResultsFolder;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/catalogue_reader.h"
+#include "game/pinyin_lines.h"
 #include "game/dealing.h"
 #include "support/jpeg_fixture.h"
 #include "support/share_archive_fixture.h"
@@ -41,6 +42,19 @@ Seeds CatalogueSeeds() {
         {"empty.txt", ""},
         // Once 67 million items and 2.2 GB at game start; now refused unread.
         {"line-breaks-over-1-MiB.txt", std::string(MaxCatalogueBytes + 1, '\n')},
+    };
+}
+
+Seeds PinyinSeeds() {
+    return {
+        {"sample.txt", "zh\xC7\x94 b\xC7\x8En\n\nn\xC3\xA8i c\xC3\xBAn ti\xC3\xA1o\n"},
+        {"marked-crlf.txt", "\xEF\xBB\xBF" "ch\xC7\x94 l\xC7\x90 q\xC3\xAC\r\n\r\n"},
+        {"not-utf8.txt", "zh\xFF b\x80n\n"},
+        {"controls.txt", "a\x01b\n\x7F\n\tzh\xC7\x94\t\n"s},
+        {"cut-by-nul.txt", "a\0b\nc\n"s},
+        {"line-too-long.txt", std::string(MaxPinyinLineBytes + 1, 'a') + "\nok\n"},
+        {"empty.txt", ""},
+        {"line-breaks-over-1-MiB.txt", std::string(MaxPinyinBytes + 1, '\n')},
     };
 }
 
@@ -376,7 +390,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    const bool written = WriteSeeds(out / "catalogue", CatalogueSeeds()) && WriteSeeds(out / "avi", AviSeeds()) &&
+    const bool written = WriteSeeds(out / "catalogue", CatalogueSeeds()) && WriteSeeds(out / "pinyin", PinyinSeeds()) &&
+                         WriteSeeds(out / "avi", AviSeeds()) &&
                          WriteSeeds(out / "picture", PictureSeeds()) && WriteSeeds(out / "photo", PictureSeeds()) &&
                          WriteSeeds(out / "midi", MidiSeeds()) && WriteSeeds(out / "midi_form", MidiSeeds()) &&
                          WriteSeeds(out / "mci_command", MciCommandSeeds()) &&

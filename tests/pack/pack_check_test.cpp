@@ -208,9 +208,11 @@ TEST(PackCheck, EachFaultOfABrokenPackIsOneFindingNamingItsFile) {
         SCOPED_TRACE(broken.Fault);
         const FixturePack pack;
         broken.Break(pack);
-        const PackReport report = CheckPack(pack.Root());
+        PackReport report = CheckPack(pack.Root());
         ASSERT_TRUE(report.FolderReadable);
         EXPECT_EQ(report.ItemCount, broken.ItemCount);
+        // A name's pinyin to confirm is no fault of the pack.
+        std::erase_if(report.Findings, [](const Finding& f) { return f.Level == Severity::Confirm; });
         ASSERT_EQ(report.Findings.size(), 1u) << AllLines(report);
         const Finding& finding = report.Findings[0];
         EXPECT_EQ(finding.Level, broken.Level) << finding.Text;

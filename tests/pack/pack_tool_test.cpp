@@ -43,8 +43,8 @@ double MeanDifference(const QImage& a, const QImage& b) {
     return double(sum) / (3.0 * a.width() * a.height());
 }
 
-QImage DecodedNameCard(const QString& name) {
-    const std::string jpeg = EncodeJpeg(NameCard(name), JpegKind::Baseline);
+QImage DecodedNameCard(const QString& name, const QString& pinyin = {}) {
+    const std::string jpeg = EncodeJpeg(NameCard(name, pinyin), JpegKind::Baseline);
     return QImage::fromData(QByteArray(jpeg.data(), qsizetype(jpeg.size())), "JPEG");
 }
 
@@ -117,7 +117,9 @@ TEST_F(PackTool, NameCardsComeFromTheSampleRenderer) {
     WritePhotos(Photos(), FivePhotos());
     ASSERT_EQ(Make().Status, 0);
     const QImage made(PackFile("image/a2.jpg"));
-    EXPECT_EQ(MeanDifference(made, DecodedNameCard("主板")), 0.0);
+    EXPECT_EQ(MeanDifference(made, DecodedNameCard("主板", "zhǔ bǎn")), 0.0);
+    // The pinyin row is on the card: without it the card differs.
+    EXPECT_GT(MeanDifference(made, DecodedNameCard("主板")), 1.0);
     EXPECT_GT(MeanDifference(made, DecodedNameCard("CPU")), 3.0);
     // The sample pack's first item is 主板 too; its card was drawn the same way.
     EXPECT_LT(MeanDifference(made, QImage(QString(SAMPLE_PACK) + "/image/a1.jpg")), 1.0)
@@ -210,7 +212,7 @@ TEST_F(PackTool, OverwritesAPacksOwnFilesOnlyWithForce) {
     EXPECT_EQ(forced.Status, 0) << forced.Err;
     EXPECT_EQ(ReadFile(PackFile("image/0.txt")), GbkCatalogue({"新CPU", "新主板", "新内存条", "新显示器", "新硬盘"}));
     // Written under temporary names and renamed: none is left behind.
-    EXPECT_EQ(QDir(PackFile("image")).entryList(QDir::Files).size(), 1 + 5 * 3 + 11 + 4 + 2);
+    EXPECT_EQ(QDir(PackFile("image")).entryList(QDir::Files).size(), 1 + 5 * 3 + 11 + 4 + 2 + 1);
 }
 
 TEST_F(PackTool, RefusesWhenTheSamplePackLacksAFileToCopy) {
@@ -582,4 +584,95 @@ TEST(PackToolTerminal, UnderAGbkLocaleEveryLineIsGbk) {
             EXPECT_EQ(ConvertExactly(gbkText, "UTF-8", "GBK"), utf8Text);
         }
     }
+}
+
+namespace {
+
+std::vector<FixturePhoto> PhotosOfSeveralReadings() {
+    return {{"主板.jpg", {60, 40}, Qt::red},
+            {"处理器.jpg", {60, 40}, Qt::green},
+            {"调制解调器.jpg", {60, 40}, Qt::blue},
+            {"CPU风扇.jpg", {60, 40}, Qt::yellow},
+            {"内存条.jpg", {60, 40}, Qt::cyan}};
+}
+
+// The pinyin line of the item of that name in the made pack.
+QString PinyinLine(const QByteArray& pinyinFile, int item) {
+    return QString::fromUtf8(pinyinFile.split('\n').value(item - 1));
+}
+
+}  // namespace
+
+TEST_F(PackTool, WritesThePinyinOfEveryNameAndAsksToConfirmSeveralReadings) {
+    WritePhotos(Photos(), PhotosOfSeveralReadings());
+    const ToolRun made = Make({"--no-speech"});
+    ASSERT_EQ(made.Status, 0) << made.Err << made.Out;
+    const QByteArray pinyin = ReadFile(PackFile("image/py.txt"));
+    EXPECT_EQ(PinyinLine(pinyin, ItemNumber("主板")), "zhǔ bǎn");
+    EXPECT_EQ(PinyinLine(pinyin, ItemNumber("处理器")), "chǔ lǐ qì");
+    EXPECT_EQ(PinyinLine(pinyin, ItemNumber("调制解调器")), "tiáo zhì jiě tiáo qì");
+    EXPECT_EQ(PinyinLine(pinyin, ItemNumber("CPU风扇")), "fēng shàn");
+    const ToolRun checked = RunTool({"check", Pack()});
+    EXPECT_EQ(checked.Status, 0) << checked.Out;
+    QStringList confirm;
+    for (const QString& line : QString::fromStdString(checked.Out).split('\n'))
+        if (line.startsWith("请确认：")) confirm << line;
+    const auto named = [&](const QString& name) {
+        return std::any_of(confirm.begin(), confirm.end(), [&](const QString& l) { return l.contains("“" + name + "”"); });
+    };
+    EXPECT_TRUE(named("处理器") && named("调制解调器")) << checked.Out;
+    EXPECT_FALSE(named("主板") || named("内存条")) << checked.Out;
+    EXPECT_TRUE(Contains(checked.Out, "image/py.txt 第 " + std::to_string(ItemNumber("处理器")) + " 行")) << checked.Out;
+}
+
+TEST_F(PackTool, ANameListGivesThePinyinAndTheConfusedItems) {
+    WritePhotos(Photos(), PhotosOfSeveralReadings());
+    WriteFile(Dir.filePath("names.csv"), "\xEF\xBB\xBF名称,拼音,容易混淆\n"
+                                         "主板,zhǔ bǎn\n"
+                                         "处理器,chù lǐ qì,\"内存条、主板\"\n"
+                                         "内存条,,处理器;光驱\n");
+    const ToolRun made = Make({"--names", Dir.filePath("names.csv")});
+    ASSERT_EQ(made.Status, 0) << made.Err << made.Out;
+    const int processor = ItemNumber("处理器"), memory = ItemNumber("内存条"), board = ItemNumber("主板");
+    const QByteArray pinyin = ReadFile(PackFile("image/py.txt"));
+    EXPECT_EQ(PinyinLine(pinyin, processor), "chù lǐ qì");  // the list's, wrong as it may be
+    EXPECT_EQ(PinyinLine(pinyin, memory), "nèi cún tiáo");   // no pinyin in the list: guessed
+    // The confused items in the list's order, by catalogue number.
+    const QList<QByteArray> confused = ReadFile(PackFile("image/confusions.txt")).split('\n');
+    EXPECT_EQ(confused.value(processor - 1), QByteArray::number(memory) + " " + QByteArray::number(board));
+    EXPECT_EQ(confused.value(memory - 1), QByteArray::number(processor));
+    EXPECT_EQ(confused.value(board - 1), "");
+    EXPECT_TRUE(Contains(made.Out, "“光驱”不是内容包里的名称")) << made.Out;
+}
+
+TEST_F(PackTool, ANameListThatIsNotUtf8IsRefused) {
+    WritePhotos(Photos(), PhotosOfSeveralReadings());
+    WriteFile(Dir.filePath("names.csv"), QByteArray::fromStdString(ToGbk("主板,zhǔ bǎn\n")));
+    const ToolRun made = Make({"--names", Dir.filePath("names.csv")});
+    EXPECT_EQ(made.Status, 1);
+    EXPECT_TRUE(Contains(made.Err, "不是 UTF-8")) << made.Err;
+    EXPECT_FALSE(QFileInfo::exists(Pack()));
+}
+
+TEST_F(PackTool, SpeakWritesGuessedPinyinAndSpeaksACorrectedLine) {
+    WritePhotos(Photos(), PhotosOfSeveralReadings());
+    ASSERT_EQ(Make({"--no-speech"}).Status, 0);
+    QFile::remove(PackFile("image/py.txt"));
+    ASSERT_EQ(RunTool({"speak", Pack()}).Status, 0);
+    const int processor = ItemNumber("处理器");
+    EXPECT_EQ(PinyinLine(ReadFile(PackFile("image/py.txt")), processor), "chǔ lǐ qì");
+    const QByteArray guessed = SpokenName(processor), board = SpokenName(ItemNumber("主板"));
+    ASSERT_GT(Seconds(guessed), 0.3);
+    // Spoken again from the same pinyin, the names sound the same, byte for byte.
+    ASSERT_EQ(RunTool({"speak", Pack(), "--force"}).Status, 0);
+    EXPECT_EQ(SpokenName(processor), guessed);
+    // The teacher's correction changes the voice of that item alone.
+    QList<QByteArray> lines = ReadFile(PackFile("image/py.txt")).split('\n');
+    lines[processor - 1] = "chù lǐ qì";
+    WriteFile(PackFile("image/py.txt"), lines.join('\n'));
+    ASSERT_EQ(RunTool({"speak", Pack(), "--force"}).Status, 0);
+    EXPECT_NE(SpokenName(processor), guessed);
+    EXPECT_GT(Seconds(SpokenName(processor)), 0.3);
+    EXPECT_EQ(SpokenName(ItemNumber("主板")), board);
+    EXPECT_EQ(PinyinLine(ReadFile(PackFile("image/py.txt")), processor), "chù lǐ qì");  // kept
 }

@@ -46,7 +46,7 @@ if [ -d "$work/build" ]; then
   tests="$(cd "$work/build" && ctest -N 2>/dev/null | sed -n 's/^Total Tests: //p')"
   [ "${tests:-0}" -eq 0 ] || fail "scripts/run's build has $tests tests"
   built="$(find "$work/build" -path '*/CMakeFiles' -prune -o -type f -executable -print |
-    grep -Ev '/(src/ui/tesselka|tools/pack/tesselka-pack|packaging/tesselka-launch)$' || true)"
+    grep -Ev '/(src/ui/tesselka|tools/pack/tesselka-pack|packaging/tesselka-launch|tools/pinyin-table/unihan_readings)$' || true)"
   [ -z "$built" ] || fail "scripts/run built more than the program and the pack tool: $built"
   [ -x "$work/build/src/ui/tesselka" ] || fail "scripts/run did not build the program"
   [ -x "$work/build/tools/pack/tesselka-pack" ] || fail "scripts/run did not build tesselka-pack"

@@ -2,6 +2,7 @@
 // and the feedback, all driven through window-level pointer input.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -663,3 +664,47 @@ TEST_F(CardTableTest, ACatalogueByteThatIsNotGbkIsShownAsTheReplacementCharacter
 }
 
 }  // namespace
+
+namespace {
+
+QRect ToQRect(const Rect& rect) { return QRect(rect.Left, rect.Top, rect.Width, rect.Height); }
+
+// Whether the pictures differ outside the rectangle.
+bool DifferOutside(const QImage& a, const QImage& b, const QRect& inside) {
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!inside.contains(x, y) && a.pixel(x, y) != b.pixel(x, y)) return true;
+    return false;
+}
+
+}  // namespace
+
+// --pinyin: the target's label grows to hold the pinyin row above the name,
+// nothing else on the table changes, a screen reader reads the name alone,
+// and switched off the table is again exactly as it was.
+TEST_F(CardTableTest, ThePinyinRowGrowsTheNameLabelAloneAndScreenReadersReadTheName) {
+    QStringList lines;
+    for (int item = 1; item <= int(ContentDir::DefaultItems().size()); ++item) lines << QString("pīn yīn <%1>").arg(item);
+    QFile file(Content.Path("image/py.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((lines.join('\n') + '\n').toUtf8());
+    file.close();
+    Start();
+    const QString name = ContentDir::DefaultItems().at(Game().TargetItem - 1);
+    const QImage plain = Table()->grab().toImage();
+    Table()->SetPinyinShown(true);
+    QLabel* label = Table()->TargetNameLabel();
+    EXPECT_EQ(label->geometry(), ToQRect(TableLayout::TargetNameWithPinyin));
+    EXPECT_TRUE(label->text().contains(QString("pīn yīn &lt;%1&gt;").arg(Game().TargetItem))) << label->text().toStdString();
+    EXPECT_TRUE(label->text().contains(name));
+    QAccessibleInterface* said = QAccessible::queryAccessibleInterface(label);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->text(QAccessible::Name), name);
+    const QImage marked = Table()->grab().toImage();
+    EXPECT_NE(marked, plain);
+    EXPECT_FALSE(DifferOutside(plain, marked, ToQRect(TableLayout::TargetNameWithPinyin)));
+    Table()->SetPinyinShown(false);
+    EXPECT_EQ(label->geometry(), ToQRect(TableLayout::TargetNameLabel));
+    EXPECT_EQ(Table()->grab().toImage(), plain);
+    EXPECT_EQ(said->text(QAccessible::Name), name);
+}

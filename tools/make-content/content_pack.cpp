@@ -10,6 +10,7 @@
 #include "midi_writer.h"
 #include "name_cards.h"
 #include "pages.h"
+#include "pinyin_guess.h"
 #include "resource_art.h"
 #include "spoken_name.h"
 #include "sounds.h"
@@ -34,11 +35,16 @@ const char* const ResourceList = R"(<!DOCTYPE RCC>
 void WriteItems(const OutputTree& image) {
     const QStringList names = ItemNames();
     image.Write("0.txt", CatalogueFile(names));
+    // The pinyin as tesselka-pack guesses it; each of the sample's names was
+    // confirmed by hand (ItemNamesHaveTheirPinyin in tests/content).
+    QStringList pinyin;
+    for (const QString& name : names) pinyin << GuessPinyin(name);
+    image.Write("py.txt", (pinyin.join('\n') + '\n').toStdString());
     for (int n = 1; n <= names.size(); ++n) {
         image.WriteJpeg(QString("%1.jpg").arg(n), ItemPicture(names[n - 1]), JpegKind::Baseline);
-        image.WriteJpeg(QString("a%1.jpg").arg(n), NameCard(names[n - 1]), JpegKind::Baseline);
+        image.WriteJpeg(QString("a%1.jpg").arg(n), NameCard(names[n - 1], pinyin[n - 1]), JpegKind::Baseline);
         // Spoken the way tesselka-pack speaks a teacher's names.
-        image.Write(QString("s%1.wav").arg(n), SpeakName(names[n - 1]).toStdString());
+        image.Write(QString("s%1.wav").arg(n), SpeakName(names[n - 1], pinyin[n - 1]).toStdString());
     }
 }
 
@@ -64,7 +70,7 @@ QImage ContactSheet() {
     for (int i = 0; i < names.size(); ++i) {
         const QPoint at((i % columns) * 260 + 5, (i / columns) * 155 + 5);
         p.drawImage(at, ItemPicture(names[i]));
-        p.drawImage(at + QPoint(125, 0), NameCard(names[i]));
+        p.drawImage(at + QPoint(125, 0), NameCard(names[i], GuessPinyin(names[i])));
     }
     return sheet;
 }

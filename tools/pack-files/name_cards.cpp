@@ -1,5 +1,6 @@
 #include "name_cards.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <stdexcept>
 
@@ -7,19 +8,54 @@
 
 namespace {
 
-// Where the name goes on the card, and the sizes it is drawn at.
+// Where the name goes on the card, and the sizes it is drawn at. With its
+// pinyin, the pinyin takes a row at the top and the name the rest.
 const QRectF NameBox(12, 22, 96, 101);
+const QRectF PinyinRow(12, 16, 96, 20);
+const QRectF NameBoxUnderPinyin(12, 38, 96, 85);
 constexpr int LargestNamePixels = 42;
 constexpr int SmallestOneLinePixels = 22;
+constexpr int LargestPinyinPixels = 14;
+constexpr int SmallestPinyinPixels = 8;
+
+// The textbook Kai face that draws the tone marks well, else another Kai.
+QFont PinyinFont(int pixelSize) {
+    QFont font;
+    font.setFamilies({"AR PL UKai CN", "LXGW WenKai", "AR PL UMing CN"});
+    font.setPixelSize(pixelSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// The largest size at which the pinyin fits its row; 0: it does not.
+int PinyinPixels(const QString& pinyin) {
+    for (int size = LargestPinyinPixels; size >= SmallestPinyinPixels; --size)
+        if (QFontMetricsF(PinyinFont(size)).horizontalAdvance(pinyin) <= PinyinRow.width()) return size;
+    return 0;
+}
+
+void DrawPinyin(QPainter& p, const QString& pinyin) {
+    const int size = PinyinPixels(pinyin);
+    if (pinyin.isEmpty() || size == 0) return;
+    p.setFont(PinyinFont(size));
+    p.setPen(Palette::Blue);
+    p.drawText(PinyinRow, Qt::AlignCenter, pinyin);
+}
 
 }  // namespace
 
-TextLayout NameCardLayout(const QString& name) {
-    return ChooseTextLayout(NameBox.size(), name, LargestNamePixels, SmallestOneLinePixels, MinNamePixels);
+TextLayout NameCardLayout(const QString& name, const QString& pinyin) {
+    const QRectF box = pinyin.isEmpty() ? NameBox : NameBoxUnderPinyin;
+    return ChooseTextLayout(box.size(), name, LargestNamePixels, SmallestOneLinePixels, MinNamePixels);
 }
 
-QImage NameCard(const QString& name) {
-    const TextLayout layout = NameCardLayout(name);
+bool PinyinFitsNameCard(const QString& pinyin) { return pinyin.isEmpty() || PinyinPixels(pinyin) > 0; }
+
+QImage NameCard(const QString& name, const QString& givenPinyin) {
+    // A name that needs the whole card keeps it, without the pinyin.
+    QString pinyin = PinyinFitsNameCard(givenPinyin) ? givenPinyin : QString();
+    if (NameCardLayout(name, pinyin).PixelSize < MinNamePixels) pinyin.clear();
+    const TextLayout layout = NameCardLayout(name, pinyin);
     if (layout.PixelSize < MinNamePixels) throw std::runtime_error(NameTooLong.toStdString());
     // Drawn at twice the size and reduced, like the item pictures.
     QImage big = NewCanvas(240, 290);
@@ -38,7 +74,9 @@ QImage NameCard(const QString& name) {
         p.setPen(Qt::NoPen);
         p.drawEllipse(c, 2.6, 2.6);
     }
-    DrawHeavyText(p, NameBox, layout.Text, HeadingFont(layout.PixelSize, true), Palette::Ink);
+    DrawPinyin(p, pinyin);
+    DrawHeavyText(p, pinyin.isEmpty() ? NameBox : NameBoxUnderPinyin, layout.Text, HeadingFont(layout.PixelSize, true),
+                  Palette::Ink);
     p.end();
     return big.scaled(120, 145, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -13,8 +13,13 @@ inline constexpr int MinNamePixels = 14;
 // The refusal of a name that does not fit, with the limit in words.
 inline const QString NameTooLong = "名称太长，名片上放不下：最多三行，每行约 6 个汉字或 10 个字母";
 
-// The lines and size of the name on its card; PixelSize below
-// MinNamePixels: it does not fit.
-TextLayout NameCardLayout(const QString& name);
+// The lines and size of the name on its card, under its pinyin when there
+// is one; PixelSize below MinNamePixels: it does not fit.
+TextLayout NameCardLayout(const QString& name, const QString& pinyin = {});
+// Whether the pinyin fits the row over the name (at 8 px at least, in the
+// Kai face); a card whose pinyin does not fit, or whose name needs the
+// whole card, is drawn without it.
+bool PinyinFitsNameCard(const QString& pinyin);
+// The name card, with the pinyin in a row above the name in a Kai face.
 // Raises std::runtime_error (NameTooLong) for a name that does not fit.
-QImage NameCard(const QString& name);
+QImage NameCard(const QString& name, const QString& pinyin = {});

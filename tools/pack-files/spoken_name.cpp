@@ -3,9 +3,12 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "pinyin_guess.h"
 
 namespace {
 
@@ -78,6 +81,25 @@ QString MandarinRunText(const QString& piece) {
     return piece.mid(start, end - start);
 }
 
+// The Mandarin piece with each Han character replaced by its syllable, taken
+// in turn from the pinyin line (the voice reads pinyin with tone marks).
+QString WithSyllables(const QString& piece, const QStringList& syllables, qsizetype& next) {
+    if (syllables.isEmpty()) return piece;
+    QStringList parts;
+    QString other;
+    for (const char32_t code : piece.toStdU32String()) {
+        if (!IsHanCharacter(code) || next >= syllables.size()) {
+            other += QString::fromUcs4(&code, 1);
+            continue;
+        }
+        if (!other.trimmed().isEmpty()) parts << other.trimmed();
+        other.clear();
+        parts << syllables[next++];
+    }
+    if (!other.trimmed().isEmpty()) parts << other.trimmed();
+    return parts.join(' ');
+}
+
 void AddRun(std::vector<SpeechRun>& runs, const char* voice, const QString& text) {
     if (text.isEmpty()) return;
     if (!runs.empty() && std::strcmp(runs.back().Voice, voice) == 0) runs.back().Text += ' ' + text;
@@ -90,9 +112,11 @@ bool SpeechRun::operator==(const SpeechRun& other) const {
     return std::strcmp(Voice, other.Voice) == 0 && Text == other.Text;
 }
 
-std::vector<SpeechRun> SpeechRuns(const QString& name) {
+std::vector<SpeechRun> SpeechRuns(const QString& name, const QString& pinyin) {
     // Full-width letters (ＣＰＵ, as a Chinese input method types them) are letters too.
     const QString text = name.normalized(QString::NormalizationForm_KC);
+    const QStringList syllables = SyllablesFor(name, pinyin);
+    qsizetype nextSyllable = 0;
     std::vector<SpeechRun> runs;
     qsizetype at = 0;
     while (at < text.size()) {
@@ -101,15 +125,15 @@ std::vector<SpeechRun> SpeechRuns(const QString& name) {
         while (end < text.size() && IsLatinLetter(text[end]) == letters) ++end;
         const QString piece = text.mid(at, end - at);
         if (letters) AddRun(runs, LetterVoice, LetterRunText(piece));
-        else AddRun(runs, MandarinVoice, MandarinRunText(piece));
+        else AddRun(runs, MandarinVoice, WithSyllables(MandarinRunText(piece), syllables, nextSyllable));
         at = end;
     }
     return runs;
 }
 
-QString SpokenPhonemes(const QString& name) {
+QString SpokenPhonemes(const QString& name, const QString& pinyin) {
     QStringList said;
-    for (const SpeechRun& run : SpeechRuns(name)) {
+    for (const SpeechRun& run : SpeechRuns(name, pinyin)) {
         UseVoice(run.Voice);
         const QByteArray text = run.Text.toUtf8();
         const void* position = text.constData();
@@ -121,10 +145,10 @@ QString SpokenPhonemes(const QString& name) {
     return said.join(' ');
 }
 
-QByteArray SpeakName(const QString& name) {
+QByteArray SpeakName(const QString& name, const QString& pinyin) {
     const int sampleRate = Engine();
     std::vector<short> samples;
-    for (const SpeechRun& run : SpeechRuns(name)) {
+    for (const SpeechRun& run : SpeechRuns(name, pinyin)) {
         UseVoice(run.Voice);
         const QByteArray text = run.Text.toUtf8();
         const espeak_ERROR result = espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0,

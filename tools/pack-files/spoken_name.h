@@ -34,15 +34,18 @@ struct SpeechRun {
 // "C P U") so they are spelled letter by letter, words with small letters
 // as they are ("Windows"); everything between to the Mandarin voice. Blanks
 // and punctuation at the edge of a run are left out, and runs of one voice
-// that only punctuation parted are joined ("CD-ROM" -> "C D R O M").
-std::vector<SpeechRun> SpeechRuns(const QString& name);
+// that only punctuation parted are joined ("CD-ROM" -> "C D R O M"). Given
+// the item's pinyin line with a syllable for each Han character, the
+// Mandarin voice reads those syllables instead of the characters ("处理器",
+// "chǔ lǐ qì"), so a teacher's correction of the pinyin corrects the voice.
+std::vector<SpeechRun> SpeechRuns(const QString& name, const QString& pinyin = {});
 
 // What the voices make of the name, as IPA, each run's after its voice's
 // name in brackets: "[en] sˈiː pˈiː jˈuː [cmn-latn-pinyin] …". Throws
 // SpeechFailed.
-QString SpokenPhonemes(const QString& name);
+QString SpokenPhonemes(const QString& name, const QString& pinyin = {});
 
 // A RIFF WAVE file (PCM, 16-bit mono at the engine's rate, 22050 Hz) of the
 // name's runs spoken one after the other, each by its voice, with a pitch
 // range of 100, so the Mandarin tones are clearly heard. Throws SpeechFailed.
-QByteArray SpeakName(const QString& name);
+QByteArray SpeakName(const QString& name, const QString& pinyin = {});

@@ -12,6 +12,7 @@ class FindingList {
 public:
     void Error(std::string file, std::string text, int line = 0);
     void Warning(std::string file, std::string text, int line = 0);
+    void Confirm(std::string file, std::string text, int line = 0);
     std::vector<Finding> Take() { return std::move(Findings_); }
 
 private:

@@ -25,11 +25,14 @@ const char* const Usage =
     "      检查内容包（默认是当前文件夹），把游戏中会遇到的每个问题列成一行。\n"
     "      退出码：0 没有错误，1 有错误，2 读不了文件夹。\n"
     "  tesselka-pack make 照片文件夹 内容包文件夹 [--force] [--no-speech] [--sample 示例内容包]\n"
+    "                    [--names 名单.csv]\n"
     "      用照片（主板.jpg、CPU.png……，文件名就是名称）生成完整的内容包，然后检查它。\n"
     "      每一项的名称都读成声音 image/sN.wav（普通话），游戏中会读出来。\n"
+    "      每个名称的拼音写进 image/py.txt（按常用读音猜的，多音字请老师确认）。\n"
     "      顺序按文件名，或按照片文件夹里 order.txt 列出的名称（每行一个）。\n"
     "      --force   覆盖内容包里已有的目录、图片和读名字的声音\n"
     "      --no-speech  不生成读名字的声音\n"
+    "      --names   名单（CSV，UTF-8）：每行 名称,拼音[,容易混淆的名称]，拼音照名单写\n"
     "      --sample  页面、背景、片段、音乐和帮助从这个内容包复制（默认：随程序安装的示例内容包，\n"
     "                或环境变量 TESSELKA_SAMPLE_PACK）\n"
     "      新的内容包在旁边生成好以后才整个换上：出错或中断时，原来的文件夹保持原样。\n"
@@ -37,6 +40,7 @@ const char* const Usage =
     "              2 读不了或写不进文件夹（例如磁盘已满），130 被 Ctrl-C 中断。\n"
     "  tesselka-pack speak [内容包文件夹] [--force]\n"
     "      给已有的内容包（默认是当前文件夹）补上读名字的声音 image/sN.wav，N 是目录的行号。\n"
+    "      有 image/py.txt 就照它的拼音读（改了拼音再加 --force 重新生成）；没有就猜出拼音写进去。\n"
     "      已有的声音（例如老师自己的录音）保留，加 --force 才重新生成。\n"
     "      退出码：0 完成，1 读不了目录，2 读不了或写不进文件夹，130 被 Ctrl-C 中断。\n"
     "  tesselka-pack results 成绩文件夹 [--out 报告] [--since 日期 | --lesson] [--watch [秒数]]\n"
@@ -61,6 +65,7 @@ struct Arguments {
     bool Force = false;
     bool NoSpeech = false;
     QString Sample;
+    QString Names;
     QString Out;
     QString Since;
     bool Lesson = false;
@@ -107,6 +112,8 @@ std::optional<Arguments> ParseArguments(QStringList args) {
         else if (arg == "--no-speech") parsed.NoSpeech = true;
         else if (arg == "--sample" && !args.isEmpty()) parsed.Sample = args.takeFirst();
         else if (arg.startsWith("--sample=")) parsed.Sample = arg.mid(9);
+        else if (arg == "--names" && !args.isEmpty()) parsed.Names = args.takeFirst();
+        else if (arg.startsWith("--names=")) parsed.Names = arg.mid(8);
         else if (arg == "--out" && !args.isEmpty()) parsed.Out = args.takeFirst();
         else if (arg.startsWith("--out=")) parsed.Out = arg.mid(6);
         else if (arg == "--since" && !args.isEmpty()) parsed.Since = args.takeFirst();
@@ -147,18 +154,19 @@ int RunCheck(const QString& folder) {
 
 int Run(const Arguments& args) {
     const bool resultsOptions = !args.Since.isEmpty() || args.Lesson || args.Watch;
-    const bool onlyOut = !args.Force && args.Sample.isEmpty() && !args.NoSpeech && !resultsOptions;
+    const bool onlyOut = !args.Force && args.Sample.isEmpty() && !args.NoSpeech && !resultsOptions && args.Names.isEmpty();
     if (args.Command == "check" && args.Positional.size() <= 1 && onlyOut && args.Out.isEmpty())
         return RunCheck(args.Positional.value(0, "."));
     if (args.Command == "results" && args.Positional.size() == 1 && !args.Force && args.Sample.isEmpty() &&
-        !args.NoSpeech)
+        !args.NoSpeech && args.Names.isEmpty())
         return RunResultsCommand({args.Positional[0], args.Out, args.Since, args.Lesson, args.Watch.value_or(0)},
                                  std::cout, std::cerr, StopAsked);
     if (args.Command == "make" && args.Positional.size() == 2 && args.Out.isEmpty() && !resultsOptions)
         return MakePack({args.Positional[0], args.Positional[1], FindSamplePack(args.Sample), args.Force,
-                         !args.NoSpeech, ErrorIsTerminal()},
+                         !args.NoSpeech, ErrorIsTerminal(), args.Names},
                         std::cout, std::cerr);
     if (args.Command == "speak" && args.Positional.size() <= 1 && args.Sample.isEmpty() && !args.NoSpeech &&
+        args.Names.isEmpty() &&
         args.Out.isEmpty() && !resultsOptions)
         return SpeakPack({args.Positional.value(0, "."), args.Force}, std::cout, std::cerr);
     if (args.Command == "export" && args.Positional.size() == 2 && onlyOut && args.Out.isEmpty() && args.Into.isEmpty())

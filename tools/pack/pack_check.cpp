@@ -7,6 +7,7 @@
 
 #include "catalogue_check.h"
 #include "file_checks.h"
+#include "pinyin_check.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "working_directory.h"
@@ -26,6 +27,10 @@ void FindingList::Error(std::string file, std::string text, int line) {
 
 void FindingList::Warning(std::string file, std::string text, int line) {
     Findings_.push_back({Severity::Warning, std::move(file), line, std::move(text)});
+}
+
+void FindingList::Confirm(std::string file, std::string text, int line) {
+    Findings_.push_back({Severity::Confirm, std::move(file), line, std::move(text)});
 }
 
 std::string PackFileName(std::string_view programPath) {
@@ -62,27 +67,40 @@ PackReport CheckPack(const QString& folder) {
     if (!inside.Entered()) return report;
     report.FolderReadable = true;
     FindingList findings;
-    report.ItemCount = static_cast<int>(CheckCatalogue(findings).size());
+    const std::vector<std::string> entries = CheckCatalogue(findings);
+    report.ItemCount = static_cast<int>(entries.size());
     CheckItemPictures(findings, report.ItemCount);
     CheckPagesAndBackgrounds(findings);
     CheckClips(findings);
     CheckMusic(findings);
     CheckHelpFile(findings);
     CheckSpokenNames(findings, report.ItemCount);
+    CheckPinyin(findings, entries);
     report.Findings = findings.Take();
     return report;
 }
 
 std::string FindingLine(const Finding& finding) {
-    std::string line = finding.Level == Severity::Error ? "错误：" : "警告：";
+    std::string line = finding.Level == Severity::Error     ? "错误："
+                       : finding.Level == Severity::Warning ? "警告："
+                                                            : "请确认：";
     line += finding.File;
     if (finding.Line > 0) line += " 第 " + std::to_string(finding.Line) + " 行";
     return line + "：" + finding.Text;
 }
 
+namespace {
+
+std::string ConfirmCountText(const PackReport& report) {
+    const int count = report.Count(Severity::Confirm);
+    return count == 0 ? std::string() : std::to_string(count) + " 个名称的拼音请确认。";
+}
+
+}  // namespace
+
 std::string SummaryLine(const PackReport& report) {
     return "检查结果：" + std::to_string(report.ItemCount) + " 项，" + std::to_string(report.Count(Severity::Error)) +
-           " 个错误，" + std::to_string(report.Count(Severity::Warning)) + " 个警告。";
+           " 个错误，" + std::to_string(report.Count(Severity::Warning)) + " 个警告。" + ConfirmCountText(report);
 }
 
 int ExitStatus(const PackReport& report) {

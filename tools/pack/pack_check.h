@@ -12,6 +12,7 @@
 enum class Severity {
     Error,    // the program shows a box, or an item cannot be played as meant
     Warning,  // plays, but looks wrong (cut off, padded) or may surprise
+    Confirm,  // likely right, but only the teacher can tell (the pinyin of a character of several readings)
 };
 
 struct Finding {

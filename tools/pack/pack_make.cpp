@@ -14,10 +14,12 @@
 #include "game/table_layout.h"
 #include "jpeg_file.h"
 #include "name_cards.h"
+#include "name_list.h"
 #include "pack_check.h"
 #include "pack_build.h"
 #include "photo_folder.h"
 #include "photo_reader.h"
+#include "pinyin_guess.h"
 #include "progress_count.h"
 #include "spoken_name.h"
 #include "stop_request.h"
@@ -39,10 +41,11 @@ const QStringList SharedFiles = [] {
 const QString CompiledHelp = QString::fromUtf8(PackLayout::HelpFile);
 const QString HelpPages = QString::fromUtf8(PackLayout::HelpPagesFolder);
 
-// The pack's own files inside image/: the catalogue, the item pictures and
-// the spoken names, made anew by every make (recordings of the old names
-// would speak the wrong items); what --force is needed to replace.
-const QRegularExpression OwnFileName("^(0\\.txt|a?[0-9]+\\.jpe?g|s[0-9]+\\.wav)$",
+// The pack's own files inside image/: the catalogue, the item pictures, the
+// spoken names, the pinyin and the confusable items, made anew by every make
+// (recordings of the old names would speak the wrong items); what --force is
+// needed to replace.
+const QRegularExpression OwnFileName("^(0\\.txt|a?[0-9]+\\.jpe?g|s[0-9]+\\.wav|py\\.txt|confusions\\.txt)$",
                                      QRegularExpression::CaseInsensitiveOption);
 
 // A refusal of the request as a whole.
@@ -76,22 +79,30 @@ QImage ItemCard(const QImage& photo) {
 
 struct ItemFiles {
     QString Name;
+    QString Pinyin;
     QByteArray Card;      // image/N.jpg
     QByteArray NameCard;  // image/aN.jpg
     QByteArray Spoken;    // image/sN.wav; empty without speech
 };
 
-std::vector<ItemFiles> MakeItemFiles(const std::vector<Photo>& photos, QStringList& refusals, bool speech,
-                                     bool showProgress, std::ostream& err) {
+// The name list's pinyin of the name, else the guess from Unihan's readings.
+QString PinyinOf(const QString& name, const NameList& list) {
+    const auto row = list.Rows.find(name);
+    return row != list.Rows.end() && !row->second.Pinyin.isEmpty() ? row->second.Pinyin : GuessPinyin(name);
+}
+
+std::vector<ItemFiles> MakeItemFiles(const std::vector<Photo>& photos, const NameList& list, QStringList& refusals,
+                                     bool speech, bool showProgress, std::ostream& err) {
     std::vector<ItemFiles> items;
     ProgressCount progress(err, showProgress, "正在处理照片", int(photos.size()));
     for (const Photo& photo : photos) {
         StopIfAsked();
         try {
             const QImage card = ItemCard(ReadPhoto(photo.Path, PhotoReadSide));
-            items.push_back({photo.Name, Bytes(EncodeJpeg(card, JpegKind::Baseline)),
-                             Bytes(EncodeJpeg(NameCard(photo.Name), JpegKind::Baseline)),
-                             speech ? SpeakName(photo.Name) : QByteArray()});
+            const QString pinyin = PinyinOf(photo.Name, list);
+            items.push_back({photo.Name, pinyin, Bytes(EncodeJpeg(card, JpegKind::Baseline)),
+                             Bytes(EncodeJpeg(NameCard(photo.Name, pinyin), JpegKind::Baseline)),
+                             speech ? SpeakName(photo.Name, pinyin) : QByteArray()});
         } catch (const PhotoRefused& refusal) {
             refusals << QString::fromStdString(refusal.what());
         }
@@ -181,7 +192,35 @@ QByteArray ReadSampleFile(const QString& path) {
 
 // Builds the new pack beside the old and swaps it in; returns the files
 // copied from the sample pack.
-QStringList WritePack(const MakeRequest& request, const std::vector<ItemFiles>& items) {
+// Line n: the catalogue numbers of the items item n is easily confused with.
+QByteArray ConfusionsFile(const std::vector<ItemFiles>& items, const NameList& list, QStringList& notes) {
+    std::map<QString, int> numberOf;
+    for (std::size_t i = 0; i < items.size(); ++i) numberOf.emplace(items[i].Name, int(i) + 1);
+    QStringList lines;
+    bool any = false;
+    for (const ItemFiles& item : items) {
+        QStringList numbers;
+        const auto row = list.Rows.find(item.Name);
+        for (const QString& other : row != list.Rows.end() ? row->second.Confusable : QStringList()) {
+            const auto found = numberOf.find(other);
+            if (found == numberOf.end())
+                notes << QString("名单第 %1 行：“%2”不是内容包里的名称，没有记为容易混淆").arg(row->second.Line).arg(other);
+            else numbers << QString::number(found->second);
+        }
+        any = any || !numbers.isEmpty();
+        lines << numbers.join(' ');
+    }
+    return any ? (lines.join('\n') + '\n').toUtf8() : QByteArray();
+}
+
+QByteArray PinyinFile(const std::vector<ItemFiles>& items) {
+    QStringList lines;
+    for (const ItemFiles& item : items) lines << item.Pinyin;
+    return (lines.join('\n') + '\n').toUtf8();
+}
+
+QStringList WritePack(const MakeRequest& request, const std::vector<ItemFiles>& items, const NameList& list,
+                      QStringList& notes) {
     const QDir pack(request.PackFolder);
     const QStringList copied = FilesToCopy(pack, request.SamplePack);
     RefuseWithoutSample(copied, request.SamplePack);
@@ -199,6 +238,9 @@ QStringList WritePack(const MakeRequest& request, const std::vector<ItemFiles>& 
         names << items[i].Name;
     }
     build.Write(QString::fromStdString(PackLayout::InFolder(PackLayout::Catalogue)), Bytes(CatalogueFile(names)));
+    build.Write(QString::fromStdString(PackLayout::InFolder(PackLayout::Pinyin)), PinyinFile(items));
+    if (const QByteArray confusions = ConfusionsFile(items, list, notes); !confusions.isEmpty())
+        build.Write(QString::fromStdString(PackLayout::InFolder(PackLayout::Confusions)), confusions);
     for (const QString& file : copied) {
         StopIfAsked();
         build.Write(file, ReadSampleFile(QDir(request.SamplePack).filePath(file)));
@@ -234,13 +276,16 @@ int MakePack(const MakeRequest& request, std::ostream& out, std::ostream& err) {
     try {
         RefuseTarget(request);
         PhotoList list = ReadPhotoFolder(request.PhotoFolder);
+        const NameList names = request.NameList.isEmpty() ? NameList() : ReadNameList(request.NameList);
+        list.Refusals << names.Refusals;
+        list.Notes << names.Notes;
         for (const QString& skipped : list.Skipped) out << "跳过：" << Utf8(skipped) << '\n';
         std::vector<ItemFiles> items;
         if (list.Refusals.isEmpty())
-            items = MakeItemFiles(list.Photos, list.Refusals, request.Speech, request.ShowProgress, err);
+            items = MakeItemFiles(list.Photos, names, list.Refusals, request.Speech, request.ShowProgress, err);
         if (!list.Refusals.isEmpty()) return RefuseAll(list.Refusals, err);
+        const QStringList copied = WritePack(request, items, names, list.Notes);
         for (const QString& note : list.Notes) out << "注意：" << Utf8(note) << '\n';
-        const QStringList copied = WritePack(request, items);
         out << "已生成内容包 " << Utf8(request.PackFolder) << "：" << items.size() << " 项。" << std::endl;
         if (!copied.isEmpty())
             out << "从示例内容包 " << Utf8(request.SamplePack) << " 复制了 " << copied.size() << " 个文件。" << std::endl;

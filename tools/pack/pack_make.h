@@ -1,6 +1,8 @@
 // Making a complete content pack from a folder of photos: the catalogue in
 // GBK, a 120 x 120 card of every photo, a 120 x 145 name card of every item,
-// the spoken name of every item (image/sN.wav, unless --no-speech),
+// the spoken name of every item (image/sN.wav, unless --no-speech), the
+// pinyin of every name (image/py.txt: the name list's, else guessed), the
+// confusable items of a name list (image/confusions.txt),
 // and the pages, backgrounds, clips, music and help of the sample pack
 // where the new pack has none of its own.
 #pragma once
@@ -19,6 +21,8 @@ struct MakeRequest {
     bool Speech = true;
     // A count of the photos done on the error stream (a terminal).
     bool ShowProgress = false;
+    // A teacher's name list (name, pinyin, confusable names) in CSV; empty: none.
+    QString NameList = QString();
 };
 
 // Makes the pack, then checks it and prints the check's findings and

@@ -9,9 +9,11 @@
 #include "check_findings.h"
 #include "game/catalogue_reader.h"
 #include "game/pack_layout.h"
+#include "game/pinyin_lines.h"
 #include "pack_build.h"
 #include "platform/file_io.h"
 #include "platform/gbk_text.h"
+#include "pinyin_guess.h"
 #include "spoken_name.h"
 #include "stop_request.h"
 #include "working_directory.h"
@@ -24,6 +26,8 @@ std::string SpokenNamePath(int item) { return PackLayout::SpokenName(item); }
 
 struct SpeechPlan {
     QStringList Names;                 // the catalogue's names, UTF-8
+    QStringList Pinyin;                // each name's, from image/py.txt or guessed
+    bool WritePinyin = false;          // the pack has no image/py.txt: the guesses are written
     QString ImageFolder = "image";     // as the pack spells it ("Image" from a Windows copy)
     std::vector<int> ItemsToSpeak;     // catalogue lines, from 1
     QSet<QString> Replaced;            // files of image/ the new ones take the place of
@@ -37,6 +41,11 @@ SpeechPlan PlanSpeech(const SpeakRequest& request) {
     SpeechPlan plan;
     for (const std::string_view name : ReadCatalogue()) plan.Names << FromGbk(name);
     plan.ImageFolder = QFileInfo(QString::fromStdString(HostPath(CataloguePath))).path();
+    plan.WritePinyin = !PackFileExists(PackLayout::Pinyin);
+    const std::vector<std::string> lines = ReadPinyinLines();
+    for (int item = 1; item <= plan.Names.size(); ++item)
+        plan.Pinyin << (plan.WritePinyin ? GuessPinyin(plan.Names[item - 1])
+                                         : QString::fromStdString(PinyinOf(lines, item)));
     for (int item = 1; item <= plan.Names.size(); ++item) {
         const std::string path = SpokenNamePath(item);
         if (PackFileExists(path) && !request.Force) {
@@ -63,7 +72,7 @@ void WriteSpokenNames(const SpeakRequest& request, const SpeechPlan& plan) {
     std::vector<QByteArray> spoken;
     for (const int item : plan.ItemsToSpeak) {
         StopIfAsked();
-        spoken.push_back(SpeakName(plan.Names[item - 1]));
+        spoken.push_back(SpeakName(plan.Names[item - 1], plan.Pinyin[item - 1]));
     }
     PackBuild build(request.PackFolder);
     KeepOldPack(build, QDir(request.PackFolder), plan);
@@ -71,6 +80,7 @@ void WriteSpokenNames(const SpeakRequest& request, const SpeechPlan& plan) {
         StopIfAsked();
         build.Write(plan.ImageFolder + "/s" + QString::number(plan.ItemsToSpeak[i]) + ".wav", spoken[i]);
     }
+    if (plan.WritePinyin) build.Write(plan.ImageFolder + "/py.txt", (plan.Pinyin.join('\n') + '\n').toUtf8());
     StopIfAsked();
     build.Commit();
 }
@@ -86,10 +96,13 @@ int SpeakPack(const SpeakRequest& request, std::ostream& out, std::ostream& err)
     const std::string unchanged = "\n没有改动；" + Utf8(request.PackFolder) + " 保持原样。";
     try {
         const SpeechPlan plan = PlanSpeech(request);
-        if (!plan.ItemsToSpeak.empty()) WriteSpokenNames(request, plan);
+        if (!plan.ItemsToSpeak.empty() || plan.WritePinyin) WriteSpokenNames(request, plan);
         out << "读名字的声音：新生成 " << plan.ItemsToSpeak.size() << " 个，保留已有的 " << plan.Kept
             << " 个（共 " << plan.Names.size() << " 项）。" << std::endl;
         if (plan.Kept > 0) out << "要连已有的一起重新生成，请加 --force。" << std::endl;
+        if (plan.WritePinyin)
+            out << "拼音：按常用读音猜出 " << plan.Names.size() << " 项，写进了 " << Utf8(plan.ImageFolder)
+                << "/py.txt；多音字请用 tesselka-pack check 找出来确认。" << std::endl;
         return 0;
     } catch (const ProgramError& error) {  // the catalogue, as the game start would refuse it
         err << "读不了目录 image/0.txt：" << error.what() << unchanged << std::endl;
