@@ -20,7 +20,8 @@ std::string Slashed(std::string name) {
 
 bool IsFixedName(const std::string& name) {
     using namespace PackLayout;
-    for (const char* fixed : {Catalogue, StartPage, DefaultBackground, RightAnswerClip, WrongAnswerClip, Music, HelpFile})
+    for (const char* fixed :
+         {Catalogue, Pinyin, Confusions, StartPage, DefaultBackground, RightAnswerClip, WrongAnswerClip, Music, HelpFile})
         if (name == Slashed(fixed)) return true;
     for (int topic = 1; topic <= TopicCount; ++topic)
         if (name == Slashed(TopicPage(topic))) return true;

@@ -78,7 +78,8 @@ TEST(PackLayoutTest, EveryFileTheProgramOpensIsOnTheList) {
     using namespace PackLayout;
     for (std::string name : {std::string(Catalogue), std::string(StartPage), std::string(DefaultBackground),
                              std::string(RightAnswerClip), std::string(WrongAnswerClip), std::string(Music),
-                             std::string(HelpFile), std::string(HelpPages)})
+                             std::string(HelpFile), std::string(HelpPages), std::string(Pinyin),
+                             std::string(Confusions)})
         EXPECT_TRUE(IsPackFileName(slashed(name))) << name;
     for (int topic = 1; topic <= TopicCount; ++topic) EXPECT_TRUE(IsPackFileName(slashed(TopicPage(topic))));
     for (int item = 1; item <= BackgroundCount; ++item) EXPECT_TRUE(IsPackFileName(slashed(Background(item))));
