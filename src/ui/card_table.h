@@ -207,8 +207,10 @@ private:
     void ShowDealOutline(bool shown);
     void ArmScanTimer();
     bool ScanTakes(const QKeyEvent& event) const;
-    void PressSwitch();
-    void ReleaseSwitch();
+    // `stamp`: the input event's own time, in milliseconds of the window
+    // system's clock.
+    void PressSwitch(quint64 stamp);
+    void ReleaseSwitch(quint64 stamp);
     void TakeScanStop(int stop, bool deal);
 
     GameState Game_;
@@ -250,6 +252,7 @@ private:
     QPointer<SelectionOutline> DealOutline_;
     // The press being held went to the scan, not to the table's controls.
     bool SwitchHeld_ = false;
+    quint64 SwitchDownStamp_ = 0;  // the press's own time, as its event gives it
     // A deal the scan itself made: it waits, rather than starting over.
     bool ScanDealing_ = false;
 };

@@ -19,7 +19,7 @@
 // takes the highlighted stop when it ends, and the pointer lifts nothing.
 void CardTable::mousePressEvent(QMouseEvent* event) {
     if (Scanning()) {
-        if (!SwitchHeld_) RunGuarded([this] { PressSwitch(); });
+        if (!SwitchHeld_) RunGuarded([&] { PressSwitch(event->timestamp()); });
         return;
     }
     if (event->button() == Qt::LeftButton) DragCancelled_ = false;
@@ -49,7 +49,7 @@ void CardTable::LiftPressedCard(const QMouseEvent& event) {
 
 void CardTable::mouseDoubleClickEvent(QMouseEvent* event) {
     if (Scanning()) {
-        if (!SwitchHeld_) RunGuarded([this] { PressSwitch(); });
+        if (!SwitchHeld_) RunGuarded([&] { PressSwitch(event->timestamp()); });
         return;
     }
     TablePage::mouseDoubleClickEvent(event);
@@ -66,7 +66,7 @@ void CardTable::mouseMoveEvent(QMouseEvent* event) {
 
 void CardTable::mouseReleaseEvent(QMouseEvent* event) {
     if (SwitchHeld_) {
-        RunGuarded([this] { ReleaseSwitch(); });
+        RunGuarded([&] { ReleaseSwitch(event->timestamp()); });
         return;
     }
     const ClickTracker::Ending ending = Clicks_.Release(*event);
@@ -162,7 +162,7 @@ void CardTable::PressTableKey(const TableKey& key) {
 
 void CardTable::keyPressEvent(QKeyEvent* event) {
     if (ScanTakes(*event)) {
-        if (!event->isAutoRepeat() && !SwitchHeld_) RunGuarded([this] { PressSwitch(); });
+        if (!event->isAutoRepeat() && !SwitchHeld_) RunGuarded([&] { PressSwitch(event->timestamp()); });
         return;
     }
     const std::optional<TableKey> key = TableKeyFor(*event);
@@ -178,7 +178,7 @@ void CardTable::keyReleaseEvent(QKeyEvent* event) {
         TablePage::keyReleaseEvent(event);
         return;
     }
-    if (!event->isAutoRepeat() && SwitchHeld_) RunGuarded([this] { ReleaseSwitch(); });
+    if (!event->isAutoRepeat() && SwitchHeld_) RunGuarded([&] { ReleaseSwitch(event->timestamp()); });
 }
 
 // Back from a menu, a box or another window: a screen reader is told again

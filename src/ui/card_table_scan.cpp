@@ -114,14 +114,20 @@ bool CardTable::ScanTakes(const QKeyEvent& event) const {
     return !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-void CardTable::PressSwitch() {
+void CardTable::PressSwitch(quint64 stamp) {
     SwitchHeld_ = true;
+    SwitchDownStamp_ = stamp;
     Scan_->Pressed(ScanClock_.elapsed());
 }
 
-void CardTable::ReleaseSwitch() {
+// How long the switch was held is told by the events' own times: a press
+// and a release handled back to back (the program was busy, say decoding
+// a deal) are not a bounce when the pupil held the switch long enough.
+void CardTable::ReleaseSwitch(quint64 stamp) {
     SwitchHeld_ = false;
     const std::int64_t now = ScanClock_.elapsed();
+    if (SwitchDownStamp_ != 0 && stamp >= SwitchDownStamp_)
+        Scan_->Pressed(now - static_cast<std::int64_t>(stamp - SwitchDownStamp_));
     const SwitchScan::PressTaken taken = Scan_->Released(now);
     if (taken.What == SwitchScan::Take::Card || taken.What == SwitchScan::Take::Deal) {
         TakeScanStop(taken.Stop, taken.What == SwitchScan::Take::Deal);

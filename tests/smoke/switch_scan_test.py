@@ -52,8 +52,11 @@ def press(session):
 
 
 def press_when(session, tree, stop, what):
-    """Waits for `stop` to be highlighted, presses at once; returns the
+    """Waits for the highlight to come to `stop` and presses at once, so the
+    press has the whole step (on a slow machine the tree is read late: a
+    highlight found already there may be about to move on); returns the
     cards as they lay when it was pressed."""
+    tree.wait_for(lambda: highlighted(tree) != stop, 20, f"the highlight to leave {what}")
     tree.wait_for(lambda: highlighted(tree) == stop, 20, f"the highlight on {what}")
     cards = tree.cards()
     press(session)
