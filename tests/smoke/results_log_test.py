@@ -37,7 +37,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from accessible_tree import AccessibleTree, _name as accessible_name  # noqa: E402
 from every_pupil_test import ByClicks, ByKeys, Round  # noqa: E402
 from smoke_test import check_main_window_size, wait_for_main_window  # noqa: E402
-from xsession import (BOX_TITLE, check, fresh_folder, in_private_session, run_in_content_copy,  # noqa: E402
+from xsession import (BOX_TITLE, SmokeFailure, check, fresh_folder, in_private_session, run_in_content_copy,  # noqa: E402
                       run_in_private_session, smoke_arguments)
 
 HEADER = "time,pupil,machine,game,round,target,chosen,result,how,ms,score,dealt"
@@ -328,8 +328,14 @@ def case_review_carried_over(session, content):
     tables = []
     for round_number in range(1, 6):
         if round_number > 1:
+            session.xdotool("windowfocus", "--sync", main)
             ByKeys.key(session, "F2")
-            time.sleep(0.7)  # the deal is at once; its names reach the accessible tree soon after
+            # The deal is at once; its names reach the accessible tree soon
+            # after, later on a busy machine.
+            try:
+                tree.wait_for(lambda: {name for name, _ in tree.cards().values()} != tables[-1], 10, "the next deal")
+            except SmokeFailure:
+                print(f"round {round_number}: the same five cards as before, or the deal was not seen", flush=True)
         cards = wait_for_full_row(current)
         tables.append({name for name, _ in cards.values()})
         session.screenshot(f"review-round-{round_number}")
