@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <malloc.h>
+#include <pthread.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -43,6 +44,8 @@ private:
         std::atexit([] { PreparedMusic::WaitForWorker(); });
     }
     void Run() {
+        // Named so that a look at the process's threads tells the music's own.
+        pthread_setname_np(pthread_self(), MusicWorkerThreadName);
         std::unique_lock<std::mutex> hold(Lock_);
         for (;;) {
             Changed_.wait(hold, [this] { return !Jobs_.empty(); });
