@@ -18,6 +18,7 @@ TARGETS = [
     ("LoadMusic", "ratio", 0.1, "UI thread's share of preparing the piece"),
     ("LoopRestart", "ms", 1.0, "UI thread's time for a loop restart, ms"),
     ("PlayingMusic", "cpu_percent_of_a_core", 1.6, "CPU while the music plays, % of a core"),
+    ("PlayingMusic", "ratio", 0.75, "CPU while the music plays / FluidSynth in SDL's callback"),
     ("PlayingMusic", "restart_growth_kb", 64, "resident memory a loop restart adds, KiB"),
     ("ZoomSwitch", "slowest_ms", 100, "F11 to the new frame, the slowest switch, ms"),
 ]

@@ -81,7 +81,7 @@ std::shared_ptr<PreparedMusic> PreparedMusic::Prepare(QByteArray playerForm, std
     MusicWorker::Instance().Post([music, bytes = std::move(playerForm), fonts = std::move(fonts)] {
         if (!music->StillWanted()) return music->Prepared(nullptr);
         ++SynthsBuilt_;
-        music->Prepared(MusicSynth::Make(bytes, fonts));
+        music->Prepared(MusicSynth::Make(bytes, fonts, AudioOutputFrequency()));
         GiveBackFreedMemory();
     });
     return music;

@@ -90,6 +90,14 @@ bool EnsureAudioOutput() {
     return OutputOpen;
 }
 
+int AudioOutputFrequency() {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (!OutputOpen || Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return OutputFrequency;
+    return frequency;
+}
+
 bool AudioOutputIsOpen() {
     return OutputOpen;
 }

@@ -10,6 +10,10 @@
 // output that sleeps is woken.
 bool EnsureAudioOutput();
 
+// The rate the device plays at (SDL may have opened it at another than the
+// one asked for); the one asked for while the output is closed.
+int AudioOutputFrequency();
+
 // Whether the output is open now (awake or asleep); opens nothing.
 bool AudioOutputIsOpen();
 
