@@ -43,6 +43,8 @@ constexpr const char* SynthLibraryFile = "libfluidsynth.so.3";
       (frequency, format, channels, chunkSize), -1)                                                            \
     F(void, Mix_CloseAudio, (void), (), )                                                                      \
     F(int, Mix_ReserveChannels, (int count), (count), 0)                                                       \
+    F(void, Mix_SetPostMix, (void(SDLCALL * mix)(void* context, Uint8* stream, int bytes), void* context),     \
+      (mix, context), )                                                                                        \
     F(int, Mix_QuerySpec, (int* frequency, Uint16* format, int* channels), (frequency, format, channels), 0)   \
     F(void, Mix_ChannelFinished, (void(SDLCALL * finished)(int channel)), (finished), )                        \
     F(Mix_Chunk*, Mix_LoadWAV_RW, (SDL_RWops * source, int freeSource), (source, freeSource), nullptr)         \
