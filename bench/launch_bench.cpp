@@ -63,7 +63,7 @@ double ResidentMbOf(pid_t process) {
     return 0;
 }
 
-pid_t Spawn(const char* program) {
+pid_t Spawn(const char* program, const char* option = nullptr) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (std::string(*entry).rfind("SDL_AUDIODRIVER=", 0) != 0) environment.emplace_back(*entry);
@@ -74,7 +74,7 @@ pid_t Spawn(const char* program) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, TESSELKA_CONTENT_DIR);
-    char* argv[] = {const_cast<char*>(program), nullptr};
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>(option), nullptr};
     pid_t process = 0;
     const int failed = posix_spawn(&process, program, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -105,15 +105,20 @@ void ForgetEvents(Display* display) {
     }
 }
 
-Launch LaunchOnce(Display* display, const char* program, const std::string& title) {
+struct LaunchWay {
+    const char* Option = nullptr;  // one command-line option, or none
+    int ResidentAfterMs = 500;     // how long after the map the memory is read
+};
+
+Launch LaunchOnce(Display* display, const char* program, const std::string& title, LaunchWay way) {
     Launch launch;
     ForgetEvents(display);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t process = Spawn(program);
+    const pid_t process = Spawn(program, way.Option);
     if (process != 0 && WaitForMappedWindow(display, title, 20000)) {
         launch.MappedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // "After start": the first paint is done and nothing is pending.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(way.ResidentAfterMs));
         launch.ResidentMb = ResidentMbOf(process);
         launch.Ok = true;
     }
@@ -126,9 +131,9 @@ Launch LaunchOnce(Display* display, const char* program, const std::string& titl
 
 // A busy machine now and then loses a launch; it is tried again rather than
 // spoiling the run.
-Launch LaunchUntilMapped(Display* display, const char* program, const std::string& title) {
+Launch LaunchUntilMapped(Display* display, const char* program, const std::string& title, LaunchWay way = {}) {
     Launch launch;
-    for (int attempt = 0; attempt < 3 && !launch.Ok; ++attempt) launch = LaunchOnce(display, program, title);
+    for (int attempt = 0; attempt < 3 && !launch.Ok; ++attempt) launch = LaunchOnce(display, program, title, way);
     return launch;
 }
 
@@ -141,7 +146,11 @@ Display* OpenDisplay() {
     return nullptr;
 }
 
+// Argument 1: the music plays from the start; 0: started with --no-music,
+// its memory read 1.5 s after the map, once anything the start handed on
+// would have been built.
 void StartUpUntilMapped(benchmark::State& state) {
+    const LaunchWay way = state.range(0) == 1 ? LaunchWay{} : LaunchWay{"--no-music", 1500};
     Display* display = OpenDisplay();
     if (display == nullptr) {
         std::fprintf(stderr, "no X server (DISPLAY)\n");
@@ -152,8 +161,8 @@ void StartUpUntilMapped(benchmark::State& state) {
     FloorComparison timing(state);
     std::vector<double> resident, floorResident;
     for (auto _ : state) {
-        const Launch program = LaunchUntilMapped(display, TESSELKA_PROGRAM, MainWindowTitle);
-        const Launch bare = LaunchUntilMapped(display, BARE_WINDOW_PROGRAM, BareTitle);
+        const Launch program = LaunchUntilMapped(display, TESSELKA_PROGRAM, MainWindowTitle, way);
+        const Launch bare = LaunchUntilMapped(display, BARE_WINDOW_PROGRAM, BareTitle, {nullptr, way.ResidentAfterMs});
         if (!program.Ok || !bare.Ok) {
             std::fprintf(stderr, "%s\n", program.Ok ? "the bare window was not mapped" : "the main window was not mapped");
             state.SkipWithError("a window was not mapped");
@@ -188,7 +197,7 @@ void LinkedLibraries(benchmark::State& state) {
 }
 
 BENCHMARK(LinkedLibraries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(StartUpUntilMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(StartUpUntilMapped)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

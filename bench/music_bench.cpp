@@ -5,8 +5,9 @@
 // what the music worker does once). The ratio is the share of the
 // preparation the UI thread waits for. PlayingMusic: the process's CPU time
 // while the music plays on the output, against FluidSynth rendering the same
-// seconds as SDL_mixer drove it (whole font, every default voice), and the
-// resident memory a loop restart adds. (The music's own share of the memory
+// tune the old way in SDL's audio callback in a process of its own (44.1 kHz,
+// the program's voices, reverb and chorus), the two taking turns on the same
+// two cores; and the resident memory a loop restart adds. (The music's own share of the memory
 // is measured in a fresh process, by the music memory test: here the heap
 // holds what the other benchmarks freed.)
 #include <benchmark/benchmark.h>
@@ -19,7 +20,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sched.h>
 #include <sys/resource.h>
+
+#include <cstdio>
 
 #include <functional>
 #include <string>
@@ -32,7 +36,6 @@
 #include "platform/audio_output.h"
 #include "support/floor_comparison.h"
 #include "unit/media/midi_test_writer.h"
-#include "unit/media/full_font_render.h"
 #include "unit/media/notify_counter.h"
 
 namespace {
@@ -82,17 +85,34 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// What SDL_mixer had FluidSynth do for the same seconds of music; the CPU
-// time of the rendering alone.
-double RenderAsSdlMixerDid(const QByteArray& bytes, int frames) {
-    double spent = 0;
-    full_font_render::Render(MidiForPlayer(bytes), SoundFontsToLoad().front(), frames,
-                             [&spent](const std::function<void()>& render) {
-                                 const double start = ProcessCpuSeconds();
-                                 render();
-                                 spent = ProcessCpuSeconds() - start;
-                             });
-    return spent;
+// Every thread of this process, and so what it starts, on the last two
+// cores it may use, so that the program and its floor share them alike.
+bool PinToTwoCores() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (int cpu = CPU_SETSIZE - 1, taken = 0; cpu >= 0 && taken < 2; --cpu)
+        if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &pinned), ++taken;
+    bool all = true;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        all = sched_setaffinity(pid_t(task.toInt()), sizeof pinned, &pinned) == 0 && all;
+    return all;
+}
+
+// FluidSynth as SDL_mixer drove it, in SDL's callback, for the same
+// seconds after the same warm-up; its CPU seconds, or a negative number.
+double RenderInSdlCallback(const QString& midiFile, int voices, int warmUpMs, int playedMs) {
+    const QString command = QString("%1 %2 %3 %4 %5 %6")
+                                .arg(MUSIC_CALLBACK_FLOOR, midiFile, QString::fromStdString(SoundFontsToLoad().front()))
+                                .arg(voices)
+                                .arg(warmUpMs)
+                                .arg(playedMs);
+    FILE* floor = popen(("SDL_AUDIODRIVER=dummy " + command).toLocal8Bit().constData(), "r");
+    if (floor == nullptr) return -1;
+    double seconds = -1;
+    if (std::fscanf(floor, "%lf", &seconds) != 1) seconds = -1;
+    return pclose(floor) == 0 ? seconds : -1;
 }
 
 // The music device with a piece open and playing.
@@ -155,10 +175,14 @@ void LoopRestart(benchmark::State& state) {
 // Five seconds of the sample tune on the output (SDL's dummy driver plays
 // in real time), the UI thread idle in its event loop.
 void PlayingMusic(benchmark::State& state) {
+    if (!PinToTwoCores()) state.SkipWithError("cannot pin the threads to two cores");
     PlayingDevice music(ContentPackMusic());
     if (!WaitUntilSounding()) state.SkipWithError("the music did not start");
-    IdleFor(3000);  // past the first notes of every instrument
+    constexpr int WarmUpMs = 3000;  // past the first notes of every instrument
+    IdleFor(WarmUpMs);
+    PinToTwoCores();  // the threads the music started since
     constexpr int PlayedMs = 5000;
+    const int voices = MusicSynth::Make(MidiForPlayer(music.Dir.Bytes), SoundFontsToLoad())->Voices();
     FloorComparison cpu(state);
     std::vector<double> percents;
     double restartGrowth = 0;
@@ -168,7 +192,9 @@ void PlayingMusic(benchmark::State& state) {
         const double spent = ProcessCpuSeconds() - start;
         cpu.SubjectTime(spent);
         percents.push_back(100.0 * spent * 1000 / PlayedMs);
-        cpu.FloorTime(RenderAsSdlMixerDid(music.Dir.Bytes, PlayedMs * MusicSampleRate / 1000));
+        const double floor = RenderInSdlCallback(QDir::current().filePath("bg.mid"), voices, WarmUpMs, PlayedMs);
+        if (floor < 0) state.SkipWithError("the floor did not run");
+        cpu.FloorTime(floor);
         ResetPeakMemory();
         const long long before = ResidentBytes();
         music.Restart();

@@ -8,7 +8,8 @@ import sys
 # (benchmark name prefix, counter, target as "at most", what it says)
 TARGETS = [
     ("StartUpUntilMapped", "ratio", 1.5, "exec -> main window mapped (pause left out) / bare window"),
-    ("StartUpUntilMapped", "resident_ratio", 1.4, "resident memory after start / bare window"),
+    ("StartUpUntilMapped/1", "resident_ratio", 1.4, "resident memory after start / bare window"),
+    ("StartUpUntilMapped/0", "resident_ratio", 1.3, "resident memory 1.5 s after start, --no-music / bare window"),
     ("IdleWakeups", "wakeups_per_s", 1.0, "wakeups a second, whole process, idle, music off"),
     ("Drag/", "painted_per_dirty", 1.2, "pixels painted per changed pixel"),
     ("Deal/", "painted_per_dirty", 1.2, "pixels painted per changed pixel"),
@@ -17,6 +18,7 @@ TARGETS = [
     ("LoadMusic", "ratio", 0.1, "UI thread's share of preparing the piece"),
     ("LoopRestart", "ms", 1.0, "UI thread's time for a loop restart, ms"),
     ("PlayingMusic", "cpu_percent_of_a_core", 1.6, "CPU while the music plays, % of a core"),
+    ("PlayingMusic", "ratio", 0.75, "CPU while the music plays / FluidSynth in SDL's callback"),
     ("PlayingMusic", "restart_growth_kb", 64, "resident memory a loop restart adds, KiB"),
     ("ZoomSwitch", "slowest_ms", 100, "F11 to the new frame, the slowest switch, ms"),
 ]

@@ -35,6 +35,8 @@ TEST_PACKAGES=(
   # the Ogg Vorbis encoder of the SoundFont 3 fixtures (the library FluidSynth decodes them with),
   # and MuseScore's compressed General MIDI font, whose subset a render test plays
   libsndfile1-dev musescore-general-soundfont-small
+  # the music's spectra, compared before and after its resampling
+  libfftw3-dev
   desktop-file-utils appstream dpkg-dev file scdoc lintian man-db
   # the content generator's Markdown reader, for the teacher's guide in the help
   # (the -html package's headers need the parser's)

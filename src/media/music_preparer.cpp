@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <malloc.h>
+#include <pthread.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -43,6 +44,8 @@ private:
         std::atexit([] { PreparedMusic::WaitForWorker(); });
     }
     void Run() {
+        // Named so that a look at the process's threads tells the music's own.
+        pthread_setname_np(pthread_self(), MusicWorkerThreadName);
         std::unique_lock<std::mutex> hold(Lock_);
         for (;;) {
             Changed_.wait(hold, [this] { return !Jobs_.empty(); });
@@ -78,7 +81,7 @@ std::shared_ptr<PreparedMusic> PreparedMusic::Prepare(QByteArray playerForm, std
     MusicWorker::Instance().Post([music, bytes = std::move(playerForm), fonts = std::move(fonts)] {
         if (!music->StillWanted()) return music->Prepared(nullptr);
         ++SynthsBuilt_;
-        music->Prepared(MusicSynth::Make(bytes, fonts));
+        music->Prepared(MusicSynth::Make(bytes, fonts, AudioOutputFrequency()));
         GiveBackFreedMemory();
     });
     return music;

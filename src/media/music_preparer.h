@@ -20,6 +20,9 @@
 
 class MusicSynth;
 
+// The name of the music worker's thread, made with the first piece prepared.
+inline constexpr const char* MusicWorkerThreadName = "tesselka-music";
+
 class PreparedMusic {
 public:
     // Starts preparing the synthesizer for a piece in the player's form

@@ -5,6 +5,7 @@
 #include "media/sound_font_subset.h"
 
 #include <QFile>
+#include <SDL.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -136,24 +137,26 @@ std::vector<std::string> SoundFontsToLoad() {
 // A font cut down to the piece holds nothing the piece cannot use, so it is
 // read whole at once; only a whole font has its samples read as the piece
 // chooses its presets.
-std::unique_ptr<MusicSynth> MusicSynth::Make(const QByteArray& playerForm, const std::vector<std::string>& soundFonts) {
+std::unique_ptr<MusicSynth> MusicSynth::Make(const QByteArray& playerForm, const std::vector<std::string>& soundFonts,
+                                             int outputRate) {
     if (playerForm.isEmpty() || soundFonts.empty()) return nullptr;
     // Several fonts (a user's stack) are loaded whole, since which of them a
     // preset comes from depends on all of them.
     const QByteArray subset = soundFonts.size() == 1 ? SubsetFor(playerForm, soundFonts.front()) : QByteArray();
     if (!subset.isEmpty())
-        if (std::unique_ptr<MusicSynth> music = Build(playerForm, subset, {})) return music;
-    return Build(playerForm, {}, soundFonts);
+        if (std::unique_ptr<MusicSynth> music = Build(playerForm, subset, {}, outputRate)) return music;
+    return Build(playerForm, {}, soundFonts, outputRate);
 }
 
 // With the cut-down font when there is one, else with the whole fonts.
 std::unique_ptr<MusicSynth> MusicSynth::Build(const QByteArray& playerForm, const QByteArray& subset,
-                                              const std::vector<std::string>& soundFonts) {
+                                              const std::vector<std::string>& soundFonts, int outputRate) {
     std::unique_ptr<MusicSynth> music(new MusicSynth);
     music->Voices_ = VoicesForPiece(playerForm);
     music->Settings_ = new_fluid_settings();
     if (music->Settings_ == nullptr) return nullptr;
-    fluid_settings_setnum(music->Settings_, "synth.sample-rate", MusicSampleRate);
+    music->ChooseSynthesisRate(outputRate);
+    fluid_settings_setnum(music->Settings_, "synth.sample-rate", music->SynthesisRate_);
     fluid_settings_setint(music->Settings_, "synth.polyphony", music->Voices_);
     if (!(subset.isEmpty() ? music->LoadWholeFonts(soundFonts) : music->LoadSubset(subset))) return nullptr;
     music->Player_ = new_fluid_player(music->Synth_);
@@ -190,7 +193,17 @@ bool MusicSynth::LoadWholeFonts(const std::vector<std::string>& soundFonts) {
     return loaded;
 }
 
+// SDL's own resampler (libsamplerate only when a hint asks for it): the
+// cheapest of those measured that keeps the tune's bands as they were.
+void MusicSynth::ChooseSynthesisRate(int outputRate) {
+    SynthesisRate_ = outputRate;
+    if (outputRate <= MusicSynthesisRate) return;
+    Resampler_ = SDL_NewAudioStream(AUDIO_S16SYS, 2, MusicSynthesisRate, AUDIO_S16SYS, 2, outputRate);
+    if (Resampler_ != nullptr) SynthesisRate_ = MusicSynthesisRate;
+}
+
 MusicSynth::~MusicSynth() {
+    if (Resampler_ != nullptr) SDL_FreeAudioStream(Resampler_);
     if (Player_ != nullptr) delete_fluid_player(Player_);
     if (Synth_ != nullptr) delete_fluid_synth(Synth_);
     if (Settings_ != nullptr) delete_fluid_settings(Settings_);
@@ -200,13 +213,32 @@ void MusicSynth::Start() { fluid_player_play(Player_); }
 
 void MusicSynth::Pause() { fluid_player_stop(Player_); }
 
-// The seek takes effect as the player plays again.
+// The seek takes effect as the player plays again; what the resampler still
+// held of the pass before is dropped.
 void MusicSynth::Rewind() {
     fluid_player_stop(Player_);
     fluid_player_seek(Player_, 0);
+    if (Resampler_ != nullptr) SDL_AudioStreamClear(Resampler_);
 }
 
-bool MusicSynth::Render(std::int16_t* stereo, int frames) {
+bool MusicSynth::Synthesize(std::int16_t* stereo, int frames) {
     fluid_synth_write_s16(Synth_, frames, stereo, 0, 2, stereo, 1, 2);
     return fluid_player_get_status(Player_) == FLUID_PLAYER_PLAYING;
+}
+
+// The resampler is fed in small blocks until it holds the buffer asked for,
+// so it keeps no more than a block and its filter's length of the music.
+bool MusicSynth::Render(std::int16_t* stereo, int frames) {
+    if (Resampler_ == nullptr) return StillPlaying_ = Synthesize(stereo, frames);
+    constexpr int BlockFrames = 256;
+    constexpr int BytesPerFrame = 2 * sizeof(std::int16_t);
+    Synthesized_.resize(size_t(BlockFrames) * 2);
+    const int wanted = frames * BytesPerFrame;
+    while (SDL_AudioStreamAvailable(Resampler_) < wanted) {
+        StillPlaying_ = Synthesize(Synthesized_.data(), BlockFrames);
+        if (SDL_AudioStreamPut(Resampler_, Synthesized_.data(), BlockFrames * BytesPerFrame) != 0) break;
+    }
+    const int got = std::max(0, SDL_AudioStreamGet(Resampler_, stereo, wanted));
+    std::memset(reinterpret_cast<char*>(stereo) + got, 0, size_t(wanted - got));
+    return StillPlaying_;
 }

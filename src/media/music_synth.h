@@ -23,9 +23,16 @@
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_player_t;
+struct _SDL_AudioStream;
 
-// The output the music is rendered for: what the audio output opens.
+// The output the music is rendered for: what the audio output asks for.
 inline constexpr int MusicSampleRate = 44100;
+// The rate FluidSynth synthesizes at. Half the output's rate costs a third
+// less of a core for the whole lesson; what it leaves out lies above
+// 11 kHz, where the tune has next to no energy, and SDL's windowed-sinc
+// resampler brings it up to the output's rate with the bands below 8 kHz
+// within 0.1 dB of a synthesis at the full rate (bench/README.md).
+inline constexpr int MusicSynthesisRate = 22050;
 
 // The soundfonts to load, in load order: those SDL_SOUNDFONTS names that
 // FluidSynth can load (its paths separated by ':' or ';', as SDL_mixer reads
@@ -43,7 +50,11 @@ public:
     // (MidiForPlayer). Takes a tenth of a second or more with a whole font,
     // so it is made off the UI thread. nullptr when FluidSynth is absent,
     // no soundfont loads or the player refuses the piece.
-    static std::unique_ptr<MusicSynth> Make(const QByteArray& playerForm, const std::vector<std::string>& soundFonts);
+    // Rendered for an output at outputRate: synthesized at MusicSynthesisRate
+    // and resampled, or at outputRate itself when that is the lower or
+    // SDL's resampler is not there.
+    static std::unique_ptr<MusicSynth> Make(const QByteArray& playerForm, const std::vector<std::string>& soundFonts,
+                                            int outputRate = MusicSampleRate);
     ~MusicSynth();
     MusicSynth(const MusicSynth&) = delete;
     MusicSynth& operator=(const MusicSynth&) = delete;
@@ -56,8 +67,8 @@ public:
     // Goes back to the beginning, stopped.
     void Rewind();
 
-    // Renders frames of interleaved 16-bit stereo at MusicSampleRate, the
-    // player moving on by the samples rendered. Returns whether the piece
+    // Renders frames of interleaved 16-bit stereo at the output's rate, the
+    // player moving on by the samples synthesized. Returns whether the piece
     // still plays afterwards: FluidSynth's player counts a piece as ended
     // once its last event has passed and its last note has rung out.
     bool Render(std::int16_t* stereo, int frames);
@@ -66,11 +77,15 @@ public:
     int Voices() const { return Voices_; }
     // Whether the font was cut down to the piece's presets.
     bool UsesSubset() const { return UsesSubset_; }
+    // The rate FluidSynth synthesizes at.
+    int SynthesisRate() const { return SynthesisRate_; }
 
 private:
     MusicSynth() = default;
     static std::unique_ptr<MusicSynth> Build(const QByteArray& playerForm, const QByteArray& subset,
-                                             const std::vector<std::string>& soundFonts);
+                                             const std::vector<std::string>& soundFonts, int outputRate);
+    void ChooseSynthesisRate(int outputRate);
+    bool Synthesize(std::int16_t* stereo, int frames);
     bool MakeSynth(bool samplesAsChosen);
     bool LoadSubset(const QByteArray& subset);
     bool LoadWholeFonts(const std::vector<std::string>& soundFonts);
@@ -78,6 +93,11 @@ private:
     struct _fluid_hashtable_t* Settings_ = nullptr;
     struct _fluid_synth_t* Synth_ = nullptr;
     struct _fluid_player_t* Player_ = nullptr;
+    // From the synthesis rate to the output's; none when they are the same.
+    struct _SDL_AudioStream* Resampler_ = nullptr;
+    std::vector<std::int16_t> Synthesized_;
+    bool StillPlaying_ = false;
+    int SynthesisRate_ = MusicSampleRate;
     int Voices_ = 0;
     bool UsesSubset_ = false;
 };

@@ -27,6 +27,15 @@ constexpr const char* SynthLibraryFile = "libfluidsynth.so.3";
     F(SDL_AudioStatus, SDL_GetAudioDeviceStatus, (SDL_AudioDeviceID device), (device), SDL_AUDIO_STOPPED)      \
     F(void, SDL_LockAudioDevice, (SDL_AudioDeviceID device), (device), )                                       \
     F(void, SDL_UnlockAudioDevice, (SDL_AudioDeviceID device), (device), )                                     \
+    F(SDL_AudioStream*, SDL_NewAudioStream,                                                                    \
+      (SDL_AudioFormat fromFormat, Uint8 fromChannels, int fromRate, SDL_AudioFormat toFormat,                 \
+       Uint8 toChannels, int toRate),                                                                          \
+      (fromFormat, fromChannels, fromRate, toFormat, toChannels, toRate), nullptr)                             \
+    F(int, SDL_AudioStreamPut, (SDL_AudioStream * stream, const void* data, int bytes), (stream, data, bytes), -1) \
+    F(int, SDL_AudioStreamGet, (SDL_AudioStream * stream, void* data, int bytes), (stream, data, bytes), -1)   \
+    F(int, SDL_AudioStreamAvailable, (SDL_AudioStream * stream), (stream), 0)                                  \
+    F(void, SDL_AudioStreamClear, (SDL_AudioStream * stream), (stream), )                                      \
+    F(void, SDL_FreeAudioStream, (SDL_AudioStream * stream), (stream), )                                       \
     F(int, Mix_Init, (int flags), (flags), 0)                                                                  \
     F(void, Mix_Quit, (void), (), )                                                                            \
     F(int, Mix_SetSoundFonts, (const char* paths), (paths), 0)                                                 \
@@ -34,6 +43,9 @@ constexpr const char* SynthLibraryFile = "libfluidsynth.so.3";
       (frequency, format, channels, chunkSize), -1)                                                            \
     F(void, Mix_CloseAudio, (void), (), )                                                                      \
     F(int, Mix_ReserveChannels, (int count), (count), 0)                                                       \
+    F(void, Mix_SetPostMix, (void(SDLCALL * mix)(void* context, Uint8* stream, int bytes), void* context),     \
+      (mix, context), )                                                                                        \
+    F(int, Mix_QuerySpec, (int* frequency, Uint16* format, int* channels), (frequency, format, channels), 0)   \
     F(void, Mix_ChannelFinished, (void(SDLCALL * finished)(int channel)), (finished), )                        \
     F(Mix_Chunk*, Mix_LoadWAV_RW, (SDL_RWops * source, int freeSource), (source, freeSource), nullptr)         \
     F(void, Mix_FreeChunk, (Mix_Chunk * chunk), (chunk), )                                                     \

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -19,7 +20,8 @@ bool OutputOpen = false;
 // The device SDL_mixer plays on; 0 when it could not be told, and the output
 // then never sleeps.
 SDL_AudioDeviceID OutputDevice = 0;
-bool Asleep = false;
+// Read by the threads that start sounds; changed on the output's thread.
+std::atomic<bool> Asleep{false};
 std::atomic<int> AwakeHolds{0};
 std::atomic<bool> MusicSounding{false};
 std::atomic<bool> SleepCheckQueued{false};
@@ -90,6 +92,14 @@ bool EnsureAudioOutput() {
     return OutputOpen;
 }
 
+int AudioOutputFrequency() {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (!OutputOpen || Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return OutputFrequency;
+    return frequency;
+}
+
 bool AudioOutputIsOpen() {
     return OutputOpen;
 }
@@ -102,6 +112,16 @@ void WakeAudioOutput() {
     if (!Asleep || !OnOutputThread()) return;
     Asleep = false;
     SDL_UnlockAudioDevice(OutputDevice);
+}
+
+bool AudioOutputAsleep() { return OutputOpen && Asleep.load(); }
+
+bool OnAudioOutputThread() { return OnOutputThread(); }
+
+void RunOnAudioOutputThread(std::function<void()> step) {
+    QObject* relay = OutputThreadRelay;
+    if (relay == nullptr) return step();
+    QMetaObject::invokeMethod(relay, std::move(step), Qt::QueuedConnection);
 }
 
 void SleepAudioOutputWhenSilent() {

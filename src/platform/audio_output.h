@@ -10,6 +10,19 @@
 // output that sleeps is woken.
 bool EnsureAudioOutput();
 
+// The rate the device plays at (SDL may have opened it at another than the
+// one asked for); the one asked for while the output is closed.
+int AudioOutputFrequency();
+
+// Asleep: open, its device locked on the output's thread, nothing mixed.
+// Any thread may ask.
+bool AudioOutputAsleep();
+// Whether this is the thread that opened the output (the one that may wake it).
+bool OnAudioOutputThread();
+// Runs step on the output's thread, from its event loop (at once where the
+// output was never opened).
+void RunOnAudioOutputThread(std::function<void()> step);
+
 // Whether the output is open now (awake or asleep); opens nothing.
 bool AudioOutputIsOpen();
 

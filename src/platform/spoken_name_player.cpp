@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -49,14 +50,23 @@ public:
             std::lock_guard<std::mutex> hold(Lock_);
             dropped = Next_.has_value();
             Next_.reset();
+            DropPendingStart();
         }
         if (dropped) ReleaseAudioOutputHold();
         Changed_.notify_all();
     }
 
+    // On the output's thread a decoded name still waiting for it is
+    // started here, since the wait would otherwise keep it from coming.
     void WaitUntilIdle() {
         std::unique_lock<std::mutex> hold(Lock_);
         Changed_.wait(hold, [this] { return !Next_ && !Busy_; });
+        if (OnAudioOutputThread()) {
+            hold.unlock();
+            StartPendingAndWake();
+            return;
+        }
+        Changed_.wait(hold, [this] { return !Next_ && !Busy_ && Pending_ == nullptr; });
     }
 
     std::string Playing() {
@@ -97,7 +107,7 @@ private:
             hold.unlock();
             Mix_Chunk* chunk = Decode(path);
             hold.lock();
-            if (chunk != nullptr) Start(chunk, path);
+            if (chunk != nullptr) StartOrHandOver(chunk, path);
             // Released before the worker counts as idle: the output may close
             // as soon as it is, and the release still posts to the output.
             ReleaseAudioOutputHold();
@@ -114,6 +124,32 @@ private:
         if (!facts || facts->Seconds > MostSpokenNameSeconds) return nullptr;
         SDL_RWops* source = SDL_RWFromConstMem(file.Bytes.data(), int(file.Bytes.size()));
         return source == nullptr ? nullptr : Mix_LoadWAV_RW(source, 1);
+    }
+
+    // A sleeping output wakes only on its own thread. Were it woken as the
+    // name is asked for, it would mix a whole period of silence before the
+    // decoded name could join: so the decoded name is handed to that thread,
+    // which starts it and then wakes the output, and the name is in the
+    // first buffer mixed. An output awake takes it here, at its next buffer.
+    void StartOrHandOver(Mix_Chunk* chunk, const std::string& programPath) {
+        if (!AudioOutputAsleep()) return Start(chunk, programPath);
+        DropPendingStart();
+        Pending_ = chunk;
+        PendingPath_ = programPath;
+        RunOnAudioOutputThread([] { Instance().StartPendingAndWake(); });
+    }
+
+    void StartPendingAndWake() {
+        {
+            std::lock_guard<std::mutex> hold(Lock_);
+            if (Pending_ != nullptr) Start(std::exchange(Pending_, nullptr), PendingPath_);
+        }
+        Changed_.notify_all();
+        WakeAudioOutput();
+    }
+
+    void DropPendingStart() {
+        if (Pending_ != nullptr) Mix_FreeChunk(std::exchange(Pending_, nullptr));
     }
 
     // Playing on the name's channel halts the name still speaking there; its
@@ -136,13 +172,18 @@ private:
     bool Busy_ = false;
     Mix_Chunk* Current_ = nullptr;
     std::string CurrentPath_;
+    // Decoded, waiting for the output's thread to start it and wake the output.
+    Mix_Chunk* Pending_ = nullptr;
+    std::string PendingPath_;
     std::thread Thread_;
 };
 
 }  // namespace
 
+// An open output is not woken here: the worker wakes it once the name is
+// decoded (StartOrHandOver).
 bool PlaySpokenName(std::string_view programPath) {
-    if (!EnsureAudioOutput()) return false;
+    if (!AudioOutputIsOpen() && !EnsureAudioOutput()) return false;
     NameWorker::Instance().Ask(std::string(programPath));
     return true;
 }

@@ -4,7 +4,9 @@
 // the one still speaking.
 //
 // Reading, checking and decoding a file take a thread of their own: the UI
-// thread only asks, and never waits for the disk or the decoder.
+// thread only asks, and never waits for the disk or the decoder. A sleeping
+// output is woken only once the name is decoded and started, so that its
+// first sample is in the first buffer mixed.
 #pragma once
 
 #include <string>

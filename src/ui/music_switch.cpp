@@ -16,19 +16,32 @@ MusicSwitch::MusicSwitch(QObject* parent) : QObject(parent), Item_(new QAction(M
     connect(Item_, &QAction::triggered, this, [this] { RunGuarded([this] { Toggle(); }); });
 }
 
+// Started switched off, nothing of the music is made: opening builds the
+// synthesizer, its font and its worker thread, megabytes a lesson without
+// music would carry for nothing. They come with the first switching on.
 void MusicSwitch::Start(bool playing) {
     Item_->setText(playing ? MusicOffCaption : MusicOnCaption);
-    SendCommand(std::string("open ") + PackLayout::Music + " alias mid");
     if (!playing) return;
-    if (!LastCommandOk_) ShowPlainMessage(MusicErrorMessage);
+    if (!Open()) ShowPlainMessage(MusicErrorMessage);
     SendCommand("play mid notify");
+}
+
+bool MusicSwitch::Open() {
+    if (Opened_) return true;
+    SendCommand(std::string("open ") + PackLayout::Music + " alias mid");
+    Opened_ = LastCommandOk_;
+    return Opened_;
 }
 
 void MusicSwitch::StartLooping() { Looping_ = Item_->text() == MusicOffCaption; }
 
+// Switching off keeps what the music was built with, so switching on again
+// is instant; only the close lets it go.
 void MusicSwitch::Close() {
     Looping_ = false;
+    if (!Opened_) return;
     SendCommand("close mid");
+    Opened_ = false;
 }
 
 std::string MusicSwitch::SendCommand(const std::string& command) {
@@ -62,6 +75,7 @@ void MusicSwitch::Toggle() {
         return;
     }
     Item_->setText(MusicOffCaption);
+    Open();  // a device that cannot open cannot play either, and says so below
     SendCommand("play mid notify");
     if (LastCommandOk_)
         Looping_ = true;

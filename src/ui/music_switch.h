@@ -21,12 +21,14 @@ public:
 
     // Start-up: opens the music file and plays it. A device that cannot be
     // opened is reported here, before the window's start-up pause. Started
-    // switched off, it only opens the file: the caption offers 开启音乐, and
-    // a device that cannot play is reported when the music is switched on.
+    // switched off, it opens nothing: the caption offers 开启音乐, the file
+    // is opened when the music is first switched on, and a device that
+    // cannot play is reported then.
     void Start(bool playing = true);
     // Looping begins once start-up is over, if the music plays.
     void StartLooping();
-    // The close of the window: looping off and the device closed.
+    // The close of the window: looping off and the device closed, if the
+    // music was ever opened.
     void Close();
     // The item's command: off when playing, on again (where it stopped) when off.
     void Toggle();
@@ -42,9 +44,12 @@ protected:
 
 private:
     std::string SendCommand(const std::string& command);
+    // Opens the music file unless it is open; whether it is.
+    bool Open();
     void OnMusicNotify();
 
     QAction* Item_ = nullptr;
     bool Looping_ = false;
     bool LastCommandOk_ = false;
+    bool Opened_ = false;
 };

@@ -304,4 +304,28 @@ TEST(PackCheck, LeavesTheWorkingDirectoryAsItWas) {
     EXPECT_EQ(QDir::currentPath(), before);
 }
 
+// A photo used as a card as it came slows every deal it is on: check says
+// so from four times the card's place in both directions, with its own
+// size (the card-size warning gives the size it is decoded down to).
+TEST(PackCheck, ACardPictureFarLargerThanItsPlaceIsWarnedOf) {
+    struct Case {
+        int Width, Height;
+        bool Warned;
+    };
+    for (const Case c : {Case{2400, 2900, true}, Case{480, 580, true}, Case{470, 580, false}, Case{480, 570, false},
+                         Case{130, 150, false}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+        const FixturePack pack;
+        pack.Write("image/a1.jpg", PlainJpeg(c.Width, c.Height));
+        const PackReport report = CheckPack(pack.Root());
+        const std::string expected = "警告：image/a1.jpg：图片有 " + std::to_string(c.Width) + " × " +
+                                     std::to_string(c.Height) + "，比牌面 120 × 145 大得多";
+        int warned = 0;
+        for (const Finding& finding : report.Findings)
+            if (FindingLine(finding).rfind(expected, 0) == 0) ++warned;
+        EXPECT_EQ(warned, c.Warned ? 1 : 0);
+        EXPECT_EQ(ExitStatus(report), 0) << "a warning, not an error";
+    }
+}
+
 }  // namespace

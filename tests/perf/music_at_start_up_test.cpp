@@ -4,8 +4,17 @@
 #include <gtest/gtest.h>
 
 
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
 #include <chrono>
 #include <thread>
+
+#include "media/music_preparer.h"
+#include "perf/memory_use.h"
+#include "ui/music_switch.h"
 
 #include "platform/audio_output.h"
 #include "platform/host_services.h"
@@ -40,6 +49,54 @@ TEST(MusicAtStartUpTest, TheMusicBeginsDuringThePauseWhileTheUiThreadSleeps) {
     EXPECT_FALSE(soundingAtThePause) << "the piece was prepared before the pause, on the UI thread";
     EXPECT_GE(soundingAfterMs, 0) << "the music did not begin during the pause";
     CloseWindow(window);
+}
+
+// The process's threads by their names, from /proc.
+QStringList ThreadNames() {
+    QStringList names;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names;
+}
+
+bool MusicThreadRuns() { return ThreadNames().contains(MusicWorkerThreadName); }
+
+// Started with the music off (--no-music, music=false), the synthesizer, its
+// font and its thread are not made; the first switching on makes them, and
+// switching off and on again keeps the same ones.
+TEST(MusicAtStartUpTest, StartedOffNothingOfTheMusicIsBuiltUntilItIsSwitchedOn) {
+    ContentDir content;
+    RecordedHost hostRecord;
+    RecordedBoxes boxes;
+    ASSERT_TRUE(midi_test::WriteFile(content.Path("bg.mid"), midi_test::MidiBytes(200, 300)));
+    StartSettings settings;
+    settings.Music = false;
+    std::unique_ptr<MainWindow> window = StartedWindow(settings);
+    QTest::qWait(500);  // anything the start handed to another thread has been done
+    ResetPeakMemory();
+    const long long residentOff = ResidentBytes();
+    EXPECT_EQ(PreparedMusic::SynthsBuilt(), 0);
+    EXPECT_FALSE(MusicThreadRuns()) << ThreadNames().join(' ').toStdString();
+    EXPECT_FALSE(MusicSoundingNow());
+
+    window->Music()->Item()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return MusicSoundingNow(); }, 10000)) << "switching on plays";
+    const long long residentOn = ResidentBytes();
+    EXPECT_EQ(PreparedMusic::SynthsBuilt(), 1);
+    EXPECT_TRUE(MusicThreadRuns());
+    // FluidSynth's synthesizer alone is more than two megabytes: it came now.
+    EXPECT_GT(residentOn - residentOff, 2LL << 20) << residentOff << " -> " << residentOn;
+
+    window->Music()->Item()->trigger();
+    EXPECT_FALSE(QTest::qWaitFor([] { return MusicSoundingNow(); }, 300));
+    window->Music()->Item()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return MusicSoundingNow(); }, 2000));
+    EXPECT_EQ(PreparedMusic::SynthsBuilt(), 1) << "switching on again builds nothing";
+    EXPECT_TRUE(boxes.Boxes().empty());
+    CloseWindow(*window);
+    EXPECT_FALSE(MusicSoundingNow());
 }
 
 }  // namespace

@@ -64,6 +64,22 @@ void CheckCardSize(FindingList& findings, const PictureSpot& spot, QSize actual)
                                                   "：" + effect);
 }
 
+// A card picture this many times its place in both directions (a camera's
+// photo used as it came) is decoded down at every deal it is on: a deal of
+// five 24 MP photos takes a quarter of a second. Its size is read from the
+// file's header, before any decode.
+constexpr int FarLargerFactor = 4;
+
+void WarnAboutFarLargerPicture(FindingList& findings, const PictureSpot& spot) {
+    const QSize own = QImageReader(QString::fromStdString(HostPath(spot.Path))).size();
+    if (own.width() < FarLargerFactor * spot.Place.width() || own.height() < FarLargerFactor * spot.Place.height())
+        return;
+    std::string fix = "请用图片软件把它缩小到牌面的大小后另存为 JPEG";
+    if (spot.ItemPhoto) fix = "请把原照片放进照片文件夹，用 tesselka-pack make 生成牌面大小的图片";
+    findings.Warning(PackFileName(spot.Path), "图片有 " + SizeText(own) + "，比牌面 " + SizeText(spot.Place) +
+                                                  " 大得多：每次发到它，程序都要多花时间把它缩小，发牌会变慢：" + fix);
+}
+
 // How the camera marked the picture to be turned (its Exif orientation),
 // read from the head of the file only, by Qt's JPEG reader.
 QImageIOHandler::Transformations CameraTurn(const std::string& path) {
@@ -98,7 +114,10 @@ void CheckPicture(FindingList& findings, const PictureSpot& spot) {
         // is refused at every deal.
         const QImage picture = stretched ? LoadPicture(spot.Path, TableSize, PictureFit::Stretched)
                                          : LoadPicture(spot.Path, spot.Place, PictureFit::OwnSize);
-        if (!stretched) CheckCardSize(findings, spot, picture.size());
+        if (!stretched) {
+            CheckCardSize(findings, spot, picture.size());
+            WarnAboutFarLargerPicture(findings, spot);
+        }
         WarnAboutCameraTurn(findings, spot);
     } catch (const std::exception& error) {
         findings.Error(PackFileName(spot.Path), PictureProblem(spot.Path, error) + "：" + spot.WhenShown +

@@ -20,12 +20,13 @@ namespace full_font_render {
 inline constexpr int BlockFrames = 2048;
 
 // Renders frames (a whole number of blocks) of the piece, in the player's
-// form, with the font. The rendering alone runs inside around, when given
+// form, with the font, at rate (the output's, as SDL_mixer had it). The rendering alone runs inside around, when given
 // (which may time it).
 inline std::vector<std::int16_t> Render(const QByteArray& piece, const std::string& font, int frames,
-                                        const std::function<void(const std::function<void()>&)>& around = {}) {
+                                        const std::function<void(const std::function<void()>&)>& around = {},
+                                        int rate = MusicSampleRate) {
     fluid_settings_t* settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", MusicSampleRate);
+    fluid_settings_setnum(settings, "synth.sample-rate", rate);
     fluid_synth_t* synth = new_fluid_synth(settings);
     fluid_synth_set_gain(synth, 1.0f);
     fluid_synth_sfload(synth, font.c_str(), 1);

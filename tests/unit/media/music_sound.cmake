@@ -1,5 +1,6 @@
 # The music as the program renders it, against FluidSynth with the whole
-# soundfont and all its default voices, and the memory it takes, on the
+# soundfont and all its default voices (sample by sample at the synthesis
+# rate, by its spectrum at the output's), and the memory it takes, on the
 # sample pack's own tune as the content generator composes it (so only where
 # the generator is built).
 if(TARGET content_writers)
@@ -8,4 +9,7 @@ if(TARGET content_writers)
             ${PROJECT_SOURCE_DIR}/tools/make-content/tune.cpp ${PROJECT_SOURCE_DIR}/tests/perf/memory_use.cpp
     LIBS media content_writers QT)
   target_include_directories(music_sound_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/make-content)
+  # The spectra of the music before and after its resampling.
+  pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
+  target_link_libraries(music_sound_tests PRIVATE PkgConfig::FFTW3)
 endif()
