@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game start reads the catalogue afresh: StartGame over catalogues of 5,
 // 26, 300 and 10,000 entries and one just under the size a catalogue may
 // have, against one read of the file at its size split into views of its

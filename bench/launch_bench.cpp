@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as the pupil starts it, against the bare window program: from
 // the exec until the main window is mapped on the X server (the program's
 // fixed 3000 ms start-up pause taken off), and the resident memory once it

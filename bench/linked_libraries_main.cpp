@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Does nothing but start and end: the cost of loading the libraries it is
 // linked with. Built twice, with the program's libraries and with Qt's alone,
 // so the start-up benchmark can tell what the audio libraries add to an exec.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the music costs. LoadMusic and LoopRestart: the UI thread's time for
 // the start-up's "open" and "play", and for what the window sends when the
 // piece has ended ("status", "seek to start", "play"), against FluidSynth

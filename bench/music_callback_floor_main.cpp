@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the music's CPU time: FluidSynth rendering the tune the old
 // way, as SDL_mixer drove it, in SDL's audio callback: 44.1 kHz, the output's
 // blocks of 2048 frames, as many voices as the program keeps for the tune,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding the 800 x 640 progressive table background at full size against
 // decoding it for a place half as large, where DCT scaling leaves out three
 // quarters of the inverse transforms and colour conversion. The same picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's work against its floors, on the program's own content pack:
 //  - a drag move against the same move of a bare opaque widget, and against
 //    painting the two rectangles straight into an image;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's usual hardening, the flags dpkg-buildflags gives with
 # DEB_BUILD_MAINT_OPTIONS=hardening=+all, for every build that is not a
 # sanitizer or fuzzing build (those instrument the same calls themselves):

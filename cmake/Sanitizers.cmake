@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sanitizer and fuzzing builds, each in a build directory of its own.
 #
 # TESSELKA_SANITIZE: sanitizers for every target, as -fsanitize takes them

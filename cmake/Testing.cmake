@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tesselka_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT])
 # One GoogleTest program; every case becomes a ctest entry. QT programs get a
 # main that creates a QApplication on the offscreen platform and closes the

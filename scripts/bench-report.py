@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the benchmark suite's figures from Google Benchmark's JSON output:
 for every benchmark the median (over the repetitions) of the subject, of its
 floor and of their ratio, with the target where the program has one."""

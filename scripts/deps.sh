@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by scripts/run and scripts/test: installs the Debian packages the
 # project needs, but only those that are missing, so a ready machine goes
 # straight to the build. scripts/run needs only RUN_PACKAGES (building and

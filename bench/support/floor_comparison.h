@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A figure and its floor, timed in the same run: each iteration times the
 // subject once and its floor once, one right after the other, so both see
 // the same machine load. The reported time is the subject's; the counters

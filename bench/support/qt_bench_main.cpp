@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark main for programs that need a QApplication: widgets are drawn on
 // the offscreen platform and sound goes to SDL's dummy driver unless the
 // caller chose otherwise, as in the tests. The offscreen screen is a

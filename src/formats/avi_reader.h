@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our AVI reader for the feedback clips: silent clips whose video stream is
 // stored uncompressed (8 bits a pixel with a palette, 16-bit RGB555, 24 and
 // 32 bits a pixel, bottom-up or top-down) or run-length encoded (RLE8, RLE4).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures, decoded by the file's extension. Only JPEG is known (".jpg",
 // ".jpeg", compared without regard to case); it is decoded with libjpeg-turbo,
 // baseline and progressive alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results log's file format, shared by the program that writes a log and
 // the teachers' tool that reads a folder of them: UTF-8 with a byte-order
 // mark, RFC 4180 fields, CRLF after every row, one header row.

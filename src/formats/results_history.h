@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pupil's answers from earlier starts, read back from the results folder
 // for review dealing. Every pupil can write into that folder, so it is read
 // at a bounded cost, as the teacher's report reads it: only the newest logs

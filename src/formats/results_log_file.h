@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One results log on disk: a new file of its own in the results folder,
 // each row on the disk before the next answer can come.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header of a spoken name's WAV file (image\sN.wav), checked before the
 // file is handed to SDL_mixer: a teacher may put any file there, and only a
 // plain PCM recording of a few seconds is played.

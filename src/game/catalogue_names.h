@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue's entries held as one text: every name lies in a single
 // buffer (the file's own bytes where they need no conversion) and an entry is
 // a view into it. A catalogue at the size limit then costs little more than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the catalogue of items: image\0.txt, one item name a line. The
 // file is bounded before it is read, a UTF-8 file (one that starts with the
 // byte-order mark a Linux editor writes) is converted to GBK, and the lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game start and dealing. An item is known by its number (its line in the
 // catalogue file, from 1) and by its name (the raw code page 936 bytes of
 // that line).

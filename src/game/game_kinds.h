@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What differs between the card games, one row a game. Everything else
 // (dealing, judging, scoring, the ways to answer) is the same for all; the
 // menu, the start settings and the results log take their games from here,

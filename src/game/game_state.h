@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one record of what the two card games know, the scoring rule and the
 // two texts built from the answer counts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a drop of the drag card means: right, wrong or beside the frame.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file a content pack holds, named as the program names it (with a
 // backslash: "image\7.jpg"; the platform layer turns it into a path). The
 // program and tesselka-pack both take the names from here.

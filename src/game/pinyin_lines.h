@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the pack's pinyin file (PackLayout::Pinyin): a teacher's file, so
 // hostile. It is optional, and nothing in it can stop a game: a file that is
 // missing, too large or not a file gives no pinyin, and a line that is not

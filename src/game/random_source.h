@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one random source of the games; only dealing draws from it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Review dealing: the items a pupil confused come back to the table. What
 // the pupil knows of each item is kept in Leitner boxes; the five cards of
 // a deal are drawn with weights from them, while the target stays a plain

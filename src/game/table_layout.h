@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where everything lies on the card table, in table pixels. The window, the
 // judging of drops and the pack tool (which sizes pictures for their places)
 // all take the table's geometry from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media-control command strings the music device understands, taken
 // apart into their verb and arguments.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music device: understands the media-control command strings the
 // program sends for its background music, over the shared audio output.
 //

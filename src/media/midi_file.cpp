@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/midi_file.h"
 #include "media/midi_track_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard MIDI Files as other writers make them, made fit for the player.
 // The player (FluidSynth under SDL_mixer) reads plain files of up to 128
 // tracks timed in ticks per quarter note; files may also come wrapped in a

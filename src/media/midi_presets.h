@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which soundfont presets a tune can make the synth select, so that the
 // synth need load only those (see sound_font_subset.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The events of one track of a Standard MIDI File, read in order with their
 // times, for the readers of a piece (the player's form, what it needs to be
 // played). Everything here treats the bytes as hostile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/music_piece.h"
 #include "media/music_preparer.h"
 #include "media/music_synth.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One MIDI piece rendered into the shared audio output by the music's own
 // synthesizer, with the position rules of the music device: it starts at the
 // beginning, a pause keeps the position, a rewind goes back to the beginning.

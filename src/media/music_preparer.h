@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music's synthesizer prepared off the UI thread. Building it (the
 // synthesizer, the soundfont, the MIDI data) takes a tenth of a second or
 // more, so a worker thread of its own does it once per opened piece: the UI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background music's synthesizer: one FluidSynth synthesizer with its
 // soundfont and one MIDI player holding the piece, made once and kept for as
 // long as the piece is open. A pass goes back to its beginning by a seek of

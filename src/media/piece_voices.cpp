@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/piece_voices.h"
 #include "media/midi_track_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many voices the synthesizer keeps for a piece. Each voice FluidSynth
 // keeps costs about 10 KiB whether it sounds or not, and its default of 256
 // is five times what a classroom tune sounds at once; too few, though, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a soundfont is one FluidSynth can load, judged before the music is
 // opened: a teacher's font that is cut short, damaged or no soundfont at all
 // must fail the open as a missing one does (the program says

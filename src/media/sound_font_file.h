@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a SoundFont file by offset: its RIFF lists and the tables of its
 // preset data, each read only within the file and within a bound. Shared by
 // the check of a user's font (sound_font_check) and the cut of a font down

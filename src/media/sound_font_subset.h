@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The part of a General MIDI soundfont that one tune needs. The system font
 // is a few megabytes and a user's may be 150 MB (MuseScore's, compressed,
 // 86 MB that decode to 270 MB), while a tune names a handful

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which zones of a soundfont's presets (or instruments) a piece's notes can
 // sound, for the subset (sound_font_subset.h): FluidSynth plays a note with
 // every zone of the channel's preset whose key and velocity ranges hold the

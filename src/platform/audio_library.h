@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL and SDL_mixer (with FluidSynth and everything they bring along, some
 // forty libraries; FluidSynth's own functions are found there too) are loaded at run time instead of at the exec: loading and
 // starting them costs an exec over 20 ms, which would otherwise come before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one audio output of the program, opened on first use and shared by the
 // answer sounds and the music device.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A slow decode (a big page or background) run on a thread of its own while
 // the window keeps painting and its timers keep running (the music, the
 // answer clip). The pointer and the keys wait until the decode is done, so

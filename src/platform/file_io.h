@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File access the way the program names its files: fixed relative paths with
 // a backslash separator ("image\0.txt"), resolved against the working
 // directory. Messages always quote the path as the program wrote it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Catalogue names are raw code page 936 (GBK) bytes; they are turned into
 // text only to be displayed.
 #pragma once

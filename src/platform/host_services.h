@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The blocking pause, the clock the random source is seeded from and the
 // help file opener. Each is a replaceable function so tests can record what
 // was asked instead of waiting, reading the clock or starting a viewer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's two kinds of boxes, the error report and the application
 // title. Every box goes through one presenter; tests install their own to
 // read what would have been shown without running a modal loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture decoded ahead, on a thread of its own, while the UI thread waits
 // anyway (the start-up pause): the start page is ready when it is shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own words (the OK of a box, a text field's menu) in Chinese, like
 // everything else the program says.
 #pragma once

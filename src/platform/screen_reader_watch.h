@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a screen reader runs on this desktop, as the desktop's
 // accessibility bus tells it: the session bus's org.a11y.Bus service keeps,
 // on /org/a11y/bus, the org.a11y.Status property ScreenReaderEnabled, which

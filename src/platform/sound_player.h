@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short embedded sounds, played asynchronously on one channel of the shared
 // audio output: a new sound replaces one that still plays.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/spoken_name_player.h"
 #include "platform/audio_output.h"
 #include "platform/file_io.h"

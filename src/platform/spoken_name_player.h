@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spoken names: short recordings from the content pack (image\sN.wav) played
 // on a channel of the audio output of their own, so that a name and an
 // answer's sound neither cut nor are cut by each other. A new name stops

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines for the terminal, in the character set of its locale. Our text is
 // UTF-8 throughout, but a school's machine may run under LANG=zh_CN.GBK,
 // where a terminal shows UTF-8 bytes as garbage. Used by the program for its

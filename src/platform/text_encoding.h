@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text in one character set turned into another, through glibc's iconv.
 // Qt-free, so the rules core can read a UTF-8 catalogue into the code page
 // 936 names it deals with.

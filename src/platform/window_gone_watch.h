@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells when the X window a widget is shown in has been destroyed by another
 // program (a window manager's "destroy", xkill's kin). Qt sends no close
 // event then: the window is gone from the screen, the widget still thinks it

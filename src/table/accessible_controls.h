@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology is told about the controls the program draws
 // itself. Roles: a picture that takes a click is a button, any other picture
 // and the frame are graphics, the clip player is an animation, and a notice

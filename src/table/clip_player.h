@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clip player: a child widget that plays silent AVI clips in an endless
 // loop, drawn opaque and centred. It stands in for the animation control the
 // window's feedback uses. On a zoomed table its size is in table pixels and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The target frame: a see-through rectangle whose 1-pixel outline is the
 // colour-inverse of whatever lies beneath it, so it shows on any background.
 // The outline is drawn with a black pen in the not-xor mix mode

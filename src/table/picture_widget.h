@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture control: a windowless picture on the table page. It draws its
 // picture at the picture's own size from its top-left corner, clipped, or
 // stretched over its whole rectangle. It carries a name (the card's item

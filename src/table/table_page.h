@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table page: the parent of every picture of the table. It routes the
 // pointer the way the table's controls expect it:
 //  - a move, press or release goes to the topmost visible, enabled child

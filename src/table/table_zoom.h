@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom of the card table: how many widget pixels a table pixel takes.
 //
 // Every rule of the games is laid out and judged in table pixels (the

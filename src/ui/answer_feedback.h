@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a pupil sees and hears after an answer: the clip beside the frame for
 // about two seconds, the answer's sound, and 正确 or 错误 with the new score
 // for a screen reader.

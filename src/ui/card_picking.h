@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answering without dragging: a card is picked with a click or a key, stays
 // lifted with an outline round it, and is then put into the frame (or back)
 // with a second click or a key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card table: the page the two card games are played on, with its
 // background, deal button, target frame, cards and drag card, and the pages
 // (the start page, a topic) that lie over it while no game is played.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card table's pointer and keys: the pointer reaches the controls
 // through the table page's routing (a drag ends at the drag card's release);
 // a click picks a card and a click into the frame puts it there; the keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanning on the card table, for a pupil who can press only one switch:
 // the highlight steps by itself over the five cards and the deal button as
 // the arrow keys move it (the same outline, screen-reader focus and spoken

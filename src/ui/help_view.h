@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help's web pages shown inside the program's own window, over the
 // table: in a kiosk, where no outside viewer may come over the class, and on
 // a desktop without a viewer for the compiled help. The pages are pack

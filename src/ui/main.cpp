@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tesselka: learn the parts of a personal computer.
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: menus, the topic popup, the status bar, start-up and the
 // close, the topic pages over the card table, the backgrounds and the help.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music switch: the background music that loops for the whole run, and
 // the menu bar item 关闭音乐 / 开启音乐 that switches it off and on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/pupil_name_box.h"
 
 #include <QInputDialog>

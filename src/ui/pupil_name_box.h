@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small box that asks a pupil for a name when the results are logged
 // and none was given on the command line.
 #pragma once

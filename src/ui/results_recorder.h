@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results log of one start of the program: every judged answer on the
 // card table becomes a row of the pupil's log in the results folder.
 #pragma once

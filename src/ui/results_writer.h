@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results log's writes, on a thread of their own: a shared folder that
 // hangs (a network gone, a server asleep) holds up the log, never the game.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Review dealing across lessons: the answers of this pupil's earlier starts,
 // read from the results folder on a thread of their own, fill the table's
 // review state before its first deal, so the items confused last week come

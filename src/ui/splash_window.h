@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash window: the welcome picture that stays on screen while the main
 // window starts up, taken down by the main window after its start-up pause.
 #pragma once

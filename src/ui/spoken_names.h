@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spoken names: a pupil who cannot read the names yet hears them. In the
 // first game (picture cards, written target) the target's name is said at
 // each deal, and again on R or a click on the target's name; in the second

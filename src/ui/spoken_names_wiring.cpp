@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/spoken_names_wiring.h"
 
 #include "ui/card_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command-line options. Without any it starts as it always
 // has; --results switches the results log on; the classroom's options
 // (--game, --no-music, --kiosk, --zoom, ...) are the settings of the

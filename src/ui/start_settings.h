@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a teacher sets for every start of the program: on the command line,
 // or once for every machine in the settings file tesselka.conf.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanning for a pupil who can press only one switch: the selection steps
 // by itself over the five cards and the deal button, and a press takes
 // what is highlighted. The timing alone, on a clock its caller gives (in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the card table tells the rest of the program, in the games' own terms:
 // a round dealt, a card selected, an answer judged. Speech, feedback and the
 // results log listen to these; none of them looks inside the table.

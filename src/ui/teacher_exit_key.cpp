@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/teacher_exit_key.h"
 
 #include <QApplication>

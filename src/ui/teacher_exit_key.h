@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kiosk's way out: Ctrl+Shift+Q, pressed in whichever of the program's
 // windows has the keys (the main window, the name box, an error box, a menu).
 // A window shortcut would be blocked by a box that is open, and a pupil can

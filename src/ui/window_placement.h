@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Centring a window on the desktop at its first showing.
 #pragma once
 

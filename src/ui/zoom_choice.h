@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much the window is zoomed for a classroom's screen or projector.
 //
 // The zoom is the program's own: the card table is laid out and judged in

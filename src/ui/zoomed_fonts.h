@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's text at the window's zoom: the menu bar, the menus, the
 // status bar and every box (the summary, errors, the name box) take the
 // desktop's own fonts made as many times larger as the table is zoomed, so

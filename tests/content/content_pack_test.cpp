@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped content pack and embedded resources hold what the program
 // relies on: a GBK catalogue, pictures of the sizes the table and pages are
 // laid out for, clips the clip player can open, a MIDI file that plays to

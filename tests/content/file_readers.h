@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Independent readers for the tests: they walk RIFF chunks, decode BI_RLE8
 // frames and parse Standard MIDI File tracks without using the writers, so
 // the writers are checked against the formats and not against themselves.

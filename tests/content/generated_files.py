@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """content/ holds exactly the files the generator writes, and the help.
 
 Runs the generator into a temporary folder and compares the list of files:

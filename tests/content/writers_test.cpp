@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Round trips of the generator's file writers: what they write must read
 // back, through independent readers, as exactly what was given.
 #include <gtest/gtest.h>

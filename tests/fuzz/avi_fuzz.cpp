@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AVI reader: open a clip from any bytes, then decode every frame. A
 // clip that opened must decode every frame, in order and by jumping back.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue as a game start reads it from image\0.txt, and a deal from
 // what it read.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a harness expects of the code it drives, beyond not crashing: a
 // broken expectation aborts, which libFuzzer and the replay both report.
 #pragma once

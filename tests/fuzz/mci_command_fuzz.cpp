@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music command parser: any text is taken apart or refused.
 #include <cstdint>
 #include <string_view>

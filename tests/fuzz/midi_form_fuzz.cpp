@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music file check and the form the player is given (unwrapped, tracks
 // merged, SMPTE time turned into ticks per quarter note), without loading it:
 // thousands of inputs a second where loading allows a few dozen.

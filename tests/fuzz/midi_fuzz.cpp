@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music file check, and loading what passes it onto the audio output
 // (SDL's dummy driver): the piece's synthesizer is built (the soundfont cut
 // down to what the piece names, FluidSynth's player given the piece), then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which presets a tune names, on hostile files: never a crash, and when the
 // answer is not "the whole font", presets a MIDI file can name at all.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tesselka-pack's reader of a teacher's photos: any bytes, as a file, read
 // for a card; refused in words or read to a picture no larger than asked.
 #include <unistd.h>

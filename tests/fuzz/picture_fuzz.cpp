@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture loader: any bytes decoded at full size and for the places the
 // program draws pictures in.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pack's pinyin file as the table reads it from image\py.txt: whatever
 // the file holds, every line it gives is short, UTF-8 and without a control
 // character, so the label can show it as it is.

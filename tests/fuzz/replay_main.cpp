@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz harness once over each input file, without fuzzing: the ctest
 // suite replays every harness's corpus this way, in any build, so a fault
 // found once stays fixed. Arguments are files or folders of files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole results folder as the teacher's report reads it: several logs,
 // files that are no log, links, names with control characters. The input
 // is the folder's files one after the other, each after a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A results log as the teacher's tool reads it from a shared folder, and the
 // report made from what it read.
 #include <QByteArrayView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file tesselka.conf as a start reads it: whatever it holds,
 // only values that make sense are taken, and everything else is named.
 #include <QCoreApplication>

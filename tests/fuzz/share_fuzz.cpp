@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tesselka-pack import's reader of a shared pack (FILE.tesselka): any bytes,
 // read as a stream by libarchive. It is refused in words, or every file its
 // manifest lists reaches the sink once, under a name a pack may hold, never

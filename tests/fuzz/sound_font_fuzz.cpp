@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soundfont subset and the check made before the music opens, on hostile
 // fonts, SoundFont 2 and SoundFont 3 (Ogg Vorbis samples) alike. The input's
 // first byte tells how many requests follow (up to 7), two bytes each: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A spoken name's file (image\sN.wav): the header check, and what passes it
 // decoded by SDL_mixer on the audio output (SDL's dummy driver), as the
 // spoken-name player does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus of every fuzz harness, one folder per harness under
 // the folder given, from the unit tests' fixture writers. Beside ordinary
 // files of each kind it holds the inputs that once crashed the program,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program instance's results log, written by the program's own log
 // writer: log_writer FOLDER PUPIL MACHINE ROWS PAUSE_MS [WRONG_FROM]. Each
 // row waits PAUSE_MS after the one before; from row WRONG_FROM on (counted

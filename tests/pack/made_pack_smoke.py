@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A pack made by tesselka-pack from five photos, played by the real program.
 
     made_pack_smoke.py --tool T --program P --smoke DIR --out DIR --close-window H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pack check on packs broken one fault at a time: each fault gives
 // exactly one finding, naming the file (and the catalogue line), and the
 // exit status says whether the program would show an error box.

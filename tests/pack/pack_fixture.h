@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small content packs for the pack tool's tests, written into temporary
 // folders: every file the program opens, each as small as it can be and
 // of the size its place on the table has.

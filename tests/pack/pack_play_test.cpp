@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packs played by the rules core with the real picture loader: a pack made
 // by tesselka-pack deals its own items with their own pictures, and a
 // catalogue in UTF-8 with its byte-order mark deals and judges exactly as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make replacing a pack: stopped by a signal at any moment, on a full disk,
 // over symbolic links, a pack in the folder is wholly the old one or wholly
 // the new one, and nothing outside it is written. The real tool runs and is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pack shared as one file: exported and imported back byte for byte, and
 // every hostile archive refused in plain words with nothing written outside
 // the import's hidden build folder, each run measured for its peak memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tesselka-pack program itself: make on folders of generated photos,
 // its refusals and its care with a pack already there, and check's output
 // and exit status.

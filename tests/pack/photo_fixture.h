@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders of photos for the pack tool's make: pictures of different sizes
 // and formats, named after their items, each of its own colour.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pinyin tesselka-pack guesses for a name, the characters it asks a
 // teacher to confirm, the speech that follows a pinyin line, and the name
 // list's CSV.

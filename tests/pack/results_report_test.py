@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """tesselka-pack results over a class's logs, and its page in a browser.
 
     results_report_test.py <case> --tool TESSELKA_PACK --out DIR [--chromium PROGRAM]

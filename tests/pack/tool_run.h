@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the real tesselka-pack program from a test, and reading what it
 // left on the disk.
 #pragma once

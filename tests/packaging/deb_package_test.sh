@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # deb_package_test.sh <build-dir>: makes the Debian package from the build,
 # checks that it unpacks to the same tree as an install under /usr, that the
 # launcher and program keep their execute bits, that it depends on what

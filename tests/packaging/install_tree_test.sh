@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install_tree_test.sh <build-dir>: installs into a temporary prefix and checks
 # that the desktop entry, its icon, the AppStream file and the sample content
 # pack are all where the entry and the launcher look for them, that the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The installed launcher on a real X server.
 
     launcher_test.py --build DIR --out DIR --close-window H

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # man_pages_test.sh <build-dir>: the manual pages, in English and in
 # Chinese, as man renders them: each names every start option the program
 # lists in --help, every settings key (named after its option), and every

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a distribution and a school's admin read before they pass the
 program on: the licences in LICENSE and in Debian's machine-readable
 copyright file agree with each other and with the AppStream file, the

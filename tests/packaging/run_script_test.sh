@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # run_script_test.sh <source-dir> <work-dir>: scripts/run as a newcomer meets
 # it on a fresh machine. Every package reads as missing (dpkg-query finds
 # none), apt-get only writes down what it is asked to install, and the

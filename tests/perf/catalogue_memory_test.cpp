@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game start reads the catalogue afresh. At the largest catalogue the
 // program takes, what it holds while reading stays within twice the file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "perf/memory_use.h"
 
 #include <malloc.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music's piece is prepared while the splash shows: the start-up's "open"
 // and "play" hand the work to the music worker, and the music begins during
 // the start-up pause, while the UI thread sleeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every pixel that changes is painted once: a picture that covers its control
 // hides what lies beneath it from the painting, so a drag, a deal or a page
 // does not paint the table's fill and the background under the pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An idle program makes no wakeups: not the UI thread once an answer's clip
 // and sound are over, and not the process as a whole while the music is
 // switched off, because the audio output then sleeps. The music still goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A spoken name's first sample comes within a few milliseconds of the key
 // that asked for it, also when the output sleeps (the music off, nothing
 // sounding): at SDL's disk driver, from the ask to the moment the buffer

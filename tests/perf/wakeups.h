@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wakeups of this process's threads, counted the way the kernel sees them: a
 // thread that blocks of its own accord (a sleep, a wait for an event or a
 // lock) makes one voluntary context switch, and every such switch is later

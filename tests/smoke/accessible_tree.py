@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's accessible tree as a screen reader sees it over AT-SPI.
 
 The program must run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 in the same

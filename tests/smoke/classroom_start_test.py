@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A start the teacher chose: `--game 2 --no-music`, or the same from the
 settings file, starts in 游戏２ with 开启音乐 on the menu bar. What the window
 shows is read from its accessible tree (AT-SPI), as a screen reader reads it.

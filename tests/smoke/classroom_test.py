@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The classroom's starts on screens of a classroom's sizes: a zoomed window
 that plays as at 1x, pages sharp at 2x, a projector's screen filled, a kiosk
 that only the teacher's keys close, and a settings file that does what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // close-window <window-id>: asks a window to close the way a window manager's
 // close button does, by sending it WM_DELETE_WINDOW. Unlike destroying the
 // window (xdotool windowclose), this lets the program run its own close

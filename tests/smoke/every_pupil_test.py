@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays both games on the real program under Xvfb without dragging.
 
     every_pupil_test.py <case> --program P --content DIR --out DIR --close-window H

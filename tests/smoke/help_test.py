@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The help while the program closes, and the help inside a kiosk.
 
     help_test.py <case> --program P --content DIR --out DIR --close-window H

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """游戏１ with --pinyin at 1× and 2×: the pinyin row lies above the target's
 name, inside the table, and nothing else on the table changes. The pack is
 a copy of the sample whose five items are all 主板, so every deal looks the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The results log of the real program under Xvfb.
 
     results_log_test.py <case> --program P --content DIR --out DIR --close-window H

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What Orca, the desktop's screen reader, says while a pupil plays by keys.
 
     screen_reader_test.py --program P --content DIR --out DIR --close-window H

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the built program on its own Xvfb and checks what a user would see.
 
     smoke_test.py <case> --program P --content DIR --out DIR --close-window H

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The spoken names of the real program under Xvfb, heard through SDL's disk
 audio driver, which writes everything the program plays to a file.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Scanning for one switch, on the real program under Xvfb.
 
     switch_scan_test.py --program P --content DIR --out DIR --close-window H

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's lines on the terminal under the locale of a Chinese school
 machine, zh_CN.GBK: an argument it does not know is named in GBK, not in UTF-8.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program on Wayland, in Weston's headless compositor: a start with
 --zoom 2 draws the window, its table and the third card twice as large, as
 its accessible tree tells a screen reader, relative to the window (a Wayland

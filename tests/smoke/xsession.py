@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A real X server for one run of Tesselka, and the tools to look at it.
 
 XSession starts its own Xvfb on a free display number (the server itself

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where a screen reader (and a magnifier, and Orca's mouse review) is told
 the third card lies, at a zoom: read through AT-SPI, it must be where the
 card is drawn on the screen and as large as it is drawn; the frame and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours compared the way a decoded JPEG must be: each channel within the
 // encoder's rounding of what was drawn.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locale zh_CN.GBK of a Chinese school machine, compiled into a folder of
 // the test's own with localedef (no root needed): point LOCPATH at the folder
 // and LC_ALL at "zh_CN.GBK". Debian ships the locale's sources, not the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main for programs without widgets: sound goes to SDL's dummy driver
 // unless the caller chose otherwise, so no sound device is needed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG fixtures for tests, written with TurboJPEG's compressor at quality 95.
 #pragma once
 

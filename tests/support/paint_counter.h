@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts what Qt paints in one window: every paint event of every widget in
 // it, in the window's coordinates, one repaint of the window at a time.
 // Painted is the sum of the pixels each widget painted; dirty is, summed over

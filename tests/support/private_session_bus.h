@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A D-Bus session bus of the test's own (dbus-daemon), and on it, when asked
 // for, the desktop's real accessibility bus launcher (at-spi-bus-launcher,
 // package at-spi2-core), which owns org.a11y.Bus and keeps its status

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main for programs that need a QApplication: widgets are drawn on the
 // offscreen platform and sound goes to SDL's dummy driver unless the caller
 // chose otherwise; there is no session bus. Like the program's own main, it closes the audio output

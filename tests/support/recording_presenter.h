@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A message presenter that records every box instead of showing it, so a
 // test can read what the user would have been told.
 #pragma once

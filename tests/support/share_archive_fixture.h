@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared packs (FILE.tesselka) written byte by byte for the import's tests
 // and the fuzz seeds: an honest one, and one for each way an archive from
 // outside can lie (a bomb, sizes that lie, names twice, path escapes, a link,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small WAV recordings for the tests: a steady tone of a chosen pitch, so a
 // test can tell which recording sounded by its frequency alone.
 #pragma once

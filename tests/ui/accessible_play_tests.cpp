@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answering without dragging: a click picks a card and a click into the frame
 // answers; the keys pick, answer, put back and deal; and what a screen reader
 // is told about the table. Driven through window-level pointer and key input.

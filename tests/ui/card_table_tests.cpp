@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card table: game commands, the deal, lifting, dragging, judging a drop
 // and the feedback, all driven through window-level pointer input.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classroom's start: a game chosen at start, the music off, a kiosk only
 // the teacher closes, full screen, and the frame for the back of the class.
 #include <gtest/gtest.h>

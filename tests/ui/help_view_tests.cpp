@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help's pages inside the window: F1 in a kiosk shows them over the
 // table and starts nothing outside the program, links between them are
 // followed with the keys, Esc gives the table its keys back, and nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pack made by tesselka-pack from a folder of photos, played in the real
 // window: the cards show the photos and carry their names, in a GBK pack and
 // in its twin with a marked UTF-8 catalogue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up, layout, menus, topic pages, backgrounds, help,
 // the error report and the close.
 #include <gtest/gtest.h>

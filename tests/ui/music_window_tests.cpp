@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music switch and the endless loop of the background music, with the
 // real music device on the dummy audio output and tiny MIDI pieces.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results log of a window played on: every judged answer a row with the
 // round, the names, the way and the score; a folder or a disk that refuses
 // the log gets one box and the game goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spoken names in the real window, on SDL's dummy audio driver: which
 // pack file is played for which round and selection, on a channel that the
 // answer sounds do not share, the F3 switch and its note, and packs whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: nothing given starts it as ever; --results
 // and --pupil switch the log on; anything else is refused with the reason.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan's timing on a clock the test holds: the order of the stops, the
 // wait after an answer, the rest after two idle rounds, and the bounce of
 // a switch.

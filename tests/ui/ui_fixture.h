@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tests share: a temporary working directory with a small
 // content pack, a presenter that records boxes instead of showing them, host
 // services that record instead of waiting, and window-level pointer input

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program on a machine without a display (over SSH, in a text console):
 --help answers in Chinese and ends well, and a bad option or setting is named
 on the terminal before the program finds it has no screen to show on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small writer of silent AVI clips with 8-bit run-length-compressed frames
 // (BI_RLE8), the kind the answer-feedback clips are.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four table backgrounds of image\: calm grounds, 800 x 640, on which the
 // cards and the frame stand out.
 #pragma once

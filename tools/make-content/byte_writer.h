@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appends integers to a byte string in the orders the file formats want:
 // little-endian for RIFF (AVI, WAVE), big-endian for Standard MIDI Files.
 #pragma once

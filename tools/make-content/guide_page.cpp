@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "guide_page.h"
 
 #include <md4c-html.h>

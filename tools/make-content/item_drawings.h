@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flat drawings of computer parts, one per catalogue item, all in the same
 // style: drawn in a 120 x 120 box, shaded shapes over a soft shadow.
 #pragma once

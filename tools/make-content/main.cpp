@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make-content: draws, writes and composes the sample content pack
 // (content/) and the pictures and sounds built into the program
 // (resources/). Usage: make-content <repository root> [--preview <folder>]

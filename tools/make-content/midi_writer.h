@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small Standard MIDI File writer: format 1, one conductor track with the
 // tempo and metre, then one track per instrument with its General MIDI
 // program change.

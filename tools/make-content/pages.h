@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-page pictures of image\: the start page b0 and the ten hardware
 // topic pages b1..b10, drawn at 1370 x 846 (twice the table's size).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures built into the program: splash, table background, deal
 // button and the program icon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two answer sounds, synthesised: a bright chime for a right answer and a
 // soft low buzz for a wrong one. Both fade in and out, so they start and end
 // without a click.

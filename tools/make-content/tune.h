@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background tune bg.mid: a calm 24-bar piece in C major at 80 beats a
 // minute (72 s), composed from the note table in tune.cpp. It ends on the
 // dominant so that it flows back into its first bar when it loops.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RIFF WAVE files with PCM samples, as the embedded answer sounds are stored.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue image\0.txt as packs are written: one item name per line,
 // code page 936 (GBK), CR LF line breaks.
 #pragma once

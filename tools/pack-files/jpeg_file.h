@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG output through libjpeg-turbo's TurboJPEG interface.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Name cards: the item's name on a card face, 120 x 145.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pinyin of an item's name, with tone marks, one syllable a Han
 // character ("处理器" -> "chǔ lǐ qì"); Latin letters, digits and punctuation
 // carry none ("CPU风扇" -> "fēng shàn"). Guessed from Unihan's usual reading

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pinyin_phrases.h"
 
 // Longer words win over the shorter ones inside them (调制解调器 over 调制).

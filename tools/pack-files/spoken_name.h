@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spoken name of an item (image/sN.wav), made with libespeak-ng. Shared
 // by the sample pack's generator and tesselka-pack, so the sample and a
 // teacher's pack sound alike. Use from one thread only, as libespeak-ng must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one look shared by every drawing of the pack: palette, fonts and the
 // few shapes (soft shadow, shaded box, card face) that all pictures use.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue image\0.txt, checked the way a game start reads it.
 #pragma once
 

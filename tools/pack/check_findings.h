@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the parts of the pack check share: the list they add findings to
 // and the program's texts they quote.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures, clips, music and help file of a pack, each opened the way
 // the program opens it.
 #pragma once

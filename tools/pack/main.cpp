@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tesselka-pack: a teacher's content pack made in one command and checked
 // before the class starts. Messages are in Chinese, like the program's.
 #include <QCoreApplication>

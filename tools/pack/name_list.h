@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's name list for make --names LIST.csv: a row an item, the name
 // (as its photo is named), its pinyin, and optionally the names it is easily
 // confused with (separated by 、 ; or blanks), which review dealing deals

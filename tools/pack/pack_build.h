@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A new content pack built in a hidden folder beside the one it replaces,
 // then swapped in with one rename: a pack is replaced whole or not at all.
 // Whatever stops the tool (an error, a full disk, Ctrl-C, a kill) leaves the

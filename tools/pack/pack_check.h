@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking a content pack before a class: every file the program opens is
 // read with the program's own readers (the catalogue reader, the picture
 // loader, the AVI reader, the MIDI check), and every problem a game would

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tesselka-pack export: a pack as one file to share (FILE.tesselka), a zip
 // archive whose first entry is the manifest (format version, title, item
 // count, the tool's version, each file's size and SHA-256), then a preview

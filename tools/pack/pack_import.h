@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tesselka-pack import: a shared pack (FILE.tesselka) unpacked into a new
 // folder, whole or not at all. The archive is read as a stream and checked
 // before anything lands (share_reader); the files go into a hidden build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making a complete content pack from a folder of photos: the catalogue in
 // GBK, a 120 x 120 card of every photo, a 120 x 145 name card of every item,
 // the spoken name of every item (image/sN.wav, unless --no-speech), the

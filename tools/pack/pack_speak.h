@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spoken names for a pack that has none yet (the sample pack, one made by
 // hand or with --no-speech): image/sN.wav for every catalogue line N, spoken
 // by the same voice as make's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's folder of photos named after their items ("主板.jpg",
 // "CPU.png", …), read into the list of items a pack is made from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's photo read for a card: decoded only as large as the card
 // needs, stood upright as the camera says, and refused in plain words when
 // it is cut short, damaged or of a format no reader here knows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pack's pinyin (image\py.txt) and the names whose pinyin a teacher
 // should confirm.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "正在处理照片 12/300" on a terminal, rewritten in place, so a long make is
 // seen to be working; nothing when the output goes to a pipe or a file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tesselka-pack results DIR [--out REPORT] [--since DATE | --lesson]
 // [--watch [SECONDS]]: the teacher's report from the logs in a results
 // folder, once or, during the lesson, rewritten every few seconds.

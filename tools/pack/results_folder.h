@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results logs of a class, read from the folder the program's logs were
 // written to. Every pupil can write into that folder, so whatever it holds
 // is read at a bounded cost: each log is streamed into the tally, links are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's report made from a class's logs: one page for a browser
 // (tables and bar charts drawn in inline SVG, no script, nothing fetched,
 // an A4 print style) and two files for a spreadsheet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a class's logs say: per pupil, per item, per game and the
 // confusions, the figures of the teacher's report. The rows are tallied as
 // they are read, in hashed maps whose size is bounded whatever the logs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manifest of a shared pack (FILE.tesselka, a zip archive): the first
 // entry of the archive, naming every file of the pack with its size and
 // SHA-256, so the archive is checked against what its maker wrote rather

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of a shared pack's entries, checked before anything is written:
 // an archive from outside can name any path, and libarchive turns a DOS
 // backslash into '/', so "image\..\..\x" arrives as a path escape.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a shared pack (FILE.tesselka) with libarchive as a stream: the
 // manifest first, then each file, checked before a byte of it is handed on
 // (a plain file, a name a pack may hold, once in any letter case, listed in

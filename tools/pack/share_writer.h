@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zip archive of a shared pack, written with libarchive into a hidden
 // file beside the one asked for and renamed into place once it is complete
 // and on the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl-C and a polite kill (SIGINT, SIGTERM) ask make to stop; it stops at
 // the next photo or file, removes what it had built and leaves the old pack
 // as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libarchive converts entry names through the locale of the calling thread;
 // a shared pack's names are UTF-8 whatever the teacher's locale (a service
 // or a test runs in "C", where 使用帮助 cannot be converted), so the archive

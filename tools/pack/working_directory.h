@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program names its files relative to its working directory, so the
 // pack tool reads a pack from inside it.
 #pragma once

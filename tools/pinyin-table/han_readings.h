@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Mandarin readings of the Han characters, from Unicode's Unihan
 // database (made at build time by unihan_readings), sorted by code point.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: reads Unicode's Unihan_Readings.txt.bz2 (Debian's
 // unicode-data) and writes the C++ table of Mandarin readings that
 // tesselka-pack guesses pinyin from, so the tool needs no Unihan file at run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A third game is one more row in the table of games: it is in the menu,
 // the settings and options take its number, it plays, and the log names it.
 // A program of its own, so the other window tests keep their two games.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Review dealing: off, the deals are exactly the uniform ones; on, a
 // confused item comes back within a few rounds with what it was confused
 // with, the target stays a fair draw among the five, and every item is met.

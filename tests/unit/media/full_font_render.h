@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music as SDL_mixer had FluidSynth render it: a synthesizer with every
 // default (the whole soundfont read, 256 voices, reverb and chorus) but the
 // output's rate and SDL_mixer's gain of 1.0, its player given the piece,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/mci_device.h"
 #include "media/music_piece.h"
 #include "unit/media/midi_test_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form the player is given, checked by another MIDI reader: python3-mido
 // writes a file of more tracks than the player takes (with running status, a
 // system exclusive message, one-byte program changes, pitch bends and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which presets a tune makes the synth select, read from tiny files written
 // here: each case gives a track's events and the presets expected of them.
 #include <gtest/gtest.h>

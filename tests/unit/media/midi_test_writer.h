@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes tiny Standard MIDI Files for the music device tests: one track, one
 // tick per millisecond, a row of piano notes of equal length.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music's synthesizer is built once for the run and holds only what the
 // tune uses: its share of the program's resident memory stays small, and a
 // loop restart (what the window sends at each end) adds nothing to it. On

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The music as the program renders it, against FluidSynth with the whole
 # soundfont and all its default voices (sample by sample at the synthesis
 # rate, by its spectrum at the output's), and the memory it takes, on the

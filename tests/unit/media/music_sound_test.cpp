@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music's synthesizer is built lean (the soundfont cut down to the
 // tune's presets, its samples read as they are chosen, only as many voices
 // as the tune needs), and must sound exactly as FluidSynth sounds with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music's spectrum in third-octave bands, for comparing two renders of
 // the same tune by ear's measure rather than sample by sample: Welch's
 // average of Hann-windowed FFTs (FFTW) of both channels.

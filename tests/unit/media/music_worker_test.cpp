@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music is prepared off the UI thread: "open" and "play" return before
 // FluidSynth has the piece ready, and the worker starts it on its own, also
 // while the UI thread sleeps. A stop or a close before that leaves nothing

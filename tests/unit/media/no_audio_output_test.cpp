@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A machine without a sound device: every test of this program runs with an
 // audio driver that does not exist, chosen before anything opens the output.
 #include "media/mci_device.h"

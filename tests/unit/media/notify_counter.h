@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A receiver that counts the music device's end notifications and remembers
 // whether each one arrived on the UI thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encodes a fixture sample's points as an Ogg Vorbis stream with libsndfile
 // (the library FluidSynth decodes SoundFont 3 samples with), in memory: the
 // compressor sound_font_test::Font takes to write a SoundFont 3 file.

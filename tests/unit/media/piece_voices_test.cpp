@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voices kept for a piece follow the notes it holds at once.
 #include "media/piece_voices.h"
 #include "unit/media/midi_test_writer.h"

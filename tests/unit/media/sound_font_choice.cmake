@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Against FluidSynth itself (what it loads), with SoundFont 3 fixtures that
 # libsndfile encodes.
 if(NOT TARGET PkgConfig::SNDFILE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soundfont the music plays with: the system's General MIDI font, or
 // those a user names in SDL_SOUNDFONTS; without one that FluidSynth can load
 // (missing, cut short, damaged, not a soundfont) the music cannot open.

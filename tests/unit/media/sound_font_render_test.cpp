@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subset of the system's General MIDI font that a tune names, played by
 // the real synth: FluidSynth's own player renders the tune with the whole
 // font and with the subset, and every sample of the output must be the same.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 tesselka_add_gtest(midi_presets_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/midi_presets_test.cpp
   LIBS media)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soundfont subset, checked against the fixture font it is cut from: a
 // reader of our own here takes the subset apart, and every preset,
 // instrument, zone, modulator and sample point must be the fixture's.

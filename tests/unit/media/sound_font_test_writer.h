@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes tiny SoundFont 2 files for the soundfont subset tests and the fuzz
 // seeds: a few presets over a few instruments over a few short samples, one
 // of them a stereo pair. What a subset must hold is known from the fixture.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 tesselka_add_gtest(audio_library_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio_library_test.cpp ${CMAKE_CURRENT_LIST_DIR}/sound_test.qrc
   LIBS platform QT)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL and SDL_mixer are not loaded with the program: they arrive when they are
 // asked for, and then the program's calls reach them.
 #include <gtest/gtest.h>

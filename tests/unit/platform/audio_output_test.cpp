@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared audio output leaves the process's signals alone: SIGINT and
 // SIGTERM must still end the program once sound is open.
 #include <gtest/gtest.h>

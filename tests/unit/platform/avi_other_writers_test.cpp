@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clips written by other people's tools play: FFmpeg's uncompressed clips in
 // every layout it writes (to a file and to a pipe), and RLE8 frames coded by
 // ImageMagick's own encoder at an odd width. Each tool's own decoder gives the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AVI reader: every stored pixel format decodes to the exact pixels, RLE
 // codes paint what they say over the frame before, and no damaged or lying
 // file gets past the open.

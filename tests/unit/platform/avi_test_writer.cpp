@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "unit/platform/avi_test_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds small AVI files in memory for the clip tests: one video stream, the
 // frames' bytes given as they are to be stored, headers that can be made to
 // lie about the clip.

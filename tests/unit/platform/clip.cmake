@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 tesselka_add_gtest(clip_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/avi_test_writer.cpp

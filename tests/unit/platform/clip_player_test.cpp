@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clip player: opening sizes the widget, the same path in any case is
 // left alone, a failed open leaves nothing open, and a looping clip follows
 // its clock whether it is seen or not, decoding only while it is seen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the program's files: the exact name first, else the same path in
 // another letter case, as a pack copied from a case-blind file system has it.
 #include <gtest/gtest.h>

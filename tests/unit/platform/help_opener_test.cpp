@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real document opener learns whether the desktop's opener could open
 // the file. The desktop's programs are found on PATH: the real xdg-mime,
 // told by a private XDG folder that ".chm" files have a viewer, and in place

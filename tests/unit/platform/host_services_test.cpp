@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pause, the clock seed and the document opener: the real clock rule and
 // the replacement that lets the program's tests record instead of wait.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture loader works on the program's relative paths, so each picture
 // test runs in a fresh working directory holding an image folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damage done to JPEG fixtures the way a hostile or broken file would have
 // it: a frame header that lies about the size, scans that carry nothing.
 // Shared by the picture tests and the fuzzing corpus.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 tesselka_add_gtest(message_box_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_box_test.cpp
   LIBS platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain message box, the error report and the application title. A
 // recording presenter reads what would be shown; the real box is built and
 // shown on the offscreen platform without entering its modal loop.

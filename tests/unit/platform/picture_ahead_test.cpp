@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures ahead of need: a file decoded ahead is taken once, for the same
 // file, place and fit only, and read afresh when it changed meanwhile; a
 // picture control given a picture for later decodes it once, when it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture loader against real JPEG files written here with TurboJPEG's
 // compressor: baseline, progressive, grayscale and CMYK pictures, damaged
 // files, absurd headers and the reduced-size decode.

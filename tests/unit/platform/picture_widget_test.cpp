@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture control loads each picture for the place it is drawn in: its
 // own size and whether it stretches the picture over it.
 #include <gtest/gtest.h>

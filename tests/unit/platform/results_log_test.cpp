@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results log's file: its exact bytes, reading it back, the rows a
 // reader must skip, and a folder or a disk that refuses to take it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a screen reader runs, read from the accessibility bus's status on
 // a session bus of the test's own, kept by the desktop's real launcher
 // (at-spi-bus-launcher), and set as a screen reader sets it.

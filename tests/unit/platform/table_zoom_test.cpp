@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table pixels and widget pixels at the zooms a start or F11 can take: what
 // is drawn and what is judged must be the same rectangles.
 #include <gtest/gtest.h>

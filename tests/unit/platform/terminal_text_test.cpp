@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines for the terminal under the locale a Chinese school machine runs,
 // zh_CN.GBK: the bytes that arrive are GBK, whole characters only, and
 // UTF-8 and the C locale get the text unchanged.

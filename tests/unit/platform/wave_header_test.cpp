@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header check a spoken name passes before SDL_mixer decodes it: the
 // recordings teachers' programs save are taken at their length, files that
 // lie about themselves are refused.
