@@ -17,11 +17,6 @@ namespace {
 
 std::filesystem::path WorkDirectory;
 
-void RemoveWorkDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(WorkDirectory, ignored);
-}
-
 void CheckDeal(GameState& state) {
     std::vector<std::string> placed;
     DealRound(state, [&](int slot, const std::string& picturePath, const std::string& name) {
@@ -43,12 +38,9 @@ void CheckDeal(GameState& state) {
 // The catalogue is read from the working directory: each run gets one of
 // its own, holding an image folder.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tesselka-fuzz-catalogue-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    WorkDirectory = pattern;
+    WorkDirectory = MakeFuzzWorkDirectory("catalogue");
     std::filesystem::create_directory(WorkDirectory / "image");
     std::filesystem::current_path(WorkDirectory);
-    std::atexit(RemoveWorkDirectory);
     return 0;
 }
 

@@ -3,8 +3,13 @@
 // broken expectation aborts, which libFuzzer and the replay both report.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #define FUZZ_EXPECT(condition)                                                                   \
     do {                                                                                         \
@@ -13,3 +18,17 @@
             std::abort();                                                                        \
         }                                                                                        \
     } while (false)
+
+// A folder of the harness's own under the temporary folder, made once as
+// the fuzzer starts and removed when the process ends: "tesselka-fuzz-NAME-…".
+inline const std::filesystem::path& MakeFuzzWorkDirectory(const char* name) {
+    static std::filesystem::path folder;
+    std::string pattern = (std::filesystem::temp_directory_path() / ("tesselka-fuzz-" + std::string(name) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    folder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    return folder;
+}

@@ -17,20 +17,12 @@ namespace {
 
 std::filesystem::path WorkDirectory;
 
-void RemoveWorkDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(WorkDirectory, ignored);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tesselka-fuzz-pinyin-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    WorkDirectory = pattern;
+    WorkDirectory = MakeFuzzWorkDirectory("pinyin");
     std::filesystem::create_directory(WorkDirectory / "image");
     std::filesystem::current_path(WorkDirectory);
-    std::atexit(RemoveWorkDirectory);
     return 0;
 }
 

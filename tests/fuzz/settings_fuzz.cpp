@@ -16,18 +16,10 @@ namespace {
 
 std::filesystem::path WorkDirectory;
 
-void RemoveWorkDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(WorkDirectory, ignored);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tesselka-fuzz-settings-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    WorkDirectory = pattern;
-    std::atexit(RemoveWorkDirectory);
+    WorkDirectory = MakeFuzzWorkDirectory("settings");
     return 0;
 }
 

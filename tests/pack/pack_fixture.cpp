@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "platform/gbk_text.h"
@@ -101,4 +102,12 @@ void WriteItems(const FixturePack& pack, const QStringList& names, const QByteAr
         pack.Write(QString("image/a%1.jpg").arg(n), PlainJpeg(120, 145, QColor::fromHsv(n * 50 % 360, 100, 250)));
         pack.Write(QString("image/s%1.wav").arg(n), QByteArray::fromStdString(wave_fixture::ToneWave(0.3, 200 + 100 * n)));
     }
+}
+
+SmallDisk::SmallDisk(const QString& size) {
+    Mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", Dir_.path()}) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (Mounted_) QProcess::execute("umount", {Dir_.path()});
 }

@@ -46,3 +46,18 @@ private:
 // Writes the catalogue of these names, both pictures and the spoken name
 // (a tone) of every item.
 void WriteItems(const FixturePack& pack, const QStringList& names, const QByteArray& catalogue);
+
+// A tmpfs of the given size, unmounted at the end; empty when mounting is
+// not allowed here (not root, or in a container without the capability).
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& size);
+    ~SmallDisk();
+    bool Mounted() const { return Mounted_; }
+    QString Path() const { return Dir_.path(); }
+
+private:
+    QTemporaryDir Dir_;
+    bool Mounted_ = false;
+};
+

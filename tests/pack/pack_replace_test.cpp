@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "pack/pack_fixture.h"
 #include "pack/photo_fixture.h"
 #include "pack/tool_run.h"
 
@@ -131,24 +132,6 @@ TEST_F(PackReplace, LeavesTheBuildFolderOfAMakeStillRunningAlone) {
     ASSERT_EQ(RunTool({"make", FewPhotos(), pack, "--force"}).Status, 0);
     EXPECT_FALSE(QFileInfo::exists(running));
 }
-
-// A tmpfs of the given size, unmounted at the end; empty when mounting is
-// not allowed here (not root, or in a container without the capability).
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& size) {
-        Mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", Dir_.path()}) == 0;
-    }
-    ~SmallDisk() {
-        if (Mounted_) QProcess::execute("umount", {Dir_.path()});
-    }
-    bool Mounted() const { return Mounted_; }
-    QString Path() const { return Dir_.path(); }
-
-private:
-    QTemporaryDir Dir_;
-    bool Mounted_ = false;
-};
 
 TEST_F(PackReplace, AFullDiskLeavesTheOldPackByteIdenticalAndSaysSo) {
     struct FullDisk {

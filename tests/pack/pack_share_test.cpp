@@ -174,31 +174,16 @@ TEST(PackShareTest, ExportTakesOnlyThePacksFilesAndRefusesABrokenPack) {
     EXPECT_FALSE(QFileInfo::exists(work.filePath("broken.tesselka")));
 }
 
-// A tmpfs too small for the sample pack (root only; skipped elsewhere).
-class SmallDisk {
-public:
-    SmallDisk() { Mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", Dir_.path()}) == 0; }
-    ~SmallDisk() {
-        if (Mounted_) QProcess::execute("umount", {Dir_.path()});
-    }
-    bool Mounted() const { return Mounted_; }
-    QString Path() const { return Dir_.path(); }
-
-private:
-    QTemporaryDir Dir_;
-    bool Mounted_ = false;
-};
-
 // A full disk, on either side, leaves neither half a file nor half a pack.
 TEST(PackShareTest, AFullDiskLeavesNothingAndSaysSo) {
     QTemporaryDir work;
     const QString shared = work.filePath("sample.tesselka");
     ASSERT_EQ(RunTool({"export", SAMPLE_PACK, shared}).Status, 0);
-    const SmallDisk probe;
+    const SmallDisk probe("1m");  // too small for the sample pack (root only; skipped elsewhere)
     if (!probe.Mounted()) GTEST_SKIP() << "mounting a small tmpfs is not permitted here (needs root)";
     for (const char* side : {"export", "import"}) {
         SCOPED_TRACE(side);
-        const SmallDisk small;
+        const SmallDisk small("1m");
         ASSERT_TRUE(small.Mounted());
         const QStringList arguments = QString(side) == "export"
                                           ? QStringList{"export", SAMPLE_PACK, small.Path() + "/sample.tesselka"}
