@@ -70,7 +70,7 @@ void DealRound(GameState& state, const PlaceCardFunction& placeCard) {
     state.TargetName = state.DealtNames[target];
     state.TargetItem = state.DealtItems[target];
     ++state.RoundsDealt;
-    if (state.Review) state.Review->Dealt(state.DealtItems);
+    if (state.Review) state.Review->DealtInRound(state.DealtItems, state.RoundsDealt);
 }
 
 std::string CardPicturePath(const GameState& state, std::int32_t itemNumber) {

@@ -51,6 +51,12 @@ void ReviewState::Dealt(const std::vector<std::int32_t>& items) {
     for (const std::int32_t item : items) Due_.erase(item);
 }
 
+void ReviewState::DealtInRound(const std::vector<std::int32_t>& items, std::int32_t round) {
+    const auto on = [&items](std::int32_t item) { return std::find(items.begin(), items.end(), item) != items.end(); };
+    for (const std::vector<std::int32_t>& group : DueGroupsAt(round))
+        if (std::all_of(group.begin(), group.end(), on)) Due_.erase(group.front());
+}
+
 int ReviewState::BoxOf(std::int32_t item) const {
     const auto box = Boxes_.find(item);
     return box == Boxes_.end() ? FirstBox + 1 : box->second;
@@ -58,21 +64,28 @@ int ReviewState::BoxOf(std::int32_t item) const {
 
 std::int32_t ReviewState::WeightOf(std::int32_t item) const { return BoxWeights[BoxOf(item) - 1]; }
 
-std::vector<std::int32_t> ReviewState::DueAt(std::int32_t round) const {
+std::vector<std::vector<std::int32_t>> ReviewState::DueGroupsAt(std::int32_t round) const {
     std::vector<std::pair<std::int32_t, std::int32_t>> due;  // (from round, item)
     for (const auto& [item, from] : Due_)
         if (from <= round) due.emplace_back(from, item);
     std::sort(due.begin(), due.end());
-    std::vector<std::int32_t> items;
-    const auto add = [&items](std::int32_t item) {
-        if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
-    };
+    std::vector<std::vector<std::int32_t>> groups;
+    std::vector<std::int32_t> seen;  // an item in one group is in no later one
     for (const auto& [from, item] : due) {
-        add(item);
-        int brought = 0;
+        if (std::find(seen.begin(), seen.end(), item) != seen.end()) continue;
+        std::vector<std::int32_t> group = {item};
         for (const std::int32_t other : ConfusedWith(item))
-            if (brought++ < ConfusedItemsBrought) add(other);
+            if (int(group.size()) <= ConfusedItemsBrought && std::find(seen.begin(), seen.end(), other) == seen.end())
+                group.push_back(other);
+        seen.insert(seen.end(), group.begin(), group.end());
+        groups.push_back(std::move(group));
     }
+    return groups;
+}
+
+std::vector<std::int32_t> ReviewState::DueAt(std::int32_t round) const {
+    std::vector<std::int32_t> items;
+    for (const std::vector<std::int32_t>& group : DueGroupsAt(round)) items.insert(items.end(), group.begin(), group.end());
     return items;
 }
 
@@ -103,9 +116,14 @@ std::vector<std::int32_t> DrawReviewItems(const ReviewState& review, std::int32_
         while (items.size() < CardsPerDeal) items.push_back(DrawUniform(itemCount, items));
         return items;
     }
-    for (const std::int32_t due : review.DueAt(round)) {
-        if (items.size() == CardsPerDeal) break;
-        if (due >= 1 && due <= itemCount) items.push_back(due);
+    // A due item comes with its look-alikes or waits for the next deal:
+    // dealt without them it would be due no more, never seen beside them.
+    for (const std::vector<std::int32_t>& group : review.DueGroupsAt(round)) {
+        std::vector<std::int32_t> kept;
+        for (const std::int32_t item : group)
+            if (item >= 1 && item <= itemCount) kept.push_back(item);
+        if (items.size() + kept.size() > CardsPerDeal) continue;
+        items.insert(items.end(), kept.begin(), kept.end());
     }
     while (items.size() < CardsPerDeal) items.push_back(DrawWeighted(review, itemCount, items));
     // The due items came first: shuffled, their places tell nothing.

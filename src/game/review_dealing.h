@@ -30,16 +30,23 @@ public:
     void AnsweredWrong(std::int32_t target, std::int32_t chosen, std::int32_t round);
     // A right first answer: the target moves up a box.
     void AnsweredRightFirstTime(std::int32_t target);
-    // The round dealt these items: a due one among them is due no more.
+    // These items came back (an earlier start's log says so): a due one
+    // among them is due no more.
     void Dealt(const std::vector<std::int32_t>& items);
+    // Round `round` dealt these items: a due one among them is due no more
+    // if its look-alikes lay beside it. Dealt by its weight before its
+    // time, or alone in a uniform deal, it is still to come back with them.
+    void DealtInRound(const std::vector<std::int32_t>& items, std::int32_t round);
 
     // The item's box; an item never answered sits in the second box, so
     // it is still dealt often enough to be met.
     int BoxOf(std::int32_t item) const;
     // The weight an item is drawn with: the lower its box, the more often.
     std::int32_t WeightOf(std::int32_t item) const;
-    // The items due at `round` (the most overdue first), each followed by up
-    // to two of those it was confused with.
+    // The items due at `round`, the most overdue first, each with up to two
+    // of those it was confused with: one group a due item.
+    std::vector<std::vector<std::int32_t>> DueGroupsAt(std::int32_t round) const;
+    // The same, one list.
     std::vector<std::int32_t> DueAt(std::int32_t round) const;
     const std::set<std::int32_t>& ConfusedWith(std::int32_t item) const;
 

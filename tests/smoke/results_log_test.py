@@ -300,6 +300,8 @@ EARLIER_ROWS = [
 ]
 LATER_ROWS = [("主板", "主板", "right"), ("耳机", "音箱", "wrong")]
 CONFUSED = {"软驱", "光驱", "耳机"}
+# What each was put in the frame for instead: it comes back beside it.
+LOOK_ALIKES = {"软驱": "软盘", "光驱": "光盘", "耳机": "音箱"}
 
 
 def plant_earlier_logs(results):
@@ -340,10 +342,14 @@ def case_review_carried_over(session, content):
         cards = wait_for_full_row(current)
         tables.append({name for name, _ in cards.values()})
         session.screenshot(f"review-round-{round_number}")
-        if CONFUSED <= tables[-1]:
+        met = {item for item, alike in LOOK_ALIKES.items() if any({item, alike} <= table for table in tables)}
+        if met == CONFUSED:
             break
-    check(any(CONFUSED <= table for table in tables),
-          f"last week's confused items {CONFUSED} never lay on one table in five rounds: {tables}")
+    # Each comes back with what it was confused with; three pairs are six
+    # cards, more than one table holds. A uniform deal shows all three pairs
+    # within five rounds a few times in a thousand.
+    check(met == CONFUSED, f"of last week's confused items {sorted(CONFUSED)} only {sorted(met)} lay beside "
+                           f"their look-alikes in {len(tables)} rounds: {tables}")
     session.request_close(main)
     check(session.wait_exit() == 0, "the program did not end normally")
 

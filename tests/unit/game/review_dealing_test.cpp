@@ -88,6 +88,29 @@ TEST(ReviewDealing, AConfusedItemComesBackWithinFourRoundsWithWhatItWasConfusedW
     EXPECT_LT(backTooSoon, Runs / 3);
 }
 
+// Three items due at once, each with a look-alike: six cards will not go on
+// one table of five, so each due item comes in a deal of its own or with
+// another, but never without its look-alike.
+TEST(ReviewDealing, ADueItemComesWithItsLookAlikesOrWaits) {
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        SeedRandom(seed);
+        GameState state = StartedGame(26, true);
+        const std::pair<std::int32_t, std::int32_t> pairs[] = {{1, 2}, {3, 4}, {5, 6}};
+        for (const auto& [target, chosen] : pairs) state.Review->AnsweredWrong(target, chosen, 0);
+        std::set<std::int32_t> metBeside;
+        // Ten rounds: room for the uniform deals, one in five, among them.
+        for (int round = 0; round < 10; ++round) {
+            Deal(state);
+            const auto on = [&](std::int32_t item) {
+                return std::find(state.DealtItems.begin(), state.DealtItems.end(), item) != state.DealtItems.end();
+            };
+            for (const auto& [target, chosen] : pairs)
+                if (on(target) && on(chosen)) metBeside.insert(target);
+        }
+        EXPECT_EQ(metBeside.size(), 3u) << "seed " << seed;
+    }
+}
+
 // Pearson's chi-square over the five slots, four degrees of freedom: 18.47
 // is the 0.1 % point, so a fair draw fails it once in a thousand runs.
 TEST(ReviewDealing, TheTargetStaysAFairDrawAmongTheFiveCards) {
