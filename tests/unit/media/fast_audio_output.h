@@ -12,8 +12,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <SDL.h>
+#include <SDL_mixer.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "media/music_preparer.h"
 #include "platform/audio_output.h"
@@ -41,6 +45,7 @@ public:
 
     static std::uint64_t FramesRendered() { return PreparedMusic::FramesRendered(); }
     static double Milliseconds(std::uint64_t frames) { return 1000.0 * double(frames) / AudioOutputFrequency(); }
+    static std::uint64_t Frames(int milliseconds) { return std::uint64_t(milliseconds) * AudioOutputFrequency() / 1000; }
     // The frames the disk driver has written so far (16-bit stereo).
     std::uint64_t FramesWritten() const { return std::uint64_t(QFileInfo(StreamFile()).size()) / 4; }
 
@@ -74,4 +79,50 @@ private:
         return 0;
     }
     SDL_AudioDeviceID Device;
+};
+
+// Holds the audio thread in the first buffer after the music has rendered
+// a given count of frames, until opened: the UI thread then acts (a stop)
+// at a known point of the stream, as it would after that long in real time
+// on a real device. While it holds, the UI thread must not run its event
+// loop (the output's sleep takes the lock the audio thread holds).
+class StreamGate {
+public:
+    explicit StreamGate(std::uint64_t frames) : Target(frames) { Mix_SetPostMix(&StreamGate::Mixed, this); }
+    ~StreamGate() {
+        Open();
+        Mix_SetPostMix(nullptr, nullptr);
+    }
+    StreamGate(const StreamGate&) = delete;
+    StreamGate& operator=(const StreamGate&) = delete;
+
+    bool WaitUntilReached(std::chrono::milliseconds within) {
+        std::unique_lock<std::mutex> hold(Lock);
+        return Changed.wait_for(hold, within, [this] { return Reached; });
+    }
+    void Open() {
+        {
+            std::lock_guard<std::mutex> hold(Lock);
+            Opened = true;
+        }
+        Changed.notify_all();
+    }
+
+private:
+    // On the audio thread, after each buffer has been mixed.
+    static void SDLCALL Mixed(void* self, Uint8*, int) {
+        auto* gate = static_cast<StreamGate*>(self);
+        std::unique_lock<std::mutex> hold(gate->Lock);
+        if (gate->Reached || PreparedMusic::FramesRendered() < gate->Target) return;
+        gate->Reached = true;
+        gate->Changed.notify_all();
+        // Bounded, so that a test gone wrong cannot hang the audio thread.
+        gate->Changed.wait_for(hold, std::chrono::seconds(10), [gate] { return gate->Opened; });
+    }
+
+    const std::uint64_t Target;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Reached = false;
+    bool Opened = false;
 };

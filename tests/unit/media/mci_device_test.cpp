@@ -269,48 +269,57 @@ TEST_F(MusicDeviceTest, PlayAtTheEndIsOverAtOnceAndSeekPlaysTheWholePieceAgain) 
     EXPECT_EQ(Receiver.Count, 3);
 }
 
+// Rendered ahead of real time: the stop comes 1.8 s into the stream.
 TEST_F(MusicDeviceTest, StopCutsThePlayShortAndPlayResumesWhereItStopped) {
+    Fast.emplace();
     WriteMusic("bg.mid", 10, 300);  // 3 s of notes
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
-    const qint64 wholePiece = PlayToEndMs();
+    const double wholePiece = PlayToEndInStreamMs();
 
     ASSERT_EQ(Send("seek mid to start"), MciSuccess);
-    ASSERT_EQ(Send("play mid notify"), MciSuccess);
-    QTest::qWait(1800);
-    ASSERT_EQ(Send("stop mid"), MciSuccess);
+    {
+        StreamGate gate(Fast->FramesRendered() + FastAudioOutput::Frames(1800));
+        ASSERT_EQ(Send("play mid notify"), MciSuccess);
+        ASSERT_TRUE(gate.WaitUntilReached(std::chrono::milliseconds(EndTimeoutMs)));
+        ASSERT_EQ(Send("stop mid"), MciSuccess);
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return Receiver.Count == 2; }, 500));
     EXPECT_EQ(Mode(), "stopped");
-    // Stopped means stopped: no end arrives while it stands still.
+    // Stopped means stopped: no end arrives while it stands still, and no
+    // music is rendered.
+    const std::uint64_t framesAtTheStop = Fast->FramesRendered();
     QTest::qWait(1500);
     EXPECT_EQ(Mode(), "stopped");
     EXPECT_EQ(Receiver.Count, 2);
+    EXPECT_EQ(Fast->FramesRendered(), framesAtTheStop);
 
     // It stopped 1.8 s in: the rest is shorter than the whole piece, but it
     // still holds the notes after the stop.
-    const qint64 rest = PlayToEndMs();
+    const double rest = PlayToEndInStreamMs();
     EXPECT_LT(rest, wholePiece - 1000);
     EXPECT_GT(rest, wholePiece - 2800);
     EXPECT_EQ(Receiver.Count, 3);
     EXPECT_TRUE(Receiver.AllOnUiThread);
 }
 
+// Rendered ahead of real time: the stop comes 1.2 s into the stream.
 TEST_F(MusicDeviceTest, SeekAfterAStopGoesBackToTheBeginning) {
+    Fast.emplace();
     WriteMusic("bg.mid", 6, 300);
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
-    // The first play also waits for the synthesizer to be built (longer on a
-    // busy machine): the whole piece is timed on the second.
-    PlayToEndMs();
-    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
-    const qint64 wholePiece = PlayToEndMs();
+    const double wholePiece = PlayToEndInStreamMs();
 
     ASSERT_EQ(Send("seek mid to start"), MciSuccess);
-    ASSERT_EQ(Send("play mid"), MciSuccess);
-    QTest::qWait(1200);
-    ASSERT_EQ(Send("stop mid"), MciSuccess);
+    {
+        StreamGate gate(Fast->FramesRendered() + FastAudioOutput::Frames(1200));
+        ASSERT_EQ(Send("play mid"), MciSuccess);
+        ASSERT_TRUE(gate.WaitUntilReached(std::chrono::milliseconds(EndTimeoutMs)));
+        ASSERT_EQ(Send("stop mid"), MciSuccess);
+    }
     ASSERT_EQ(Send("seek mid to start"), MciSuccess);
     EXPECT_EQ(Mode(), "stopped");
     // Resuming would leave out the first 1.2 s.
-    EXPECT_GT(PlayToEndMs(), wholePiece - 500);
+    EXPECT_GT(PlayToEndInStreamMs(), wholePiece - 500);
 }
 
 TEST_F(MusicDeviceTest, ALaterCommandCutsAPendingNotifyShort) {
