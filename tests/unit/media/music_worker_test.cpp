@@ -70,6 +70,13 @@ protected:
     // Rendered ahead of real time (measured in frames) where a test makes
     // it; first, so that it closes the output after the device is gone.
     std::optional<FastAudioOutput> Fast;
+    // PlayToEndMs on the fast output, in milliseconds of the stream.
+    double PlayToEndInStreamMs() {
+        const std::uint64_t before = Fast->FramesRendered();
+        PlayToEndMs();
+        EXPECT_FALSE(MusicSoundingNow()) << "notified of the end while the music still sounds";
+        return FastAudioOutput::Milliseconds(Fast->FramesRendered() - before);
+    }
     QTemporaryDir WorkDir;
     QString PreviousDir;
     std::unique_ptr<MciDevice> Device = std::make_unique<MciDevice>();
@@ -86,17 +93,21 @@ TEST_F(MusicWorkerTest, PlayReturnsBeforeThePieceIsReadyAndTheWorkerStartsIt) {
     EXPECT_EQ(Mode(), "playing");
 }
 
+// The lengths are measured in the stream rendered ahead of real time.
 TEST_F(MusicWorkerTest, AStopBeforeThePieceIsReadyKeepsItAtTheBeginning) {
+    Fast.emplace();
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
     ASSERT_EQ(Send("play mid notify"), MciSuccess);
     ASSERT_EQ(Send("stop mid"), MciSuccess);
     EXPECT_EQ(Mode(), "stopped");
+    const std::uint64_t framesAtTheStop = Fast->FramesRendered();
     EXPECT_FALSE(SoundsWithoutTheUiThread(1000)) << "a withdrawn play must not start later";
+    EXPECT_EQ(Fast->FramesRendered(), framesAtTheStop) << "a withdrawn play was rendered";
     QCoreApplication::processEvents();
     EXPECT_EQ(Receiver.Count, 1) << "the stop cut the play short";
-    const qint64 afterTheStop = PlayToEndMs();
+    const double afterTheStop = PlayToEndInStreamMs();
     ASSERT_EQ(Send("seek mid to start"), MciSuccess);
-    EXPECT_GT(afterTheStop, PlayToEndMs() - 700) << "it plays from the beginning";
+    EXPECT_GT(afterTheStop, PlayToEndInStreamMs() - 700) << "it plays from the beginning";
 }
 
 TEST_F(MusicWorkerTest, ACloseBeforeThePieceIsReadyLeavesNothingSounding) {
@@ -118,9 +129,7 @@ TEST_F(MusicWorkerTest, ACloseBeforeThePieceIsReadyLeavesNothingSounding) {
 TEST_F(MusicWorkerTest, ARestartPlaysTheSameSynthesizerFromTheBeginning) {
     Fast.emplace();
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
-    std::uint64_t framesBefore = Fast->FramesRendered();
-    PlayToEndMs();
-    const double firstPass = FastAudioOutput::Milliseconds(Fast->FramesRendered() - framesBefore);
+    const double firstPass = PlayToEndInStreamMs();
     EXPECT_GT(firstPass, 1800) << "the notes alone are 1.8 s";
     PreparedMusic::WaitForWorker();
     const int built = PreparedMusic::SynthsBuilt();
@@ -128,6 +137,7 @@ TEST_F(MusicWorkerTest, ARestartPlaysTheSameSynthesizerFromTheBeginning) {
         SCOPED_TRACE(pass);
         ASSERT_EQ(Send("seek mid to start"), MciSuccess);
         const int ends = Receiver.Count;
+        std::uint64_t framesBefore = 0;
         {
             // Nothing is rendered before the look, so a fast output cannot
             // have played the piece through by then.
