@@ -88,7 +88,7 @@ bool MusicPiece::Play() {
         return true;
     case Position::Start:
         if (Music->Failed() || QuickEndsInARow >= QuickEndsToGiveUp) return false;
-        StartedAt = std::chrono::steady_clock::now();
+        StartedAtFrame = PreparedMusic::FramesRendered();
         ActiveRun = NextRun();
         if (!Music->Play()) {
             ActiveRun = 0;
@@ -133,7 +133,9 @@ bool MusicPiece::AtEnd() const {
 void MusicPiece::Finished(unsigned run) {
     if (run == 0 || run != ActiveRun) return;
     ActiveRun = 0;
-    const bool quick = std::chrono::steady_clock::now() - StartedAt < QuickEnd;
+    // Only one piece renders at a time, so the frames since its start are its own.
+    const std::uint64_t quickFrames = std::uint64_t(QuickEnd.count()) * std::uint64_t(AudioOutputFrequency()) / 1000;
+    const bool quick = PreparedMusic::FramesRendered() - StartedAtFrame < quickFrames;
     QuickEndsInARow = quick ? QuickEndsInARow + 1 : 0;
     Where = Position::End;
     if (OnFinished) OnFinished();

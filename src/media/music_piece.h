@@ -45,7 +45,10 @@ public:
     bool AtEnd() const;
 
     // FluidSynth lets the last notes ring for about two seconds, so even the
-    // shortest playable piece ends later than this after its start.
+    // shortest playable piece ends later than this after its start. Counted
+    // in the music the output has rendered, not on the clock: an output
+    // faster than real time (SDL's disk driver without its delay) plays a
+    // whole piece in less than this, and it is still a whole piece.
     static constexpr std::chrono::milliseconds QuickEnd{1000};
     static constexpr int QuickEndsToGiveUp = 2;
 
@@ -65,7 +68,7 @@ private:
     std::shared_ptr<PreparedMusic> Music;
     Position Where = Position::Start;
     unsigned ActiveRun = 0;  // the run whose end counts; 0 when none does
-    std::chrono::steady_clock::time_point StartedAt;  // of the last play from the beginning
+    std::uint64_t StartedAtFrame = 0;  // PreparedMusic::FramesRendered at the last play from the beginning
     int QuickEndsInARow = 0;
     // Receives the end of a run, queued from the audio thread.
     QObject Relay;

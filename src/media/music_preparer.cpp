@@ -75,6 +75,7 @@ void GiveBackFreedMemory() { malloc_trim(0); }
 }  // namespace
 
 std::atomic<int> PreparedMusic::SynthsBuilt_{0};
+std::atomic<std::uint64_t> PreparedMusic::FramesRendered_{0};
 
 // Music let go before the worker reaches it is never built.
 std::shared_ptr<PreparedMusic> PreparedMusic::Prepare(QByteArray playerForm, std::vector<std::string> fonts) {
@@ -203,6 +204,7 @@ void PreparedMusic::LetGo() {
 bool PreparedMusic::RenderInto(std::int16_t* stereo, int frames) {
     std::lock_guard<std::mutex> hold(Lock);
     if (Music == nullptr || !IsSounding) return false;
+    FramesRendered_ += std::uint64_t(frames);
     if (Music->Render(stereo, frames)) return false;
     IsSounding = false;
     AtEnd = true;

@@ -66,6 +66,12 @@ public:
     // How many synthesizers the worker has built since start. Tests read it
     // to see that a restart builds none.
     static int SynthsBuilt() { return SynthsBuilt_.load(); }
+    // Frames of the output the music has rendered since start, counted on
+    // the audio thread in the buffers it filled while a piece sounded (the
+    // one it ended in included). How far a piece has played is this count
+    // at the output's rate, whatever the pace of the output: a test on an
+    // output that runs faster than real time measures a length with it.
+    static std::uint64_t FramesRendered() { return FramesRendered_.load(); }
 
 private:
     PreparedMusic() = default;
@@ -74,6 +80,7 @@ private:
     bool StillWanted() const;
 
     static std::atomic<int> SynthsBuilt_;
+    static std::atomic<std::uint64_t> FramesRendered_;
 
     mutable std::mutex Lock;
     std::unique_ptr<MusicSynth> Music;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/mci_device.h"
 #include "media/music_piece.h"
+#include "unit/media/fast_audio_output.h"
 #include "unit/media/midi_test_writer.h"
 #include "unit/media/notify_counter.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -57,6 +59,23 @@ protected:
         EXPECT_EQ(Send("play mid notify"), MciSuccess);
         EXPECT_TRUE(WaitForNotifications(before + 1));
         return clock.elapsed();
+    }
+
+    // Rendered ahead of real time (measured in frames) where a test makes
+    // it; first, so that it closes the output after the device is gone.
+    std::optional<FastAudioOutput> Fast;
+    // Plays with notify on the fast output and returns the length of the
+    // music rendered, in milliseconds of the stream, up to the end
+    // notification; the music has stopped sounding by then.
+    double PlayToEndInStreamMs() {
+        const int before = Receiver.Count;
+        const std::uint64_t framesBefore = Fast->FramesRendered();
+        EXPECT_EQ(Send("play mid notify"), MciSuccess);
+        EXPECT_TRUE(WaitForNotifications(before + 1));
+        const std::uint64_t frames = Fast->FramesRendered() - framesBefore;
+        EXPECT_FALSE(MusicSoundingNow()) << "notified of the end while the music still sounds";
+        EXPECT_GE(Fast->FramesWritten(), frames) << "the music did not reach the output";
+        return FastAudioOutput::Milliseconds(frames);
     }
 
     QTemporaryDir WorkDir;
@@ -131,7 +150,8 @@ TEST_F(MusicDeviceTest, FilesLaidOutAsMidiOpen) {
 // notes as a plain file of ticks per quarter note, wrapped in a RIFF "RMID"
 // file, timed in SMPTE frames (25 frames of 40 ticks: 1 ms a tick, with a
 // tempo event that SMPTE time ignores), and spread over 256 tracks (the
-// longest note in the last one). Each plays as long as the plain file.
+// longest note in the last one). Each plays as long as the plain file,
+// measured in the stream rendered ahead of real time.
 const char* const OtherWritersScript = R"(
 import struct, mido
 def notes(track, start, lengths):
@@ -163,20 +183,21 @@ open('rmid.mid', 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
 
 TEST_F(MusicDeviceTest, MusicFromOtherWritersPlaysItsWholeLength) {
     ASSERT_EQ(QProcess::execute("/usr/bin/python3", {"-c", OtherWritersScript}), 0) << "python3-mido could not write";
+    Fast.emplace();
     const auto playToEnd = [&](const char* name) {
         SCOPED_TRACE(name);
         QFile::remove("bg.mid");
         EXPECT_TRUE(QFile::copy(name, "bg.mid"));
         EXPECT_EQ(Send("open bg.mid alias mid"), MciSuccess);
-        const qint64 ms = PlayToEndMs();
+        const double ms = PlayToEndInStreamMs();
         EXPECT_EQ(Send("close mid"), MciSuccess);
         return ms;
     };
-    const qint64 plain = playToEnd("plain.mid");
+    const double plain = playToEnd("plain.mid");
     EXPECT_GT(plain, 1800);
     for (const char* name : {"rmid.mid", "smpte.mid", "256-tracks.mid"}) {
-        const qint64 ms = playToEnd(name);
-        EXPECT_NEAR(double(ms), double(plain), 600) << name;
+        const double ms = playToEnd(name);
+        EXPECT_NEAR(ms, plain, 600) << name;
     }
 }
 
@@ -248,48 +269,57 @@ TEST_F(MusicDeviceTest, PlayAtTheEndIsOverAtOnceAndSeekPlaysTheWholePieceAgain) 
     EXPECT_EQ(Receiver.Count, 3);
 }
 
+// Rendered ahead of real time: the stop comes 1.8 s into the stream.
 TEST_F(MusicDeviceTest, StopCutsThePlayShortAndPlayResumesWhereItStopped) {
+    Fast.emplace();
     WriteMusic("bg.mid", 10, 300);  // 3 s of notes
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
-    const qint64 wholePiece = PlayToEndMs();
+    const double wholePiece = PlayToEndInStreamMs();
 
     ASSERT_EQ(Send("seek mid to start"), MciSuccess);
-    ASSERT_EQ(Send("play mid notify"), MciSuccess);
-    QTest::qWait(1800);
-    ASSERT_EQ(Send("stop mid"), MciSuccess);
+    {
+        StreamGate gate(Fast->FramesRendered() + FastAudioOutput::Frames(1800));
+        ASSERT_EQ(Send("play mid notify"), MciSuccess);
+        ASSERT_TRUE(gate.WaitUntilReached(std::chrono::milliseconds(EndTimeoutMs)));
+        ASSERT_EQ(Send("stop mid"), MciSuccess);
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return Receiver.Count == 2; }, 500));
     EXPECT_EQ(Mode(), "stopped");
-    // Stopped means stopped: no end arrives while it stands still.
+    // Stopped means stopped: no end arrives while it stands still, and no
+    // music is rendered.
+    const std::uint64_t framesAtTheStop = Fast->FramesRendered();
     QTest::qWait(1500);
     EXPECT_EQ(Mode(), "stopped");
     EXPECT_EQ(Receiver.Count, 2);
+    EXPECT_EQ(Fast->FramesRendered(), framesAtTheStop);
 
     // It stopped 1.8 s in: the rest is shorter than the whole piece, but it
     // still holds the notes after the stop.
-    const qint64 rest = PlayToEndMs();
+    const double rest = PlayToEndInStreamMs();
     EXPECT_LT(rest, wholePiece - 1000);
     EXPECT_GT(rest, wholePiece - 2800);
     EXPECT_EQ(Receiver.Count, 3);
     EXPECT_TRUE(Receiver.AllOnUiThread);
 }
 
+// Rendered ahead of real time: the stop comes 1.2 s into the stream.
 TEST_F(MusicDeviceTest, SeekAfterAStopGoesBackToTheBeginning) {
+    Fast.emplace();
     WriteMusic("bg.mid", 6, 300);
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
-    // The first play also waits for the synthesizer to be built (longer on a
-    // busy machine): the whole piece is timed on the second.
-    PlayToEndMs();
-    ASSERT_EQ(Send("seek mid to start"), MciSuccess);
-    const qint64 wholePiece = PlayToEndMs();
+    const double wholePiece = PlayToEndInStreamMs();
 
     ASSERT_EQ(Send("seek mid to start"), MciSuccess);
-    ASSERT_EQ(Send("play mid"), MciSuccess);
-    QTest::qWait(1200);
-    ASSERT_EQ(Send("stop mid"), MciSuccess);
+    {
+        StreamGate gate(Fast->FramesRendered() + FastAudioOutput::Frames(1200));
+        ASSERT_EQ(Send("play mid"), MciSuccess);
+        ASSERT_TRUE(gate.WaitUntilReached(std::chrono::milliseconds(EndTimeoutMs)));
+        ASSERT_EQ(Send("stop mid"), MciSuccess);
+    }
     ASSERT_EQ(Send("seek mid to start"), MciSuccess);
     EXPECT_EQ(Mode(), "stopped");
     // Resuming would leave out the first 1.2 s.
-    EXPECT_GT(PlayToEndMs(), wholePiece - 500);
+    EXPECT_GT(PlayToEndInStreamMs(), wholePiece - 500);
 }
 
 TEST_F(MusicDeviceTest, ALaterCommandCutsAPendingNotifyShort) {

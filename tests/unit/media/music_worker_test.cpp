@@ -8,6 +8,7 @@
 #include "media/midi_file.h"
 #include "media/music_preparer.h"
 #include "media/music_synth.h"
+#include "unit/media/fast_audio_output.h"
 #include "unit/media/midi_test_writer.h"
 #include "unit/media/notify_counter.h"
 
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -65,6 +67,16 @@ protected:
         return clock.elapsed();
     }
 
+    // Rendered ahead of real time (measured in frames) where a test makes
+    // it; first, so that it closes the output after the device is gone.
+    std::optional<FastAudioOutput> Fast;
+    // PlayToEndMs on the fast output, in milliseconds of the stream.
+    double PlayToEndInStreamMs() {
+        const std::uint64_t before = Fast->FramesRendered();
+        PlayToEndMs();
+        EXPECT_FALSE(MusicSoundingNow()) << "notified of the end while the music still sounds";
+        return FastAudioOutput::Milliseconds(Fast->FramesRendered() - before);
+    }
     QTemporaryDir WorkDir;
     QString PreviousDir;
     std::unique_ptr<MciDevice> Device = std::make_unique<MciDevice>();
@@ -81,17 +93,21 @@ TEST_F(MusicWorkerTest, PlayReturnsBeforeThePieceIsReadyAndTheWorkerStartsIt) {
     EXPECT_EQ(Mode(), "playing");
 }
 
+// The lengths are measured in the stream rendered ahead of real time.
 TEST_F(MusicWorkerTest, AStopBeforeThePieceIsReadyKeepsItAtTheBeginning) {
+    Fast.emplace();
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
     ASSERT_EQ(Send("play mid notify"), MciSuccess);
     ASSERT_EQ(Send("stop mid"), MciSuccess);
     EXPECT_EQ(Mode(), "stopped");
+    const std::uint64_t framesAtTheStop = Fast->FramesRendered();
     EXPECT_FALSE(SoundsWithoutTheUiThread(1000)) << "a withdrawn play must not start later";
+    EXPECT_EQ(Fast->FramesRendered(), framesAtTheStop) << "a withdrawn play was rendered";
     QCoreApplication::processEvents();
     EXPECT_EQ(Receiver.Count, 1) << "the stop cut the play short";
-    const qint64 afterTheStop = PlayToEndMs();
+    const double afterTheStop = PlayToEndInStreamMs();
     ASSERT_EQ(Send("seek mid to start"), MciSuccess);
-    EXPECT_GT(afterTheStop, PlayToEndMs() - 700) << "it plays from the beginning";
+    EXPECT_GT(afterTheStop, PlayToEndInStreamMs() - 700) << "it plays from the beginning";
 }
 
 TEST_F(MusicWorkerTest, ACloseBeforeThePieceIsReadyLeavesNothingSounding) {
@@ -108,22 +124,33 @@ TEST_F(MusicWorkerTest, ACloseBeforeThePieceIsReadyLeavesNothingSounding) {
 
 // The piece is built once: a restart (what the window sends at each end)
 // plays the same synthesizer again from its beginning at once, and the
-// whole piece again.
+// whole piece again, as long in the stream (rendered ahead of real time)
+// as the first pass.
 TEST_F(MusicWorkerTest, ARestartPlaysTheSameSynthesizerFromTheBeginning) {
+    Fast.emplace();
     ASSERT_EQ(Send("open bg.mid alias mid"), MciSuccess);
-    const qint64 firstPass = PlayToEndMs();
+    const double firstPass = PlayToEndInStreamMs();
+    EXPECT_GT(firstPass, 1800) << "the notes alone are 1.8 s";
     PreparedMusic::WaitForWorker();
     const int built = PreparedMusic::SynthsBuilt();
     for (int pass = 0; pass < 3; ++pass) {
         SCOPED_TRACE(pass);
         ASSERT_EQ(Send("seek mid to start"), MciSuccess);
         const int ends = Receiver.Count;
-        QElapsedTimer clock;
-        clock.start();
-        ASSERT_EQ(Send("play mid notify"), MciSuccess);
-        EXPECT_TRUE(MusicSoundingNow()) << "the restart waited for something";
+        std::uint64_t framesBefore = 0;
+        {
+            // Nothing is rendered before the look, so a fast output cannot
+            // have played the piece through by then.
+            const MixingHeld held;
+            ASSERT_TRUE(held.Holding());
+            framesBefore = Fast->FramesRendered();
+            ASSERT_EQ(Send("play mid notify"), MciSuccess);
+            EXPECT_TRUE(MusicSoundingNow()) << "the restart waited for something";
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return Receiver.Count > ends; }, 15000));
-        EXPECT_NEAR(double(clock.elapsed()), double(firstPass), 700) << "not the whole piece";
+        EXPECT_FALSE(MusicSoundingNow()) << "notified of the end while the music still sounds";
+        const double ms = FastAudioOutput::Milliseconds(Fast->FramesRendered() - framesBefore);
+        EXPECT_NEAR(ms, firstPass, 700) << "not the whole piece";
         EXPECT_EQ(Mode(), "stopped");
     }
     PreparedMusic::WaitForWorker();
