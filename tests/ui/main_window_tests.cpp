@@ -219,6 +219,34 @@ TEST_F(MainWindowTest, ATopicWhileCoveredOnlyReplacesThePicture) {
     CloseWindow(*window);
 }
 
+// The start page is a picture of the table's size, let go while a game is
+// shown (the page, and its picture with it, are gone). It comes back under a
+// topic whose page cannot be read, decoded again, and looks exactly as at
+// the start: a start page full of detail, compared pixel for pixel.
+TEST_F(MainWindowTest, TheStartPageIsLetGoDuringAGameAndComesBackTheSame) {
+    QImage detailed(TableLayout::InBorder.Width, TableLayout::InBorder.Height, QImage::Format_RGB32);
+    for (int y = 0; y < detailed.height(); ++y)
+        for (int x = 0; x < detailed.width(); ++x) detailed.setPixel(x, y, qRgb(x % 256, (x * y) % 251, (y * 3) % 256));
+    const std::string jpeg = EncodeJpeg(detailed, 0);
+    QFile file("image/b0.jpg");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(jpeg.data(), qint64(jpeg.size())), qint64(jpeg.size()));
+    file.close();
+    auto window = StartedWindow();
+    ASSERT_TRUE(window->Table()->Page());
+    const QImage atStart = window->Table()->grab().toImage();
+
+    ChooseGame(*window, 1);
+    EXPECT_FALSE(window->Table()->Page()) << "the start page is let go while the game is shown";
+    Content.Remove("image/b1.jpg");
+    Boxes.Boxes().clear();
+    TopicItem(*window, 1)->trigger();
+    EXPECT_EQ(Boxes.Texts(), QStringList{"Cannot open file image\\b1.jpg."});
+    ASSERT_TRUE(window->Table()->Page());
+    EXPECT_TRUE(window->Table()->grab().toImage() == atStart) << "the start page as it was at the start";
+    CloseWindow(*window);
+}
+
 // A big page takes a while to decode (a camera photo in a hundred scans):
 // meanwhile the window goes on, its timers run and it shows what it showed,
 // and the page comes once it is ready.
