@@ -55,11 +55,15 @@ std::optional<FaceFile> InstalledFace(const char* family) {
     return face;
 }
 
-// The names' characters, the label's other texts and the hinter's.
-QSet<char32_t> CharactersFor(const CatalogueNames& names) {
+// The names' characters, the label's other texts and the hinter's; nothing
+// once the names hold more than `most` (a big catalogue keeps the whole
+// face, and its game starts without reading further).
+std::optional<QSet<char32_t>> CharactersFor(const CatalogueNames& names, qsizetype most) {
     QSet<char32_t> characters;
-    for (const std::string_view name : names)
+    for (const std::string_view name : names) {
         for (const char32_t c : FromGbk(name).toUcs4()) characters.insert(c);
+        if (characters.size() > most) return std::nullopt;
+    }
     for (const char* text : {TableTexts, HinterReferenceCharacters})
         for (const char32_t c : QString::fromUtf8(text).toUcs4()) characters.insert(c);
     return characters;
@@ -189,13 +193,13 @@ void TableFace::Forget() {
 
 QStringList TableFace::FamiliesFor(const CatalogueNames& names) {
     Forget();
-    const QSet<char32_t> characters = CharactersFor(names);
-    const std::optional<FaceFile> file = InstalledFace(TableLayout::FontFamilies[0]);
-    if (!file || characters.size() > MostCutCharacters) return TableFamilies();
+    const std::optional<QSet<char32_t>> characters = CharactersFor(names, MostCutCharacters);
+    const std::optional<FaceFile> file = characters ? InstalledFace(TableLayout::FontFamilies[0]) : std::nullopt;
+    if (!file) return TableFamilies();
     // Named after the face it is cut from, so fontconfig's rules for that
     // face ("contains AR PL UMing") draw it alike.
     const QString family = QString::fromUtf8(TableLayout::FontFamilies[0]) + QStringLiteral(" Tesselka");
-    const QByteArray font = CutFace(*file, characters, family);
+    const QByteArray font = CutFace(*file, *characters, family);
     FontId_ = font.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(font);
     if (FontId_ < 0 || !QFontDatabase::applicationFontFamilies(FontId_).contains(family)) {
         Forget();

@@ -144,8 +144,13 @@ TEST_F(MainWindowTest, LayoutMatchesTheTable) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window must not be resizable";
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(window->font().pixelSize(), 14);
-    // The window font is the table's; the bars keep the desktop's fonts.
-    EXPECT_EQ(window->Table()->TargetNameLabel()->font(), window->font());
+    // The window font is the table's; the target's name takes the face cut
+    // for the game's catalogue first (ui/table_face.h), at the window font's
+    // size. The bars keep the desktop's fonts.
+    QFont nameFont = window->font();
+    if (!window->Table()->NameFace().Family().isEmpty())
+        nameFont.setFamilies(QStringList{window->Table()->NameFace().Family()} + window->font().families());
+    EXPECT_EQ(window->Table()->TargetNameLabel()->font(), nameFont);
     for (QWidget* bar : {static_cast<QWidget*>(window->menuBar()), static_cast<QWidget*>(window->statusBar()),
                          static_cast<QWidget*>(window->ScorePanel())}) {
         EXPECT_EQ(bar->font().toString(), QApplication::font(bar).toString()) << bar->metaObject()->className();
