@@ -3,6 +3,7 @@
 // the exec until the main window is mapped on the X server (the program's
 // fixed 3000 ms start-up pause taken off), and the resident memory once it
 // is up. Needs an X server (DISPLAY); scripts/bench starts Xvfb for it.
+// TwentyDeals is a lesson's memory: a game, twenty deals, the music on.
 // LinkedLibraries is the share of the libraries: an exec of a program that
 // ends at once, linked with the program's libraries, against one linked with
 // Qt's alone.
@@ -82,19 +83,36 @@ pid_t Spawn(const char* program, const char* option = nullptr) {
     return failed ? 0 : process;
 }
 
-// Waits for the MapNotify of the top-level window with that title.
-bool WaitForMappedWindow(Display* display, const std::string& title, int timeoutMs) {
+// Waits for the MapNotify of the top-level window with that title: the
+// window, or None.
+Window WaitForMappedWindow(Display* display, const std::string& title, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     while (std::chrono::steady_clock::now() < deadline) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && WindowTitle(display, event.xmap.window) == title) return true;
+            if (event.type == MapNotify && WindowTitle(display, event.xmap.window) == title) return event.xmap.window;
         }
         poll(&connection, 1, 20);
     }
-    return false;
+    return None;
+}
+
+// A pupil's keys, through the X server as a keyboard gives them (XTest, by
+// xdotool): the window takes the focus, then each key is pressed in turn.
+bool PressKeys(Window window, int count, const char* key) {
+    const std::string id = std::to_string(window);
+    std::vector<std::string> words{"xdotool", "windowfocus", "--sync", id, "key", "--delay", "100"};
+    for (int i = 0; i < count; ++i) words.emplace_back(key);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t process = 0;
+    if (posix_spawnp(&process, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(process, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The events of the windows of earlier launches are of no interest.
@@ -109,6 +127,9 @@ void ForgetEvents(Display* display) {
 struct LaunchWay {
     const char* Option = nullptr;  // one command-line option, or none
     int ResidentAfterMs = 500;     // how long after the map the memory is read
+    // F2 pressed that many times once the window has been up for
+    // ResidentAfterMs, the memory read as long again after the last.
+    int Deals = 0;
 };
 
 Launch LaunchOnce(Display* display, const char* program, const std::string& title, LaunchWay way) {
@@ -116,12 +137,14 @@ Launch LaunchOnce(Display* display, const char* program, const std::string& titl
     ForgetEvents(display);
     const auto start = std::chrono::steady_clock::now();
     const pid_t process = Spawn(program, way.Option);
-    if (process != 0 && WaitForMappedWindow(display, title, 20000)) {
+    const Window window = process != 0 ? WaitForMappedWindow(display, title, 20000) : None;
+    if (window != None) {
         launch.MappedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // "After start": the first paint is done and nothing is pending.
         std::this_thread::sleep_for(std::chrono::milliseconds(way.ResidentAfterMs));
+        launch.Ok = way.Deals == 0 || PressKeys(window, way.Deals, "F2");
+        if (way.Deals > 0) std::this_thread::sleep_for(std::chrono::milliseconds(way.ResidentAfterMs));
         launch.ResidentMb = ResidentMbOf(process);
-        launch.Ok = true;
     }
     if (process != 0) {
         kill(process, SIGTERM);
@@ -147,11 +170,9 @@ Display* OpenDisplay() {
     return nullptr;
 }
 
-// Argument 1: the music plays from the start; 0: started with --no-music,
-// its memory read 1.5 s after the map, once anything the start handed on
-// would have been built.
-void StartUpUntilMapped(benchmark::State& state) {
-    const LaunchWay way = state.range(0) == 1 ? LaunchWay{} : LaunchWay{"--no-music", 1500};
+// The program launched that way against the bare window given the same
+// waits and keys, one after the other in each iteration.
+void CompareWithBareWindow(benchmark::State& state, const LaunchWay& way) {
     Display* display = OpenDisplay();
     if (display == nullptr) {
         std::fprintf(stderr, "no X server (DISPLAY)\n");
@@ -163,10 +184,11 @@ void StartUpUntilMapped(benchmark::State& state) {
     std::vector<double> resident, floorResident;
     for (auto _ : state) {
         const Launch program = LaunchUntilMapped(display, TESSELKA_PROGRAM, MainWindowTitle, way);
-        const Launch bare = LaunchUntilMapped(display, BARE_WINDOW_PROGRAM, BareTitle, {nullptr, way.ResidentAfterMs});
+        const Launch bare = LaunchUntilMapped(display, BARE_WINDOW_PROGRAM, BareTitle, {nullptr, way.ResidentAfterMs, way.Deals});
         if (!program.Ok || !bare.Ok) {
-            std::fprintf(stderr, "%s\n", program.Ok ? "the bare window was not mapped" : "the main window was not mapped");
-            state.SkipWithError("a window was not mapped");
+            std::fprintf(stderr, "%s\n", program.Ok ? "the bare window was not mapped or took no keys"
+                                                    : "the main window was not mapped or took no keys");
+            state.SkipWithError("a window was not mapped or took no keys");
             break;
         }
         timing.SubjectTime(program.MappedSeconds - StartUpPauseSeconds);
@@ -181,6 +203,19 @@ void StartUpUntilMapped(benchmark::State& state) {
     timing.Counter("resident_ratio", floorResidentMb > 0 ? residentMb / floorResidentMb : 0);
     XCloseDisplay(display);
 }
+
+// Argument 1: the music plays from the start; 0: started with --no-music,
+// its memory read 1.5 s after the map, once anything the start handed on
+// would have been built.
+void StartUpUntilMapped(benchmark::State& state) {
+    CompareWithBareWindow(state, state.range(0) == 1 ? LaunchWay{} : LaunchWay{"--no-music", 1500});
+}
+
+// A lesson: the program started into 游戏１ (--game=1) with the music on,
+// given 2 s for the music to be playing, then dealt twenty times with F2
+// (a tenth of a second apart), its memory read 2 s after the last deal.
+// Its time is that of the start, as StartUpUntilMapped's.
+void TwentyDeals(benchmark::State& state) { CompareWithBareWindow(state, {"--game=1", 2000, 20}); }
 
 double SecondsToRunToItsEnd(const char* program) {
     const auto start = std::chrono::steady_clock::now();
@@ -199,6 +234,7 @@ void LinkedLibraries(benchmark::State& state) {
 
 BENCHMARK(LinkedLibraries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(StartUpUntilMapped)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TwentyDeals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

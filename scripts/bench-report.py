@@ -11,6 +11,7 @@ TARGETS = [
     ("StartUpUntilMapped", "ratio", 1.5, "exec -> main window mapped (pause left out) / bare window"),
     ("StartUpUntilMapped/1", "resident_ratio", 1.4, "resident memory after start / bare window"),
     ("StartUpUntilMapped/0", "resident_ratio", 1.3, "resident memory 1.5 s after start, --no-music / bare window"),
+    ("TwentyDeals", "resident_ratio", 1.5, "resident memory after 20 deals, music on / bare window"),
     ("IdleWakeups", "wakeups_per_s", 1.0, "wakeups a second, whole process, idle, music off"),
     ("Drag/", "painted_per_dirty", 1.2, "pixels painted per changed pixel"),
     ("Deal/", "painted_per_dirty", 1.2, "pixels painted per changed pixel"),

@@ -20,6 +20,8 @@ RUN_PACKAGES=(
   # shared packs (FILE.tesselka) are zip archives read and written with libarchive
   libarchive-dev
   timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei qt6-image-formats-plugins
+  # the table's face cut down to a catalogue's names: HarfBuzz's subsetter, fontconfig to find the face
+  libharfbuzz-dev libfontconfig-dev
   # scripts/run without a display: its own X server, the window found and
   # photographed, and the close helper compiled against Xlib
   xvfb xauth xdotool imagemagick x11-utils libx11-dev

@@ -22,10 +22,11 @@ constexpr qint64 ZeroPointsAfterSample = 46;
 void Set16(QByteArray& bytes, qsizetype at, quint16 value) { qToLittleEndian(value, bytes.data() + at); }
 void Set32(QByteArray& bytes, qsizetype at, quint32 value) { qToLittleEndian(value, bytes.data() + at); }
 
-QByteArray Chunk(const char* id, const QByteArray& data) {
-    QByteArray chunk = QByteArray(id, 4) + QByteArray(4, '\0') + data;
-    Set32(chunk, 4, quint32(data.size()));
-    return chunk;
+// A chunk's identifier and size, its data to follow.
+void AppendChunkHead(QByteArray& file, const char* id, qint64 size) {
+    file.append(id, 4);
+    file.append(4, '\0');
+    Set32(file, file.size() - 4, quint32(size));
 }
 
 // Mono, right, left or linked, without the compression flag.
@@ -202,27 +203,43 @@ bool WithinSampleBounds(const FontFile& file, const Place& chunk, const std::vec
     return true;
 }
 
-// The kept samples' data (each uncompressed one followed by 46 zero points,
-// the whole padded to an even size), and their headers moved to match and
-// linked to their renumbered partners.
-std::optional<std::pair<QByteArray, QByteArray>> SampleData(const FontFile& file, const Place& chunk,
-                                                            std::vector<KeptSample> samples,
-                                                            const std::map<int, int>& numbers, const SampleForm& form) {
-    if (!WithinSampleBounds(file, chunk, samples, form)) return std::nullopt;
-    QByteArray data, headers;
+// The kept samples' headers, moved to where their data lies in the subset
+// (each uncompressed sample followed by 46 zero points) and linked to their
+// renumbered partners, and the size of that data, padded to an even size.
+struct MovedSamples {
+    QByteArray Headers;
+    qint64 DataSize = 0;
+};
+
+MovedSamples MoveSamples(std::vector<KeptSample> samples, const std::map<int, int>& numbers, const SampleForm& form) {
+    MovedSamples moved;
     for (KeptSample& sample : samples) {
         const qint64 unit = form.Unit();
-        const std::optional<QByteArray> units = file.Read(chunk.At + sample.First * unit, (sample.Last - sample.First) * unit);
-        if (!units) return std::nullopt;
-        const qint64 moveBy = data.size() / unit - sample.First;
+        const qint64 moveBy = moved.DataSize / unit - sample.First;
         for (const int at : form.MovedFields()) Set32(sample.Header, at, quint32(U32(sample.Header, at) + moveBy));
         const bool mono = Kind(U16(sample.Header, 44)) == MonoSample;
         Set16(sample.Header, 42, mono ? 0 : quint16(numbers.at(U16(sample.Header, 42))));
-        data += *units + QByteArray(form.Padding() * unit, '\0');
-        headers += sample.Header;
+        moved.DataSize += (sample.Last - sample.First + form.Padding()) * unit;
+        moved.Headers += sample.Header;
     }
-    if (data.size() % 2 != 0) data += '\0';
-    return std::make_pair(data, headers);
+    moved.DataSize += moved.DataSize % 2;
+    return moved;
+}
+
+// The kept samples' data, each read from the font straight after what the
+// subset holds already, in the order MoveSamples laid them out.
+bool AppendSampleData(const FontFile& file, const Place& chunk, const std::vector<KeptSample>& samples,
+                      const SampleForm& form, QByteArray& subset) {
+    const qsizetype start = subset.size();
+    for (const KeptSample& sample : samples) {
+        const qint64 unit = form.Unit();
+        const std::optional<QByteArray> units = file.Read(chunk.At + sample.First * unit, (sample.Last - sample.First) * unit);
+        if (!units) return false;
+        subset += *units;
+        subset.append(form.Padding() * unit, '\0');
+    }
+    if ((subset.size() - start) % 2 != 0) subset += '\0';
+    return true;
 }
 
 // The presets every request resolves to, each with the notes of the
@@ -251,14 +268,32 @@ std::set<int> Keys(const std::map<int, NoteRange>& named) {
 }
 
 // The file: the original information list, the kept sample data and the
-// nine tables.
-QByteArray SoundFontFile(const QByteArray& infoList, const QByteArray& sampleData,
-                         const std::vector<QByteArray>& tables) {
+// nine tables. It is made in the one buffer the synth reads it from, the
+// samples read into it from the font: the subset is the largest thing the
+// cut holds, and a copy of it made on the way would double the peak.
+std::optional<QByteArray> SoundFontFile(const FontFile& file, const FontLayout& layout, const SampleForm& form,
+                                        const std::vector<KeptSample>& samples, qint64 sampleDataSize,
+                                        const std::vector<QByteArray>& tables) {
     static const char* const ids[] = {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"};
-    QByteArray presetList = "pdta";
-    for (std::size_t i = 0; i < tables.size(); ++i) presetList += Chunk(ids[i], tables[i]);
-    const QByteArray sampleList = "sdta" + Chunk("smpl", sampleData);
-    return Chunk("RIFF", "sfbk" + infoList + Chunk("LIST", sampleList) + Chunk("LIST", presetList));
+    qint64 presetListSize = 4;
+    for (const QByteArray& table : tables) presetListSize += 8 + table.size();
+    const qint64 sampleListSize = 4 + 8 + sampleDataSize;
+    const qint64 riffSize = 4 + layout.InfoList.size() + 8 + sampleListSize + 8 + presetListSize;
+    QByteArray subset;
+    subset.reserve(8 + riffSize);
+    AppendChunkHead(subset, "RIFF", riffSize);
+    subset += "sfbk" + layout.InfoList;
+    AppendChunkHead(subset, "LIST", sampleListSize);
+    subset += "sdta";
+    AppendChunkHead(subset, "smpl", sampleDataSize);
+    if (!AppendSampleData(file, layout.Samples, samples, form, subset)) return std::nullopt;
+    AppendChunkHead(subset, "LIST", presetListSize);
+    subset += "pdta";
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        AppendChunkHead(subset, ids[i], tables[i].size());
+        subset += tables[i];
+    }
+    return subset;
 }
 
 bool AllBelow(const std::set<int>& indices, int count) { return indices.empty() || *indices.rbegin() < count; }
@@ -280,15 +315,14 @@ QByteArray Subset(const FontFile& file, const FontLayout& layout, const SampleFo
     const std::optional<std::vector<KeptSample>> spans =
         SpansKept(sampleHeaders, *keptSamples, layout.Samples.Size / form.Unit(), form);
     if (!spans) return {};
+    if (!WithinSampleBounds(file, layout.Samples, *spans, form)) return {};
     const std::map<int, int> sampleNumbers = Renumbering(*keptSamples);
-    const std::optional<std::pair<QByteArray, QByteArray>> samples =
-        SampleData(file, layout.Samples, *spans, sampleNumbers, form);
-    if (!samples) return {};
+    const MovedSamples moved = MoveSamples(*spans, sampleNumbers, form);
     std::vector<QByteArray> out = KeptLevel(presets, presetCut.Zones, Renumbering(keptInstruments));
     const std::vector<QByteArray> instrumentTables = KeptLevel(instruments, instrumentCut.Zones, sampleNumbers);
     out.insert(out.end(), instrumentTables.begin(), instrumentTables.end());
-    out.push_back(samples->second + sampleHeaders.Record(sampleHeaders.Count() - 1));
-    return SoundFontFile(layout.InfoList, samples->first, out);
+    out.push_back(moved.Headers + sampleHeaders.Record(sampleHeaders.Count() - 1));
+    return SoundFontFile(file, layout, form, *spans, moved.DataSize, out).value_or(QByteArray());
 }
 
 }  // namespace

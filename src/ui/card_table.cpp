@@ -177,6 +177,13 @@ void CardTable::ShowTargetName(const QString& name, const std::string& pinyin) {
     TargetNameLabel_->setAccessibleName(name);
 }
 
+// Only the families are set: the size is the window's, at its zoom.
+void CardTable::UseNameFaceFor(const CatalogueNames& names) {
+    QFont font;
+    font.setFamilies(NameFace_.FamiliesFor(names));
+    TargetNameLabel_->setFont(font);
+}
+
 void CardTable::ResetTotals() { ::ResetTotals(Game_); }
 
 std::optional<std::string> CardTable::SummaryText() const { return ::SummaryText(Game_); }
@@ -220,6 +227,7 @@ void CardTable::PlayGame(GameMode mode) {
     GameState started = Game_;
     StartGame(started, mode);
     if (PinyinShown_) PinyinLines_ = ReadPinyinLines();
+    UseNameFaceFor(started.Catalogue);
     PrepareTableFor(mode);
     Game_ = std::move(started);
     emit GameStarted(mode);

@@ -18,6 +18,7 @@
 #include "table/picture_widget.h"
 #include "table/table_page.h"
 #include "ui/card_picking.h"
+#include "ui/table_face.h"
 #include "ui/table_events.h"
 
 class AnswerFeedback;
@@ -101,6 +102,8 @@ public:
     PictureWidget* Background() const { return Background_; }
     PictureWidget* DealButton() const { return DealButton_; }
     PictureWidget* TargetPicture() const { return TargetPicture_; }
+    // The face the target's name is drawn in (see TableFace).
+    const TableFace& NameFace() const { return NameFace_; }
     FrameShape* TargetFrame() const { return TargetFrame_; }
     QLabel* TargetNameLabel() const { return TargetNameLabel_; }
     ClipPlayer* AnswerClip() const;
@@ -174,6 +177,7 @@ private:
     void AskForANewDeal();
     // The target label's text: the name, with the pinyin row when shown.
     void ShowTargetName(const QString& name, const std::string& pinyin);
+    void UseNameFaceFor(const CatalogueNames& names);
     void AnnounceRound();
     void LiftCard(int slot);
     void LiftCardUnderPointer(int slot);
@@ -226,6 +230,9 @@ private:
     // above the row (first game) or its picture in the frame (second game).
     FrameShape* TargetFrame_ = nullptr;
     QLabel* TargetNameLabel_ = nullptr;
+    // The target's name drawn in the table's face cut down to the game's
+    // catalogue, made again at each game start.
+    TableFace NameFace_;
     bool PinyinShown_ = false;
     std::vector<std::string> PinyinLines_;
     PictureWidget* TargetPicture_ = nullptr;

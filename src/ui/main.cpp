@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QScreen>
 #include <QSysInfo>
+#include <malloc.h>
+
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -25,6 +27,15 @@
 #include "ui/zoom_choice.h"
 
 namespace {
+
+// A page or a background is a megabyte or more, decoded, shown and let go
+// again (the start page once a game is shown, a topic's page when the next
+// comes). glibc raises its threshold for giving a block a mapping of its own
+// to the size of each such block freed, and from then on takes blocks of
+// that size from its heap, where what is freed stays resident. With the
+// threshold fixed, every block of 128 KiB or more goes back to the system
+// when it is freed.
+void HandBigBlocksBackWhenFreed() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
 
 // The log starts once the window is up and before the first deal: the name
 // box, when no name was given, comes after the splash, over the window, and
@@ -82,6 +93,7 @@ std::pair<StartOptions, StartSettings> ReadStart(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandBigBlocksBackWhenFreed();
     // Named, not bound: a lambda below takes the settings, which clang 14
     // does not allow of a structured binding.
     const std::pair<StartOptions, StartSettings> start = ReadStart(argc, argv);

@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -97,6 +99,18 @@ TEST_F(CardTableTest, TheCornerRuleHoldsAtEveryZoom) {
         EXPECT_EQ(Game().RunningScore > scoreBefore, c.Hits);
         EXPECT_EQ(Game().RoundActive, !c.Hits) << "a miss leaves the round open";
     }
+}
+
+// The target's name is drawn in the face cut for the catalogue the game
+// read (ui/table_face.h), at the window's size.
+TEST_F(CardTableTest, TheTargetsNameIsDrawnInTheFaceCutForItsCatalogue) {
+    if (!QFontDatabase::families().contains(TableFamilies().front())) GTEST_SKIP() << "the table's face is not installed";
+    Start();
+    const QFont font = Table()->TargetNameLabel()->font();
+    ASSERT_FALSE(Table()->NameFace().Family().isEmpty());
+    EXPECT_EQ(QFontInfo(font).family(), Table()->NameFace().Family());
+    EXPECT_EQ(font.pixelSize(), TableLayout::FontPixelSize);
+    EXPECT_EQ(font.families().mid(1), TableFamilies()) << "the table's own families for anything the cut lacks";
 }
 
 TEST_F(CardTableTest, AGameCommandUncoversTheTableAndDealsFiveCards) {

@@ -144,8 +144,13 @@ TEST_F(MainWindowTest, LayoutMatchesTheTable) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window must not be resizable";
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(window->font().pixelSize(), 14);
-    // The window font is the table's; the bars keep the desktop's fonts.
-    EXPECT_EQ(window->Table()->TargetNameLabel()->font(), window->font());
+    // The window font is the table's; the target's name takes the face cut
+    // for the game's catalogue first (ui/table_face.h), at the window font's
+    // size. The bars keep the desktop's fonts.
+    QFont nameFont = window->font();
+    if (!window->Table()->NameFace().Family().isEmpty())
+        nameFont.setFamilies(QStringList{window->Table()->NameFace().Family()} + window->font().families());
+    EXPECT_EQ(window->Table()->TargetNameLabel()->font(), nameFont);
     for (QWidget* bar : {static_cast<QWidget*>(window->menuBar()), static_cast<QWidget*>(window->statusBar()),
                          static_cast<QWidget*>(window->ScorePanel())}) {
         EXPECT_EQ(bar->font().toString(), QApplication::font(bar).toString()) << bar->metaObject()->className();
@@ -216,6 +221,34 @@ TEST_F(MainWindowTest, ATopicWhileCoveredOnlyReplacesThePicture) {
     EXPECT_EQ(window->Table()->Page(), cover);
     EXPECT_TRUE(Near(CentreColour(cover), ContentDir::ColourOf("image/b7.jpg"), 12));
     EXPECT_EQ(Boxes.Boxes().size(), 1u);  // only the music message
+    CloseWindow(*window);
+}
+
+// The start page is a picture of the table's size, let go while a game is
+// shown (the page, and its picture with it, are gone). It comes back under a
+// topic whose page cannot be read, decoded again, and looks exactly as at
+// the start: a start page full of detail, compared pixel for pixel.
+TEST_F(MainWindowTest, TheStartPageIsLetGoDuringAGameAndComesBackTheSame) {
+    QImage detailed(TableLayout::InBorder.Width, TableLayout::InBorder.Height, QImage::Format_RGB32);
+    for (int y = 0; y < detailed.height(); ++y)
+        for (int x = 0; x < detailed.width(); ++x) detailed.setPixel(x, y, qRgb(x % 256, (x * y) % 251, (y * 3) % 256));
+    const std::string jpeg = EncodeJpeg(detailed, 0);
+    QFile file("image/b0.jpg");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(jpeg.data(), qint64(jpeg.size())), qint64(jpeg.size()));
+    file.close();
+    auto window = StartedWindow();
+    ASSERT_TRUE(window->Table()->Page());
+    const QImage atStart = window->Table()->grab().toImage();
+
+    ChooseGame(*window, 1);
+    EXPECT_FALSE(window->Table()->Page()) << "the start page is let go while the game is shown";
+    Content.Remove("image/b1.jpg");
+    Boxes.Boxes().clear();
+    TopicItem(*window, 1)->trigger();
+    EXPECT_EQ(Boxes.Texts(), QStringList{"Cannot open file image\\b1.jpg."});
+    ASSERT_TRUE(window->Table()->Page());
+    EXPECT_TRUE(window->Table()->grab().toImage() == atStart) << "the start page as it was at the start";
     CloseWindow(*window);
 }
 
