@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -59,15 +60,31 @@ private:
     std::atomic<std::size_t> Next_ = 0;
 };
 
+// Runs the decodes on at most MaxDecodesAside threads. The UI thread first
+// waits up to `blockFor` without running any event, then paints meanwhile.
+std::vector<std::future<QImage>> RunSideBySide(std::vector<std::function<QImage()>> decodes,
+                                               std::chrono::milliseconds blockFor);
+
 }  // namespace
 
 QImage DecodeAside(std::function<QImage()> decode) {
     std::vector<std::function<QImage()>> decodes;
     decodes.push_back(std::move(decode));
-    return DecodeSideBySide(std::move(decodes)).front().get();
+    return RunSideBySide(std::move(decodes), std::chrono::milliseconds(0)).front().get();
 }
 
+// A deal's cards are decoded within the handler that deals them; over a
+// few small cards no timer or queued call of the window may run inside it
+// (a close asked for meanwhile would come before the deal had ended). Only
+// a wait long enough to be seen as a freeze paints.
 std::vector<std::future<QImage>> DecodeSideBySide(std::vector<std::function<QImage()>> decodes) {
+    return RunSideBySide(std::move(decodes), std::chrono::milliseconds(BlockBeforePaintingMs));
+}
+
+namespace {
+
+std::vector<std::future<QImage>> RunSideBySide(std::vector<std::function<QImage()>> decodes,
+                                               std::chrono::milliseconds blockFor) {
     // Declared before the threads, so a thread still running when this ends
     // early (a thread that could not be started) finds them alive.
     QEventLoop loop;
@@ -84,7 +101,11 @@ std::vector<std::future<QImage>> DecodeSideBySide(std::vector<std::function<QIma
             if (--working == 0) QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         }));
     }
+    const auto blockUntil = std::chrono::steady_clock::now() + blockFor;
+    for (std::future<void>& thread : threads) thread.wait_until(blockUntil);
     if (working != 0) WaitPainting(loop);
     for (std::future<void>& thread : threads) thread.get();
     return outcomes;
 }
+
+}  // namespace

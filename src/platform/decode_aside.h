@@ -19,7 +19,13 @@ inline constexpr std::size_t MaxDecodesAside = 5;
 // raises passes on here. Returns at once when decode is already done.
 QImage DecodeAside(std::function<QImage()> decode);
 
+// How long DecodeSideBySide waits for its decodes before the window paints
+// meanwhile.
+inline constexpr int BlockBeforePaintingMs = 100;
+
 // Runs the decodes side by side, at most MaxDecodesAside at once, each
-// thread ended before this returns. Gives each decode's outcome in their
-// order, all ready: its picture, or the error it raised, from get().
+// thread ended before this returns. Decodes done within
+// BlockBeforePaintingMs run no event of the window meanwhile; longer ones
+// wait as DecodeAside does. Gives each decode's outcome in their order,
+// all ready: its picture, or the error it raised, from get().
 std::vector<std::future<QImage>> DecodeSideBySide(std::vector<std::function<QImage()>> decodes);

@@ -4,6 +4,7 @@
 // no thread is left once they are done.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
 #include <algorithm>
@@ -111,6 +112,18 @@ TEST(DecodeSideBySideTest, AtMostFiveAtOnceEachOutcomeInItsPlace) {
             EXPECT_EQ(std::string(error.what()), "Cannot open file image\\3.jpg");
         }
     }
+}
+
+// Small cards decoded at once run no event of the window inside the deal:
+// a queued call (a close asked for meanwhile) comes after it.
+TEST(DecodeSideBySideTest, QuickDecodesRunNoEventOfTheWindow) {
+    bool timerRan = false;
+    QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+    std::vector<std::function<QImage()>> decodes(5, [] { return PictureOfWidth(3); });
+    DecodeSideBySide(std::move(decodes));
+    EXPECT_FALSE(timerRan);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerRan);
 }
 
 TEST(DecodeSideBySideTest, NoDecodesStartNoThread) {
