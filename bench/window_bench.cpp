@@ -3,6 +3,8 @@
 //  - a drag move against the same move of a bare opaque widget, and against
 //    painting the two rectangles straight into an image;
 //  - a deal against decoding the dealt files with TurboJPEG alone;
+//  - a deal of five camera photos as cards against the slowest of the five
+//    decoded alone for its card;
 //  - a topic page against a reduced-scale decode and one smooth scale;
 //  - the start-up (its pause left out) against a bare main window;
 //  - the wakeups of the idle window with the music off against the bare one.
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -26,6 +29,10 @@
 
 #include "game/catalogue_reader.h"
 #include "game/dealing.h"
+#include "game/game_kinds.h"
+#include "game/pack_layout.h"
+#include "game/table_layout.h"
+#include "formats/picture.h"
 #include "perf/wakeups.h"
 #include "platform/file_io.h"
 #include "support/bare_window.h"
@@ -224,6 +231,76 @@ void Deal(benchmark::State& state, int game) {
     timing.Counter("painted_per_dirty", painted.PaintedPerDirty());
 }
 
+// A camera's 24 MP photo: a gradient under a fine grain, so its entropy
+// data is of a photo's size (some megabytes at quality 90), not a flat
+// colour's few kilobytes. Each card gets its own tint.
+QImage CameraLikePhoto(int tint) {
+    QImage image(6000, 4000, QImage::Format_RGB888);
+    std::uint32_t grain = 12345u + static_cast<std::uint32_t>(tint);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            grain = grain * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(grain >> 28) - 8;
+            row[3 * x] = static_cast<uchar>(std::clamp(x * 200 / image.width() + noise + tint * 10, 0, 255));
+            row[3 * x + 1] = static_cast<uchar>(std::clamp(y * 200 / image.height() + noise, 0, 255));
+            row[3 * x + 2] = static_cast<uchar>(std::clamp(((x / 64 + y / 64) % 2) * 90 + 60 + noise, 0, 255));
+        }
+    }
+    return image;
+}
+
+// A pack whose whole catalogue is five items, their cards five camera
+// photos put in by hand (baseline JPEG, Qt's writer at quality 90): every
+// deal deals those five.
+class LargeCardPack {
+public:
+    LargeCardPack() : Content({"CPU", "内存", "硬盘", "显卡", "主板"}) {
+        for (int n = 1; n <= CardsPerDeal; ++n)
+            if (!CameraLikePhoto(n).save(Content.Path(QString("image/%1.jpg").arg(n)), "JPG", 90))
+                throw std::runtime_error("cannot write a camera photo");
+    }
+    std::vector<std::string> Cards() const {
+        std::vector<std::string> paths;
+        for (int n = 1; n <= CardsPerDeal; ++n) paths.push_back(PackLayout::ItemPicture(n));
+        return paths;
+    }
+
+private:
+    ContentDir Content;
+};
+
+// The deal against its floor: the slowest of the five decoded alone for
+// its card, in the same iteration. Pin the process to four cores
+// (taskset -c 0-3) to compare with the figures in bench/README.md.
+void DealLargeCards(benchmark::State& state) {
+    LargeCardPack pack;
+    RecordedHost hostRecord;
+    RecordedBoxes boxes;
+    StartSettings musicOff;  // the pack has no music; none plays while the cards are timed
+    musicOff.Music = false;
+    const std::unique_ptr<MainWindow> window = StartedWindow(musicOff);
+    ChooseGame(*window, 1);
+    Settle();
+    const QSize card(TableLayout::CardWidth, KindOf(GameMode::Game1).CardHeight);
+    FloorComparison timing(state);
+    for (auto _ : state) {
+        timing.Subject([&] {
+            window->Table()->Deal();
+            Settle();
+        });
+        double slowest = 0;
+        for (const std::string& path : pack.Cards()) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(LoadPicture(path, card, PictureFit::OwnSize).constBits());
+            slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        timing.FloorTime(slowest);
+    }
+    if (!boxes.Texts().isEmpty()) state.SkipWithError(boxes.Texts().join(QChar(0x0a)).toStdString().c_str());
+    CloseWindow(*window);
+}
+
 void Topic(benchmark::State& state) {
     Session session;
     RawDecoder decoder;
@@ -361,6 +438,7 @@ BENCHMARK_CAPTURE(Drag, game2_small_steps, 2, 3)->UseManualTime()->Unit(benchmar
 BENCHMARK_CAPTURE(Drag, game2_large_steps, 2, 60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Deal, game1, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Deal, game2, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DealLargeCards)->Name("Deal/large_cards")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Topic)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomSwitch)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

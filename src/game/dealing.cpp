@@ -27,6 +27,18 @@ std::int32_t DrawFreshItem(GameState& state) {
     return itemNumber;
 }
 
+// Puts the random source back where it stood, however the look ahead ends.
+class RandomPositionKept {
+public:
+    RandomPositionKept() : Position_(SaveRandomPosition()) {}
+    ~RandomPositionKept() { RestoreRandomPosition(Position_); }
+    RandomPositionKept(const RandomPositionKept&) = delete;
+    RandomPositionKept& operator=(const RandomPositionKept&) = delete;
+
+private:
+    RandomPosition Position_;
+};
+
 std::string ItemPicturePath(std::int32_t itemNumber) { return PackLayout::ItemPicture(itemNumber); }
 
 }  // namespace
@@ -71,6 +83,20 @@ void DealRound(GameState& state, const PlaceCardFunction& placeCard) {
     state.TargetItem = state.DealtItems[target];
     ++state.RoundsDealt;
     if (state.Review) state.Review->DealtInRound(state.DealtItems, state.RoundsDealt);
+}
+
+std::vector<std::string> NextDealCardPictures(const GameState& state) {
+    // The draw reads no name, so the copy leaves the catalogue out: a look
+    // ahead costs nothing of a long catalogue's memory.
+    GameState rehearsal;
+    rehearsal.Mode = state.Mode;
+    rehearsal.ItemCount = state.ItemCount;
+    rehearsal.RoundsDealt = state.RoundsDealt;
+    rehearsal.Review = state.Review;
+    std::vector<std::string> pictures;
+    const RandomPositionKept kept;
+    DealRound(rehearsal, [&pictures](int, const std::string& path, const std::string&) { pictures.push_back(path); });
+    return pictures;
 }
 
 std::string CardPicturePath(const GameState& state, std::int32_t itemNumber) {

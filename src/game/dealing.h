@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/game_state.h"
 
@@ -30,6 +31,13 @@ using PlaceCardFunction = std::function<void(int slot, const std::string& pictur
 // far, the previous target stays and the error passes on. Does nothing while
 // no game is played.
 void DealRound(GameState& state, const PlaceCardFunction& placeCard);
+
+// The card pictures the next DealRound will place, slot 1 first, learnt
+// by drawing them on a copy of the state with the random source put back
+// afterwards: the deal itself then draws exactly what it would have, and
+// state (its review boxes too) is left as it was. Empty while no game is
+// played; the errors DealRound raises before its first card pass on.
+std::vector<std::string> NextDealCardPictures(const GameState& state);
 
 // The card picture of an item in the current game: "image\7.jpg" in Game 1,
 // the name card "image\a7.jpg" in Game 2.

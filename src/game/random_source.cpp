@@ -20,3 +20,7 @@ std::int32_t RandomBelow(std::int32_t n) {
     std::uniform_int_distribution<std::int32_t> draw(0, n - 1);
     return draw(Engine());
 }
+
+RandomPosition SaveRandomPosition() { return {Engine()}; }
+
+void RestoreRandomPosition(const RandomPosition& position) { Engine() = position.Engine; }

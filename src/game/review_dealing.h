@@ -50,6 +50,8 @@ public:
     std::vector<std::int32_t> DueAt(std::int32_t round) const;
     const std::set<std::int32_t>& ConfusedWith(std::int32_t item) const;
 
+    bool operator==(const ReviewState&) const = default;
+
 private:
     std::map<std::int32_t, int> Boxes_;
     // Item -> the round from which it is due.

@@ -52,6 +52,9 @@ public:
             dropped = Next_.has_value();
             Next_.reset();
             DropPendingStart();
+            // A name being decoded now is not wanted either: a stop comes
+            // after every name asked for before it, however far it got.
+            InFlightForgotten_ = true;
         }
         if (dropped) ReleaseAudioOutputHold();
         Changed_.notify_all();
@@ -105,10 +108,14 @@ private:
             const std::string path = std::move(*Next_);
             Next_.reset();
             Busy_ = true;
+            InFlightForgotten_ = false;
             hold.unlock();
             Mix_Chunk* chunk = Decode(path);
             hold.lock();
-            if (chunk != nullptr) StartOrHandOver(chunk, path);
+            if (chunk != nullptr && InFlightForgotten_)
+                Discard(chunk);
+            else if (chunk != nullptr)
+                StartOrHandOver(chunk, path);
             // Released before the worker counts as idle: the output may close
             // as soon as it is, and the release still posts to the output.
             ReleaseAudioOutputHold();
@@ -149,6 +156,13 @@ private:
         WakeAudioOutput();
     }
 
+    // Freeing a chunk locks the output, which a sleeping output holds on its
+    // own thread: there it is freed then.
+    static void Discard(Mix_Chunk* chunk) {
+        if (!AudioOutputAsleep()) return Mix_FreeChunk(chunk);
+        RunOnAudioOutputThread([chunk] { Mix_FreeChunk(chunk); });
+    }
+
     void DropPendingStart() {
         if (Pending_ != nullptr) Mix_FreeChunk(std::exchange(Pending_, nullptr));
     }
@@ -171,6 +185,8 @@ private:
     std::condition_variable Changed_;
     std::optional<std::string> Next_;
     bool Busy_ = false;
+    // Forget came while the name taken last was being decoded.
+    bool InFlightForgotten_ = false;
     Mix_Chunk* Current_ = nullptr;
     std::string CurrentPath_;
     // Decoded, waiting for the output's thread to start it and wake the output.

@@ -60,17 +60,24 @@ QSize DevicePlace(const QWidget& widget, QSize size) {
 // background) may be a big photo that takes a while: it is decoded aside,
 // so the window does not freeze meanwhile.
 void PictureWidget::LoadPictureFile(std::string_view programPath) {
-    const PictureFit fit = Stretch_ ? PictureFit::Stretched : PictureFit::OwnSize;
-    const QSize place = Stretch_ ? DevicePlace(*this, size()) : OwnSizePlace();
-    const std::string path(programPath);
-    if (std::optional<QImage> ready = TakePrefetchedPicture(path, place, fit))
-        SetPicture(*ready);
+    const PictureRequest request = RequestFor(programPath);
+    if (std::optional<QImage> ready = TakePrefetchedPicture(request.Path, request.Place, request.Fit))
+        SetLoadedPicture(request, *ready);
     else if (!Stretch_)
-        SetPicture(LoadPicture(path, place, fit));
+        SetLoadedPicture(request, LoadPicture(request.Path, request.Place, request.Fit));
     else
-        SetPicture(DecodeAside([path, place, fit] { return LoadPicture(path, place, fit); }));
-    LoadedFile_ = path;
-    LoadedFor_ = place;
+        SetLoadedPicture(request, DecodeAside([request] { return LoadPicture(request.Path, request.Place, request.Fit); }));
+}
+
+PictureRequest PictureWidget::RequestFor(std::string_view programPath) const {
+    return {std::string(programPath), Stretch_ ? DevicePlace(*this, size()) : OwnSizePlace(),
+            Stretch_ ? PictureFit::Stretched : PictureFit::OwnSize};
+}
+
+void PictureWidget::SetLoadedPicture(const PictureRequest& request, const QImage& picture) {
+    SetPicture(picture);
+    LoadedFile_ = request.Path;
+    LoadedFor_ = request.Place;
 }
 
 void PictureWidget::RefitToZoom() {

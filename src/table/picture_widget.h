@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/picture.h"
+
 // One pointer event as a handler sees it: X and Y relative to the control's
 // top-left corner at that moment, the button that changed (press and release
 // only), the buttons and modifier keys held.
@@ -41,6 +43,15 @@ using PointerHandler = std::function<void(const PointerInput&)>;
 // screen, QT_SCALE_FACTOR), so that a stretched picture is decoded and drawn
 // for what the screen shows.
 QSize DevicePlace(const QWidget& widget, QSize size);
+
+// What a control decodes for a file: the file named the program's way, the
+// place it is decoded for and how it is drawn there (see LoadPicture).
+struct PictureRequest {
+    std::string Path;
+    QSize Place;
+    PictureFit Fit = PictureFit::OwnSize;
+    bool operator==(const PictureRequest&) const = default;
+};
 
 class PictureWidget : public QWidget {
     Q_OBJECT
@@ -62,6 +73,11 @@ public:
     // both first. On failure the error passes on and the previous picture
     // stays.
     void LoadPictureFile(std::string_view programPath);
+    // What LoadPictureFile would decode for that file now.
+    PictureRequest RequestFor(std::string_view programPath) const;
+    // Shows a picture decoded elsewhere for that request, as LoadPictureFile
+    // would have shown it.
+    void SetLoadedPicture(const PictureRequest& request, const QImage& picture);
 
     // After the zoom changed: a stretched picture loaded from its file for
     // fewer device pixels than its place now covers is loaded again, so a

@@ -283,8 +283,10 @@ void CardTable::Deal() {
     for (const QPointer<PictureWidget>& card : Cards_)
         if (card) card->show();
     try {
-        DealRound(Game_,
-                  [this](int slot, const std::string& path, const std::string& name) { PlaceCard(slot, path, name); });
+        DealPictures pictures = DecodeNextDealsCards();
+        DealRound(Game_, [this, &pictures](int slot, const std::string& path, const std::string& name) {
+            PlaceCard(slot, path, name, pictures);
+        });
     } catch (...) {
         // Some cards kept the last round's pictures and the target may be on
         // none of them: no answer is taken until a deal succeeds.
@@ -338,10 +340,21 @@ void CardTable::AnnounceRound() {
     emit RoundDealt(round);
 }
 
-void CardTable::PlaceCard(int slot, const std::string& picturePath, const std::string& name) {
+// The deal draws its cards as it places them and stops at a card that
+// cannot be shown; the cards it will draw are learnt ahead from a look at
+// its draws, so it places each from what was decoded, in the same order,
+// raising a broken card's error at that card.
+DealPictures CardTable::DecodeNextDealsCards() const {
+    const std::vector<std::string> paths = NextDealCardPictures(Game_);
+    std::vector<PictureWidget*> cards;
+    for (std::size_t slot = 1; slot <= paths.size(); ++slot) cards.push_back(Card(static_cast<int>(slot)));
+    return DealPictures(cards, paths);
+}
+
+void CardTable::PlaceCard(int slot, const std::string& picturePath, const std::string& name, DealPictures& pictures) {
     PictureWidget* card = Card(slot);
     if (!card) return;
-    card->LoadPictureFile(picturePath);
+    pictures.LoadInto(*card, picturePath);
     card->Name = name;
     card->setAccessibleName(FromGbk(name));
 }

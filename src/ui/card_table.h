@@ -15,6 +15,7 @@
 
 #include "game/game_state.h"
 #include "game/table_layout.h"
+#include "table/deal_pictures.h"
 #include "table/picture_widget.h"
 #include "table/table_page.h"
 #include "ui/card_picking.h"
@@ -172,7 +173,9 @@ private:
     void PrepareTableFor(GameMode mode);
     void BuildCards(int height);
     void FreeCards();
-    void PlaceCard(int slot, const std::string& picturePath, const std::string& name);
+    // The next deal's card pictures, decoded side by side before any is placed.
+    DealPictures DecodeNextDealsCards() const;
+    void PlaceCard(int slot, const std::string& picturePath, const std::string& name, DealPictures& pictures);
     void ShowTargetPicture();
     void AskForANewDeal();
     // The target label's text: the name, with the pinyin row when shown.

@@ -13,7 +13,10 @@
 #include <QPainter>
 #include <QTest>
 
+#include "formats/picture.h"
+#include "game/dealing.h"
 #include "game/random_source.h"
+#include "platform/file_io.h"
 #include "game/table_layout.h"
 #include "table/clip_player.h"
 #include "table/frame_shape.h"
@@ -549,6 +552,108 @@ TEST_F(CardTableTest, CameraPhotosAsCardPicturesAreDealtReduced) {
         }
         Mouse->Press(QPoint(76, 76));  // 发牌
         Mouse->Release(QPoint(76, 76));
+    }
+}
+
+// What one card of a deal shows: its name and its picture.
+struct ShownCard {
+    std::string Name;
+    QImage Picture;
+    bool operator==(const ShownCard&) const = default;
+};
+
+// A plain deal of a twin of the table's game, each card's picture loaded
+// one after the other for its place, as a deal always decoded them: what
+// it placed, and the error it stopped at.
+struct PlainDeal {
+    std::vector<ShownCard> Placed;
+    std::string Error;
+};
+
+PlainDeal DealPlainly(GameState& twin, QSize cardPlace) {
+    PlainDeal deal;
+    try {
+        DealRound(twin, [&](int, const std::string& path, const std::string& name) {
+            deal.Placed.push_back({name, LoadPicture(path, cardPlace, PictureFit::OwnSize)});
+        });
+    } catch (const ProgramError& error) {
+        deal.Error = error.what();
+    }
+    return deal;
+}
+
+// The five cards of a deal are decoded together; what they show is what a
+// plain deal of the same seed shows, in both games and with review dealing
+// on. The third card's picture broken: the same box, the first two cards
+// new, the last two as they were, F2 asked for; then, with the picture
+// back, F2 deals what the plain deal's redeal deals.
+TEST_F(CardTableTest, ADealShowsWhatAPlainDealOfTheSameSeedShowsAlsoAfterABrokenCard) {
+    struct DealCase {
+        int Game;
+        bool Review;
+        std::uint32_t Seed;
+    };
+    Start(1);
+    for (const DealCase& c : {DealCase{1, false, 77}, DealCase{2, false, 5}, DealCase{1, true, 2027}, DealCase{2, true, 9}}) {
+        ChooseGame(*Window, c.Game);
+        Table()->SetReviewDealing(c.Review);
+        Table()->CarryOverToReview({{2, 3, false, true}, {4, 2, false, true}});
+        Table()->Deal();
+        const QSize cardPlace = Card(1)->size();
+        std::vector<ShownCard> before;
+        for (int k = 1; k <= 5; ++k) before.push_back({Card(k)->Name, Card(k)->Picture()});
+        // The third card the seed deals, learnt from a twin, is broken.
+        GameState twin = Game();
+        SeedRandom(c.Seed);
+        std::string third;
+        DealRound(twin, [&](int slot, const std::string& path, const std::string&) { if (slot == 3) third = path; });
+        const QString broken = QString::fromStdString(HostPath(third));
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray good = file.readAll();
+        file.close();
+        const auto writeCard = [&](const QByteArray& bytes) {
+            QFile out(broken);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(bytes), bytes.size());
+        };
+        writeCard(good.left(good.size() / 3));
+
+        twin = Game();
+        SeedRandom(c.Seed);
+        const PlainDeal plainFailed = DealPlainly(twin, cardPlace);
+        const std::vector<std::string> namesPlacedBeforeTheBrokenCard = twin.DealtNames;
+        writeCard(good);
+        const PlainDeal plainRedeal = DealPlainly(twin, cardPlace);
+        const std::int32_t plainNextDraw = RandomBelow(1 << 30);
+        ASSERT_EQ(plainFailed.Placed.size(), 2u) << "the plain deal stopped at the broken third card";
+        ASSERT_FALSE(plainFailed.Error.empty());
+        ASSERT_TRUE(plainRedeal.Error.empty()) << plainRedeal.Error;
+
+        writeCard(good.left(good.size() / 3));
+        SeedRandom(c.Seed);
+        Boxes.Boxes().clear();
+        QTest::keyClick(Window->windowHandle(), Qt::Key_F2);
+        const std::string where = "game " + std::to_string(c.Game) + (c.Review ? ", review" : "");
+        ASSERT_EQ(Boxes.Texts(), QStringList{QString::fromStdString(plainFailed.Error) + "."}) << where;
+        for (int k = 1; k <= 5; ++k) {
+            const ShownCard expected = k <= 2 ? plainFailed.Placed[k - 1] : before[k - 1];
+            EXPECT_TRUE(ShownCard({Card(k)->Name, Card(k)->Picture()}) == expected) << where << ", card " << k;
+        }
+        EXPECT_EQ(Game().DealtNames, namesPlacedBeforeTheBrokenCard) << where;
+        EXPECT_FALSE(Game().RoundActive);
+        EXPECT_EQ(Table()->TargetNameLabel()->text(), "请按F2重新发牌");
+
+        writeCard(good);
+        Boxes.Boxes().clear();
+        QTest::keyClick(Window->windowHandle(), Qt::Key_F2);
+        EXPECT_TRUE(Boxes.Texts().isEmpty()) << Boxes.Texts().join('\n').toStdString();
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_TRUE(ShownCard({Card(k)->Name, Card(k)->Picture()}) == plainRedeal.Placed[k - 1]) << where << ", card " << k;
+        EXPECT_EQ(Game().DealtNames, twin.DealtNames) << where;
+        EXPECT_EQ(Game().TargetName, twin.TargetName) << where;
+        EXPECT_EQ(Game().Review, twin.Review) << where;
+        EXPECT_EQ(RandomBelow(1 << 30), plainNextDraw) << "the deals left the random source elsewhere, " << where;
     }
 }
 

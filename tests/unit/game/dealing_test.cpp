@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "game/catalogue_reader.h"
 #include "game/dealing.h"
 #include "game/random_source.h"
+#include "game/review_dealing.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -282,6 +284,82 @@ TEST(DealRoundTest, TooShortCatalogueIsRefused) {
     GameState state = StartedGame(GameMode::Game1, 4);
     EXPECT_THROW(DealAndRecord(state), ProgramError);
     EXPECT_FALSE(state.RoundActive);
+}
+
+// A deal whose card pictures were looked at ahead deals exactly what a deal
+// without the look gives from the same seed: the same cards and target, the
+// random source left at the same place, the review boxes untouched by the
+// look. So too after a deal stopped by a card that could not be shown, and
+// the redeal after it. The expected deals come from a twin state dealt
+// the plain way.
+TEST(DealRoundTest, LookingAheadAtTheCardsChangesNoDeal) {
+    struct LookCase {
+        GameMode Mode;
+        std::int32_t ItemCount;
+        std::uint32_t Seed;
+        bool Review;
+    };
+    const auto failAtSlot3 = [](std::vector<PlacedCard>& placed) {
+        return [&placed](int slot, const std::string& path, const std::string& name) {
+            placed.push_back({slot, path, name});
+            if (slot == 3) throw ProgramError(CannotOpenFileMessage(path));
+        };
+    };
+    for (const LookCase& c : {LookCase{GameMode::Game1, 7, 42, false}, LookCase{GameMode::Game2, 12, 7, false},
+                              LookCase{GameMode::Game1, 40, 2027, true}, LookCase{GameMode::Game2, 9, 5, true}}) {
+        GameState looked = StartedGame(c.Mode, c.ItemCount);
+        if (c.Review) {
+            looked.Review.emplace();
+            CarryOver(*looked.Review, {{3, 4, false, true}, {5, 3, false, true}, {6, 6, true, true}});
+        }
+        GameState plain = looked;
+        // Each round: a deal, a deal failing at its third card, a redeal.
+        std::vector<std::vector<PlacedCard>> lookedDeals(3), plainDeals(3);
+        std::vector<std::vector<std::string>> lookedAhead;
+        SeedRandom(c.Seed);
+        for (int deal = 0; deal < 3; ++deal) {
+            const std::optional<ReviewState> reviewBefore = looked.Review;
+            lookedAhead.push_back(NextDealCardPictures(looked));
+            EXPECT_EQ(looked.Review, reviewBefore) << "the look ahead moved the review boxes";
+            if (deal == 1)
+                EXPECT_THROW(DealRound(looked, failAtSlot3(lookedDeals[deal])), ProgramError);
+            else
+                lookedDeals[deal] = DealAndRecord(looked);
+        }
+        const std::int32_t lookedNext = RandomBelow(1 << 30);
+        SeedRandom(c.Seed);
+        plainDeals[0] = DealAndRecord(plain);
+        EXPECT_THROW(DealRound(plain, failAtSlot3(plainDeals[1])), ProgramError);
+        plainDeals[2] = DealAndRecord(plain);
+        const std::int32_t plainNext = RandomBelow(1 << 30);
+
+        const std::string where = "seed " + std::to_string(c.Seed) + (c.Review ? ", review" : "");
+        EXPECT_EQ(lookedDeals, plainDeals) << where;
+        for (int deal = 0; deal < 3; ++deal) {
+            ASSERT_EQ(lookedAhead[deal].size(), 5u) << where;
+            for (const PlacedCard& card : plainDeals[deal])
+                EXPECT_EQ(lookedAhead[deal][card.Slot - 1], card.PicturePath) << where << ", deal " << deal;
+        }
+        EXPECT_EQ(plainDeals[1].size(), 3u) << "the failed deal stopped at its third card";
+        EXPECT_EQ(looked.TargetName, plain.TargetName) << where;
+        EXPECT_EQ(looked.RoundsDealt, plain.RoundsDealt) << where;
+        EXPECT_EQ(looked.Review, plain.Review) << where;
+        EXPECT_EQ(lookedNext, plainNext) << "the random source went on from another place, " << where;
+    }
+}
+
+// Nothing to look at without a game, and a state too short for a deal is
+// refused as the deal refuses it; neither draws.
+TEST(DealRoundTest, LookingAheadWithoutADealDrawsNothing) {
+    GameState none = StartedGame(GameMode::Game1, 8);
+    none.Mode = GameMode::None;
+    GameState tooShort = StartedGame(GameMode::Game2, 4);
+    SeedRandom(11);
+    const std::int32_t firstDraw = RandomBelow(1000);
+    SeedRandom(11);
+    EXPECT_TRUE(NextDealCardPictures(none).empty());
+    EXPECT_THROW(NextDealCardPictures(tooShort), ProgramError);
+    EXPECT_EQ(RandomBelow(1000), firstDraw);
 }
 
 TEST(RandomSourceTest, DrawsUniformlyBelowTheBound) {
