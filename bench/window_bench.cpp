@@ -25,6 +25,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/catalogue_reader.h"
@@ -271,7 +272,9 @@ private:
 };
 
 // The deal against its floor: the slowest of the five decoded alone for
-// its card, in the same iteration. Pin the process to four cores
+// its card, in the same iteration; and against the five decoded at once on
+// bare threads ("side_by_side"), which is what five decodes that cannot be
+// split cost on four cores. Pin the process to four cores
 // (taskset -c 0-3) to compare with the figures in bench/README.md.
 void DealLargeCards(benchmark::State& state) {
     LargeCardPack pack;
@@ -296,6 +299,16 @@ void DealLargeCards(benchmark::State& state) {
             slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         timing.FloorTime(slowest);
+        // What the cores themselves allow: the five decoded at once on
+        // threads of their own, nothing else around them.
+        timing.Floor("side_by_side", [&] {
+            std::vector<std::thread> decodes;
+            for (const std::string& path : pack.Cards())
+                decodes.emplace_back([&card, path] {
+                    benchmark::DoNotOptimize(LoadPicture(path, card, PictureFit::OwnSize).constBits());
+                });
+            for (std::thread& decode : decodes) decode.join();
+        });
     }
     if (!boxes.Texts().isEmpty()) state.SkipWithError(boxes.Texts().join(QChar(0x0a)).toStdString().c_str());
     CloseWindow(*window);
