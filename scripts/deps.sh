@@ -41,6 +41,8 @@ TEST_PACKAGES=(
   # the music's spectra, compared before and after its resampling
   libfftw3-dev
   desktop-file-utils appstream dpkg-dev file scdoc lintian man-db
+  # the compiler cache of the run script's test, which builds from nothing every run
+  ccache
   # the content generator's Markdown reader, for the teacher's guide in the help
   # (the -html package's headers need the parser's)
   libmd4c-dev libmd4c-html0-dev

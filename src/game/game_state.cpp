@@ -57,14 +57,14 @@ void ApplyScore(GameState& state, DropOutcome outcome) {
     }
 }
 
-std::string ScoreText(const GameState& state) {
-    return "得分：" + std::to_string(state.RunningScore) + "       ";
-}
+std::string ScoreWords(std::int32_t score) { return "得分：" + std::to_string(score); }
+
+std::string ScoreText(const GameState& state) { return ScoreWords(state.RunningScore) + "       "; }
 
 std::optional<std::string> SummaryText(const GameState& state) {
     if (state.RightCount == 0 && state.WrongCount == 0) return std::nullopt;
     const std::int32_t score =
         WrappingSum(WrappingProduct(10, state.RightCount), WrappingProduct(-5, state.WrongCount));
     return "你做对了" + std::to_string(state.RightCount) + "题，做错了" + std::to_string(state.WrongCount) +
-           "题  得分：" + std::to_string(score);
+           "题  " + ScoreWords(score);
 }

@@ -66,6 +66,9 @@ void ApplyScore(GameState& state, DropOutcome outcome);
 // The status text after an answer, UTF-8: "得分：-5       " (seven trailing
 // spaces belong to it; the status bar aligns it right).
 std::string ScoreText(const GameState& state);
+// The same words for a score, without the spaces: what a screen reader is
+// told after an answer.
+std::string ScoreWords(std::int32_t score);
 
 // The closing summary, UTF-8, or nothing when no right or wrong answer was
 // given since start-up. Its score comes from the totals, not RunningScore.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/answer_feedback.h"
 
+#include "game/game_state.h"
 #include "game/pack_layout.h"
 #include "game/table_layout.h"
 #include "table/accessible_controls.h"
@@ -55,7 +56,7 @@ void AnswerFeedback::StartHideTimer() {
 // screen reader reads out as it shows.
 void AnswerFeedback::Announce(const JudgedAnswer& answer) {
     new ScreenReaderNotice(Clip_, answer.Right ? QStringLiteral("正确") : QStringLiteral("错误"),
-                           QStringLiteral("得分：%1").arg(answer.ScoreAfter));
+                           QString::fromStdString(ScoreWords(answer.ScoreAfter)));
 }
 
 // Before the clip shows again: its notices would show with it and be read

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -164,4 +165,10 @@ std::optional<TableKey> TableKeyFor(const QKeyEvent& event) {
     for (const KeyRow& row : KeyTable)
         if (row.Key == key) return TableKey{row.Does};
     return std::nullopt;
+}
+
+QString DealKeyName() {
+    const auto row = std::find_if(std::begin(KeyTable), std::end(KeyTable),
+                                  [](const KeyRow& r) { return r.Does == TableKey::Action::Deal; });
+    return QKeySequence(row->Key).toString(QKeySequence::PortableText);
 }

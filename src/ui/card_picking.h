@@ -128,3 +128,6 @@ struct TableKey {
     int Slot = 0;  // the card a digit key picks, 1 to 5
 };
 std::optional<TableKey> TableKeyFor(const QKeyEvent& event);
+// The name of the key that deals ("F2"), for the words that tell a pupil
+// which key to press: they name the key the table really takes.
+QString DealKeyName();

@@ -323,9 +323,9 @@ void CardTable::ShowTargetPicture() {
 void CardTable::AskForANewDeal() {
     CloseRound(Game_);
     TargetPicture_->hide();
-    ShowTargetName(QStringLiteral("请按F2重新发牌"), {});
+    ShowTargetName(QStringLiteral("请按%1重新发牌").arg(DealKeyName()), {});
     TargetNameLabel_->show();
-    TargetFrame_->setAccessibleName(QStringLiteral("目标框：这一轮没有发好，请按F2重新发牌"));
+    TargetFrame_->setAccessibleName(QStringLiteral("目标框：这一轮没有发好，请按%1重新发牌").arg(DealKeyName()));
     TargetPicture_->setAccessibleName(QString());
     ScreenReaderFocus::MoveTo(TargetFrame_);
     if (Scanning()) Scan_->SetCardsOpen(false);
@@ -438,9 +438,9 @@ void CardTable::NameControls() {
     setAccessibleName(QStringLiteral("牌桌"));
     setAccessibleDescription(QStringLiteral(
         "把要找的牌放进目标框：用鼠标拖过去，或先点牌再点目标框；也可以用←→键或数字键1到5选牌，"
-        "按回车或空格放进目标框，按Esc放回。F2发牌，F1打开帮助。"));
+        "按回车或空格放进目标框，按Esc放回。%1发牌，F1打开帮助。").arg(DealKeyName()));
     DealButton_->setAccessibleName(QStringLiteral("发牌"));
-    DealButton_->setAccessibleDescription(QStringLiteral("F2"));
+    DealButton_->setAccessibleDescription(DealKeyName());
     TargetFrame_->setAccessibleName(QStringLiteral("目标框：放答案的地方"));
 }
 

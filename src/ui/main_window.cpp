@@ -33,6 +33,7 @@
 #include "ui/splash_window.h"
 #include "ui/spoken_names.h"
 #include "ui/spoken_names_wiring.h"
+#include "ui/start_up_pause.h"
 #include "ui/teacher_exit_key.h"
 #include "ui/window_placement.h"
 #include "ui/zoom_choice.h"
@@ -382,7 +383,7 @@ void MainWindow::RunStartUpSequence() {
     BackgroundItems_[0]->setChecked(true);
     Music_->Start(Settings_.MusicAtStart());
     PrefetchPicture(StartPicture, DevicePlace(*Table_, Table_->size()), PictureFit::Stretched);  // decoded during the pause
-    Host().Pause(3000);
+    Host().Pause(StartUpPause());
     Music_->StartLooping();
     if (Splash_) {
         Splash_->hide();

@@ -174,11 +174,12 @@ std::vector<StartSettingRow> StartSettingRows() {
                   "游戏１的目标名称上面标出拼音（楷体，内容包的 image/py.txt）。"),
         {QStringLiteral("zoom"), QStringLiteral("zoom"),
          QStringLiteral("把整个窗口放大这个倍数；auto：放到屏幕装得下的最大。"), std::nullopt,
-         QStringLiteral("倍数|auto"), QStringLiteral("1 到 8 之间的倍数，或 auto"),
+         QStringLiteral("倍数|auto"), QStringLiteral("%1 到 %2 之间的倍数，或 auto").arg(MinimumZoom).arg(MaximumZoom),
          Setter(&StartSettings::Zoom, ParseZoom), TakerOf(&StartSettings::Zoom)},
         {QStringLiteral("scan"), QStringLiteral("scan"),
          QStringLiteral("一个开关就能玩：选中框每隔这么多秒自己移到下一张牌或发牌按钮，按任意键或点一下鼠标就选它。"),
-         std::nullopt, QStringLiteral("秒数"), QStringLiteral("0.5 到 10 之间的秒数"),
+         std::nullopt, QStringLiteral("秒数"),
+         QStringLiteral("%1 到 %2 之间的秒数").arg(SwitchScan::MinimumSeconds).arg(SwitchScan::MaximumSeconds),
          Setter(&StartSettings::ScanSeconds, ParseScanSeconds), TakerOf(&StartSettings::ScanSeconds)},
     };
 }

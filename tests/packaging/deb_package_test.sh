@@ -120,13 +120,13 @@ head -1 "$work/unpacked/usr/share/doc/tesselka/copyright" | grep -q '^Format: ht
   fail "usr/share/doc/tesselka/copyright is not in Debian's machine-readable format"
 
 # lintian, where it is installed, finds no error and no warning, and none of
-# its hardening tags (they are only informational, so asked for by name).
+# its hardening tags (they are only informational, so shown with the info
+# tags of the same run; only errors and warnings decide its exit status).
 if command -v lintian >/dev/null; then
-  if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.out" 2>&1; then
-    fail "lintian: $(cat "$work/lintian.out")"
+  if ! lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.out" 2>&1; then
+    fail "lintian: $(grep -E '^(E|W):' "$work/lintian.out" || cat "$work/lintian.out")"
   fi
-  lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian-info.out" 2>&1 || true
-  grep -E ' hardening-' "$work/lintian-info.out" >&2 && fail "lintian finds the programs lack hardening"
+  grep -E ' hardening-' "$work/lintian.out" >&2 && fail "lintian finds the programs lack hardening"
 else
   echo "lintian is not installed: the package was not linted"
 fi

@@ -29,8 +29,16 @@ exec "$@"
 SH
 chmod +x "$work/bin/"*
 
-if ! env -u DISPLAY PATH="$work/bin:$PATH" TESSELKA_BUILD_DIR="$work/build" \
-    bash "$source_dir/scripts/run" >"$work/run.out" 2>&1; then
+# The build from nothing is the same compile every run: ccache keeps its
+# objects beside the work folder (which starts empty each time), so a run
+# after the first compiles nothing that did not change. The program's splash
+# pause is shortened for the screenshot as for the smoke tests.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(CCACHE_DIR="$work.ccache" CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+if ! env -u DISPLAY PATH="$work/bin:$PATH" TESSELKA_BUILD_DIR="$work/build" TESSELKA_TEST_START_PAUSE_MS=300 \
+    "${launcher[@]}" bash "$source_dir/scripts/run" >"$work/run.out" 2>&1; then
   fail "scripts/run failed: $(tail -20 "$work/run.out")"
 fi
 

@@ -15,7 +15,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from xsession import (BOX_TITLE, MAIN_TITLE, SCREEN, SPLASH_TITLE, Picture, SmokeFailure,  # noqa: E402
+from xsession import (BOX_TITLE, MAIN_TITLE, SCREEN, SPLASH_TITLE, WHOLE_START_PAUSE, Picture, SmokeFailure,  # noqa: E402
                       fresh_folder, run_in_content_copy, smoke_arguments,
                       check, ink_columns, wait_until)
 
@@ -57,7 +57,7 @@ def close_after_answers(session, window):
 
 
 def case_start_up(session, content):
-    session.start([session.program_path], content)
+    session.start([session.program_path], content, extra_env=WHOLE_START_PAUSE)
     splash = session.wait_for_window(SPLASH_TITLE, 30, "the splash")
     splash_seen = time.monotonic()
     check(not session.visible(MAIN_TITLE), "the main window is up together with the splash")
@@ -93,7 +93,7 @@ def case_missing_start_picture(session, content):
 
 def case_missing_music(session, content):
     (content / "bg.mid").unlink()
-    session.start([session.program_path], content)
+    session.start([session.program_path], content, extra_env=WHOLE_START_PAUSE)
     box = session.wait_for_window(BOX_TITLE, 60, "the music device message")
     check(session.visible(SPLASH_TITLE), "the music device message is not shown over the splash")
     check(not session.visible(MAIN_TITLE), "the main window came before the music device message")
@@ -129,7 +129,7 @@ def check_centred_with_frame(session, window, what):
 
 def case_centred_with_frame(session, content):
     session.start_window_manager()
-    session.start([session.program_path], content)
+    session.start([session.program_path], content, extra_env=WHOLE_START_PAUSE)
     splash = session.wait_for_window(SPLASH_TITLE, 30, "the splash")
     check_centred_with_frame(session, splash, "the splash")
     main = wait_for_main_window(session)

@@ -28,7 +28,7 @@ from gi.repository import Atspi  # noqa: E402
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from accessible_tree import AccessibleTree  # noqa: E402
-from xsession import (SmokeFailure, check, fresh_folder, in_private_session,  # noqa: E402
+from xsession import (SHORT_START_PAUSE, SmokeFailure, check, fresh_folder, in_private_session,  # noqa: E402
                       run_in_private_session, wait_until)
 
 SKIPPED = 77
@@ -53,7 +53,7 @@ class Weston:
     def __init__(self, runtime, out):
         self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="tesselka-wayland",
                         QT_QPA_PLATFORM="wayland", SDL_AUDIODRIVER="dummy", LANG="C.UTF-8", LC_ALL="C.UTF-8",
-                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **SHORT_START_PAUSE)
         self.env.pop("DISPLAY", None)
         log = open(Path(out) / "weston.log", "wb")
         self.process = subprocess.Popen(

@@ -25,6 +25,13 @@ MAIN_TITLE = "^Tesselka\u3000V1\\.0$"
 SPLASH_TITLE = "^欢迎使用本软件$"
 BOX_TITLE = "^tesselka$"  # message boxes carry the application title
 SCREEN = (1024, 768)
+# The program's start-up holds its splash for three seconds. Sessions start
+# it with that pause shortened (the program reads this variable for its
+# tests), so a test waits for the window rather than the clock; a test of
+# the splash and the pause itself starts it with WHOLE_START_PAUSE.
+START_PAUSE_VARIABLE = "TESSELKA_TEST_START_PAUSE_MS"
+SHORT_START_PAUSE = {START_PAUSE_VARIABLE: "300"}
+WHOLE_START_PAUSE = {START_PAUSE_VARIABLE: "3000"}
 
 
 class SmokeFailure(Exception):
@@ -154,7 +161,8 @@ class XSession:
         for number in range(first, first + 50):
             if self._try_display(number):
                 self.env = dict(os.environ, DISPLAY=f":{number}", SDL_AUDIODRIVER="dummy",
-                                QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                                QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                                **SHORT_START_PAUSE)
                 wait_until(self._server_answers, 30, "the X server to answer")
                 return
         raise SmokeFailure("no free X display number for Xvfb")

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QKeySequence>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -812,6 +813,25 @@ TEST_F(PlayTest, TheFrameSaysWhatIsAskedForAndTheDealButtonIsNamed) {
     EXPECT_EQ(AccessibleName(DragCard()), AccessibleName(Card(2)));
     ASSERT_TRUE(OutlineShown());
     EXPECT_EQ(AccessibleName(Table()->PickOutline()), "已选中");
+}
+
+// The words that tell a pupil how to deal name the key the table takes: the
+// deal button's description, the table's, and the frame's after a deal that
+// failed. Pressing the key named deals.
+TEST_F(PlayTest, TheKeyTheWordsNameForDealingDeals) {
+    Start(0);
+    ChooseGame(*Window, 1);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(Table()->DealButton());
+    ASSERT_TRUE(button);
+    const QString named = button->text(QAccessible::Description);
+    const QKeySequence key = QKeySequence::fromString(named, QKeySequence::PortableText);
+    ASSERT_EQ(key.count(), 1) << named.toStdString();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Table());
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->text(QAccessible::Description).contains(named + "发牌")) << "the table names another key";
+    const std::int32_t dealt = Game().RoundsDealt;
+    Key(key[0].key());
+    EXPECT_EQ(Game().RoundsDealt, dealt + 1) << named.toStdString() << " did not deal";
 }
 
 // Screen readers follow the focus only to an object that says it has it; the

@@ -122,6 +122,7 @@ TEST(SwitchScan, ABouncingSwitchIsOnePress) {
         {"a 30 ms blip", 500, 30, false},
         {"exactly 50 ms held", 500, 50, true},
         {"a second press 200 ms after the first", 200, 120, false},
+        {"a second press 299 ms after the first", 299, 120, false},
         {"a second press 300 ms after the first", 300, 120, true},
     };
     for (const BounceCase& c : cases) {

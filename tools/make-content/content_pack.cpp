@@ -7,6 +7,7 @@
 #include "backgrounds.h"
 #include "catalogue_file.h"
 #include "clips.h"
+#include "game/pack_layout.h"
 #include "item_drawings.h"
 #include "midi_writer.h"
 #include "name_cards.h"
@@ -33,33 +34,37 @@ const char* const ResourceList = R"(<!DOCTYPE RCC>
 </RCC>
 )";
 
-void WriteItems(const OutputTree& image) {
+// Every name is the program's own, from pack_layout.h, as a path in the pack.
+QString InPack(const std::string& name) { return QString::fromStdString(PackLayout::InFolder(name)); }
+
+void WriteItems(const OutputTree& content) {
     const QStringList names = ItemNames();
-    image.Write("0.txt", CatalogueFile(names));
+    content.Write(InPack(PackLayout::Catalogue), CatalogueFile(names));
     // The pinyin as tesselka-pack guesses it; each of the sample's names was
     // confirmed by hand (ItemNamesHaveTheirPinyin in tests/content).
     QStringList pinyin;
     for (const QString& name : names) pinyin << GuessPinyin(name);
-    image.Write("py.txt", (pinyin.join('\n') + '\n').toStdString());
+    content.Write(InPack(PackLayout::Pinyin), (pinyin.join('\n') + '\n').toStdString());
     for (int n = 1; n <= names.size(); ++n) {
-        image.WriteJpeg(QString("%1.jpg").arg(n), ItemPicture(names[n - 1]), JpegKind::Baseline);
-        image.WriteJpeg(QString("a%1.jpg").arg(n), NameCard(names[n - 1], pinyin[n - 1]), JpegKind::Baseline);
+        content.WriteJpeg(InPack(PackLayout::ItemPicture(n)), ItemPicture(names[n - 1]), JpegKind::Baseline);
+        content.WriteJpeg(InPack(PackLayout::NameCard(n)), NameCard(names[n - 1], pinyin[n - 1]), JpegKind::Baseline);
         // Spoken the way tesselka-pack speaks a teacher's names.
-        image.Write(QString("s%1.wav").arg(n), SpeakName(names[n - 1], pinyin[n - 1]).toStdString());
+        content.Write(InPack(PackLayout::SpokenName(n)), SpeakName(names[n - 1], pinyin[n - 1]).toStdString());
     }
 }
 
-void WritePages(const OutputTree& image) {
-    image.WriteJpeg("b0.jpg", StartPage(), JpegKind::Baseline);
+void WritePages(const OutputTree& content) {
+    content.WriteJpeg(InPack(PackLayout::StartPage), StartPage(), JpegKind::Baseline);
     for (int topic = 1; topic <= TopicCount; ++topic)
-        image.WriteJpeg(QString("b%1.jpg").arg(topic), TopicPage(topic), JpegKind::Baseline);
+        content.WriteJpeg(InPack(PackLayout::TopicPage(topic)), TopicPage(topic), JpegKind::Baseline);
 }
 
-void WriteBackgrounds(const OutputTree& image) {
-    image.WriteJpeg("bg.jpg", DefaultBackground(), JpegKind::Baseline);
-    image.WriteJpeg("bg1.jpg", WoodBackground(), JpegKind::Baseline);
-    image.WriteJpeg("bg2.jpg", CircuitBackground(), JpegKind::Baseline);
-    image.WriteJpeg("bg3.jpg", DotsBackground(), JpegKind::Baseline);
+// 背景1 to 背景3 in menu order.
+void WriteBackgrounds(const OutputTree& content) {
+    content.WriteJpeg(InPack(PackLayout::DefaultBackground), DefaultBackground(), JpegKind::Baseline);
+    const QImage backgrounds[PackLayout::BackgroundCount] = {DotsBackground(), CircuitBackground(), WoodBackground()};
+    for (int item = 1; item <= PackLayout::BackgroundCount; ++item)
+        content.WriteJpeg(InPack(PackLayout::Background(item)), backgrounds[item - 1], JpegKind::Baseline);
 }
 
 QImage ContactSheet() {
@@ -100,13 +105,12 @@ void WriteResources(const OutputTree& resources) {
 }
 
 void WriteContent(const OutputTree& content) {
-    const OutputTree image(content.Path("image"));
-    WriteItems(image);
-    WritePages(image);
-    WriteBackgrounds(image);
-    image.Write("tui.avi", BuildAviFile(RightAnswerClip()));
-    image.Write("chu.avi", BuildAviFile(WrongAnswerClip()));
-    content.Write("bg.mid", BuildMidiFile(BackgroundTune()));
+    WriteItems(content);
+    WritePages(content);
+    WriteBackgrounds(content);
+    content.Write(InPack(PackLayout::RightAnswerClip), BuildAviFile(RightAnswerClip()));
+    content.Write(InPack(PackLayout::WrongAnswerClip), BuildAviFile(WrongAnswerClip()));
+    content.Write(InPack(PackLayout::Music), BuildMidiFile(BackgroundTune()));
 }
 
 void WritePreviews(const OutputTree& folder) {

@@ -30,7 +30,7 @@ const QRectF Whole(40, 190, 500, 500);
 const QRectF Front(50, 172, 400, 400);
 const QRectF Behind(270, 505, 290, 290);
 
-const Topic Topics[TopicCount] = {
+const Topic Topics[] = {
     {"主板",
      {{"主板", Whole}},
      {"主板是电脑里最大的一块电路板，也叫母板或系统板。",
@@ -112,6 +112,7 @@ const Topic Topics[TopicCount] = {
       "拔出优盘前，先在电脑上选择“安全弹出”，等指示灯不闪了再拔。",
       "优盘要防水、防摔；重要的文件要在别处再存一份。"}},
 };
+static_assert(std::size(Topics) == TopicCount, "a page drawn for every topic the program shows");
 
 void PageGround(QPainter& p) {
     QLinearGradient g(0, 0, 0, Height);

@@ -5,7 +5,10 @@
 
 #include <QImage>
 
-constexpr int TopicCount = 10;
+#include "game/pack_layout.h"
+
+// As many topic pages as the program shows.
+constexpr int TopicCount = PackLayout::TopicCount;
 
 QImage StartPage();
 // topic 1..10 in menu order: 主板, CPU, 内存条, 硬盘, 显示器及显示卡, 打印机,

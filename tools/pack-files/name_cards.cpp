@@ -5,9 +5,15 @@
 #include <QLinearGradient>
 #include <stdexcept>
 
+#include "game/game_kinds.h"
+#include "game/table_layout.h"
 #include "style.h"
 
 namespace {
+
+// The card is drawn in these coordinates and stretched to the second game's
+// card, whose size game_kinds.cpp and table_layout.h alone decide.
+const QSizeF DesignSize(120, 145);
 
 // Where the name goes on the card, and the sizes it is drawn at. With its
 // pinyin, the pinyin takes a row at the top and the name the rest.
@@ -52,6 +58,8 @@ TextLayout NameCardLayout(const QString& name, const QString& pinyin) {
 
 bool PinyinFitsNameCard(const QString& pinyin) { return pinyin.isEmpty() || PinyinPixels(pinyin) > 0; }
 
+QSize NameCardSize() { return {TableLayout::CardWidth, KindOf(GameMode::Game2).CardHeight}; }
+
 QImage NameCard(const QString& name, const QString& givenPinyin) {
     // A name that needs the whole card keeps it, without the pinyin.
     QString pinyin = PinyinFitsNameCard(givenPinyin) ? givenPinyin : QString();
@@ -59,11 +67,12 @@ QImage NameCard(const QString& name, const QString& givenPinyin) {
     const TextLayout layout = NameCardLayout(name, pinyin);
     if (layout.PixelSize < MinNamePixels) throw std::runtime_error(NameTooLong.toStdString());
     // Drawn at twice the size and reduced, like the item pictures.
-    QImage big = NewCanvas(240, 290);
+    const QSize card = NameCardSize();
+    QImage big = NewCanvas(card.width() * 2, card.height() * 2);
     QPainter p(&big);
     PreparePainter(p);
-    p.scale(2, 2);
-    PaperGround(p, QRectF(0, 0, 120, 145));
+    p.scale(card.width() * 2 / DesignSize.width(), card.height() * 2 / DesignSize.height());
+    PaperGround(p, QRectF(QPointF(0, 0), DesignSize));
     ShadedBox(p, QRectF(4, 4, 112, 137), 10, QColor(0xFF, 0xFD, 0xF6), QColor(0xF6, 0xEE, 0xD8), 0);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Palette::Blue, 3));
@@ -79,5 +88,5 @@ QImage NameCard(const QString& name, const QString& givenPinyin) {
     DrawHeavyText(p, pinyin.isEmpty() ? NameBox : NameBoxUnderPinyin, layout.Text, HeadingFont(layout.PixelSize, true),
                   Palette::Ink);
     p.end();
-    return big.scaled(120, 145, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return big.scaled(card, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

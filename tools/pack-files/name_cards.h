@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Name cards: the item's name on a card face, 120 x 145.
+// Name cards: the item's name on a card face, the size of the second
+// game's cards (120 x 145).
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include "style.h"
@@ -21,6 +23,8 @@ TextLayout NameCardLayout(const QString& name, const QString& pinyin = {});
 // Kai face); a card whose pinyin does not fit, or whose name needs the
 // whole card, is drawn without it.
 bool PinyinFitsNameCard(const QString& pinyin);
+// The size of a name card: the second game's card.
+QSize NameCardSize();
 // The name card, with the pinyin in a row above the name in a Kai face.
 // Raises std::runtime_error (NameTooLong) for a name that does not fit.
 QImage NameCard(const QString& name, const QString& pinyin = {});

@@ -11,6 +11,7 @@
 
 #include "game/catalogue_reader.h"
 #include "game/dealing.h"
+#include "game/game_kinds.h"
 #include "game/table_layout.h"
 #include "platform/file_io.h"
 #include "platform/gbk_text.h"
@@ -132,21 +133,23 @@ void CheckNames(FindingList& findings, const std::vector<std::string>& entries) 
         const int line = static_cast<int>(i) + 1;
         const QString name = FromGbk(entries[i]);
         if (name.trimmed().isEmpty()) {
-            findings.Error(CatalogueFile, "名称是空的：游戏１的目标名称框上什么也看不到", line);
+            findings.Error(CatalogueFile,
+                           "名称是空的：" + std::string(KindOf(GameMode::Game1).Caption) + "的目标名称框上什么也看不到",
+                           line);
             continue;
         }
         const auto [first, isNew] = firstLineOf.emplace(entries[i], line);
         if (!isNew)
             findings.Warning(CatalogueFile,
                              "名称 " + Quoted(name) + " 和" + LineText(first->second) +
-                                 "相同：两张牌都算对，游戏２的目标图片总是第 " + std::to_string(first->second) +
+                                 "相同：两张牌都算对，" + std::string(KindOf(GameMode::Game2).Caption) + "的目标图片总是第 " + std::to_string(first->second) +
                                  " 项的",
                              line);
         const int width = NameWidthOnTable(entries[i]);
         if (width > TargetLabelWidth)
             findings.Warning(CatalogueFile,
                              "名称 " + Quoted(name) + " 宽 " + std::to_string(width) +
-                                 " 像素，游戏１的目标名称框只有 " + std::to_string(TargetLabelWidth) +
+                                 " 像素，" + std::string(KindOf(GameMode::Game1).Caption) + "的目标名称框只有 " + std::to_string(TargetLabelWidth) +
                                  " 像素：两边会被截掉",
                              line);
     }

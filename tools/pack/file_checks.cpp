@@ -166,7 +166,7 @@ void CheckItemPictures(FindingList& findings, int itemCount) {
     for (int item = 1; item <= itemCount; ++item) {
         const std::string number = std::to_string(item);
         CheckPicture(findings, {PackLayout::ItemPicture(item), CardSize, "发到第 " + number + " 项时", true});
-        CheckPicture(findings, {PackLayout::NameCard(item), NameCardSize, "游戏２发到第 " + number + " 项时"});
+        CheckPicture(findings, {PackLayout::NameCard(item), NameCardSize, std::string(KindOf(GameMode::Game2).Caption) + "发到第 " + number + " 项时"});
     }
 }
 
