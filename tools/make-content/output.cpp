@@ -3,7 +3,7 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -16,9 +16,11 @@ QString OutputTree::Path(const QString& relativePath) const {
 void OutputTree::Write(const QString& relativePath, const std::string& bytes) const {
     const QString path = Path(relativePath);
     QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+    // Written beside the file and put in its place whole: a generator stopped
+    // or a full disk leaves the pack's earlier file, never half of a new one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit())
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
