@@ -314,6 +314,40 @@ void DealLargeCards(benchmark::State& state) {
     CloseWindow(*window);
 }
 
+// As a pupil deals: the round answered first, the clip watched for a
+// second, then F2. The cards are decoded ahead meanwhile, so the deal
+// takes what it takes to place them; the floor is the same slowest single
+// decode.
+void DealLargeCardsAfterAnAnswer(benchmark::State& state) {
+    LargeCardPack pack;
+    RecordedHost hostRecord;
+    RecordedBoxes boxes;
+    StartSettings musicOff;
+    musicOff.Music = false;
+    const std::unique_ptr<MainWindow> window = StartedWindow(musicOff);
+    ChooseGame(*window, 1);
+    Settle();
+    const QSize card(TableLayout::CardWidth, KindOf(GameMode::Game1).CardHeight);
+    FloorComparison timing(state);
+    for (auto _ : state) {
+        Answer(*window, true);
+        QTest::qWait(1000);
+        timing.Subject([&] {
+            window->Table()->Deal();
+            Settle();
+        });
+        double slowest = 0;
+        for (const std::string& path : pack.Cards()) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(LoadPicture(path, card, PictureFit::OwnSize).constBits());
+            slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        timing.FloorTime(slowest);
+    }
+    if (!boxes.Texts().isEmpty()) state.SkipWithError(boxes.Texts().join(QChar(0x0a)).toStdString().c_str());
+    CloseWindow(*window);
+}
+
 void Topic(benchmark::State& state) {
     Session session;
     RawDecoder decoder;
@@ -452,6 +486,7 @@ BENCHMARK_CAPTURE(Drag, game2_large_steps, 2, 60)->UseManualTime()->Unit(benchma
 BENCHMARK_CAPTURE(Deal, game1, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Deal, game2, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DealLargeCards)->Name("Deal/large_cards")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DealLargeCardsAfterAnAnswer)->Name("Deal/large_cards_after_an_answer")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(Topic)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomSwitch)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

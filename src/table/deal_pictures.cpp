@@ -3,18 +3,35 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "platform/decode_aside.h"
 
-DealPictures::DealPictures(const std::vector<PictureWidget*>& cards, const std::vector<std::string>& paths) {
+namespace {
+
+std::future<QImage> Ready(QImage picture) {
+    std::promise<QImage> ready;
+    ready.set_value(std::move(picture));
+    return ready.get_future();
+}
+
+}  // namespace
+
+DealPictures::DealPictures(const std::vector<PictureWidget*>& cards, const std::vector<std::string>& paths,
+                           PicturesAhead& ahead) {
     std::vector<PictureRequest> requests;
     std::vector<std::function<QImage()>> decodes;
     for (std::size_t i = 0; i < std::min(cards.size(), paths.size()); ++i) {
         if (!cards[i]) continue;
         const PictureRequest request = cards[i]->RequestFor(paths[i]);
+        if (std::optional<QImage> decoded = ahead.Take({request.Path, request.Place, request.Fit})) {
+            Decoded_.emplace_back(request, Ready(std::move(*decoded)));
+            continue;
+        }
         requests.push_back(request);
         decodes.emplace_back([request] { return LoadPicture(request.Path, request.Place, request.Fit); });
     }
+    ahead.Drop();
     std::vector<std::future<QImage>> outcomes = DecodeSideBySide(std::move(decodes));
     for (std::size_t i = 0; i < requests.size(); ++i) Decoded_.emplace_back(std::move(requests[i]), std::move(outcomes[i]));
 }

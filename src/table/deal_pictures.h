@@ -10,13 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/picture_prefetch.h"
 #include "table/picture_widget.h"
 
 class DealPictures {
 public:
     // Decodes what cards[i] would load for paths[i], all at once, while the
-    // window paints (see DecodeSideBySide). A card that is gone decodes nothing.
-    DealPictures(const std::vector<PictureWidget*>& cards, const std::vector<std::string>& paths);
+    // window paints (see DecodeSideBySide), taking those decoded ahead from
+    // `ahead` instead; lets go of the rest of `ahead`. A card that is gone
+    // decodes nothing.
+    DealPictures(const std::vector<PictureWidget*>& cards, const std::vector<std::string>& paths, PicturesAhead& ahead);
 
     // Shows the file's picture on the card, as LoadPictureFile would: the
     // one decoded ahead for what the card asks now, or, when none was (the

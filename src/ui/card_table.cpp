@@ -344,11 +344,33 @@ void CardTable::AnnounceRound() {
 // cannot be shown; the cards it will draw are learnt ahead from a look at
 // its draws, so it places each from what was decoded, in the same order,
 // raising a broken card's error at that card.
-DealPictures CardTable::DecodeNextDealsCards() const {
+DealPictures CardTable::DecodeNextDealsCards() {
     const std::vector<std::string> paths = NextDealCardPictures(Game_);
     std::vector<PictureWidget*> cards;
     for (std::size_t slot = 1; slot <= paths.size(); ++slot) cards.push_back(Card(static_cast<int>(slot)));
-    return DealPictures(cards, paths);
+    return DealPictures(cards, paths, CardsAhead_);
+}
+
+// Once a round is answered the next deal's cards are known (only a deal
+// draws, and the answer has been counted), and the pupil looks at the clip
+// for a while: they are decoded meanwhile, so a deal of big photos shows at
+// once. The deal takes only what still matches its own draw, its cards'
+// sizes and the files as they are then.
+void CardTable::ReadNextDealAhead() {
+    if (Game_.Mode == GameMode::None || Game_.RoundActive) return;
+    std::vector<std::string> paths;
+    try {
+        paths = NextDealCardPictures(Game_);
+    } catch (const ProgramError&) {
+        return;  // the deal itself will say what is wrong
+    }
+    std::vector<PicturesAhead::Asked> asked;
+    for (std::size_t slot = 1; slot <= paths.size(); ++slot)
+        if (const PictureWidget* card = Card(static_cast<int>(slot))) {
+            const PictureRequest request = card->RequestFor(paths[slot - 1]);
+            asked.push_back({request.Path, request.Place, request.Fit});
+        }
+    CardsAhead_.Start(std::move(asked));
 }
 
 void CardTable::PlaceCard(int slot, const std::string& picturePath, const std::string& name, DealPictures& pictures) {
@@ -414,6 +436,7 @@ void CardTable::PutDownLiftedCard(std::optional<Rect> droppedAt, AnswerWay how) 
     ReportScore();
     emit AnswerJudged({Game_.Mode, Game_.RoundsDealt, FromGbk(Game_.TargetName), FromGbk(chosen), *outcome == DropOutcome::Right, how,
                        SinceDeal_.isValid() ? SinceDeal_.elapsed() : 0, Game_.RunningScore});
+    ReadNextDealAhead();
 }
 
 void CardTable::ReturnCard() {

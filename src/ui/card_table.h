@@ -174,7 +174,8 @@ private:
     void BuildCards(int height);
     void FreeCards();
     // The next deal's card pictures, decoded side by side before any is placed.
-    DealPictures DecodeNextDealsCards() const;
+    DealPictures DecodeNextDealsCards();
+    void ReadNextDealAhead();
     void PlaceCard(int slot, const std::string& picturePath, const std::string& name, DealPictures& pictures);
     void ShowTargetPicture();
     void AskForANewDeal();
@@ -236,6 +237,8 @@ private:
     // The target's name drawn in the table's face cut down to the game's
     // catalogue, made again at each game start.
     TableFace NameFace_;
+    // The next deal's cards, decoded once a round is answered.
+    PicturesAhead CardsAhead_;
     bool PinyinShown_ = false;
     std::vector<std::string> PinyinLines_;
     PictureWidget* TargetPicture_ = nullptr;

@@ -657,6 +657,77 @@ TEST_F(CardTableTest, ADealShowsWhatAPlainDealOfTheSameSeedShowsAlsoAfterABroken
     }
 }
 
+// Once a round is answered its next deal's cards are decoded ahead. The
+// deal after it shows what a plain deal from the same place of the random
+// source shows, with the files as they are at the deal: unchanged, one
+// rewritten in another colour after the answer, one broken after it.
+TEST_F(CardTableTest, TheDealAfterAnAnswerShowsTheCardFilesAsTheyAreAtTheDeal) {
+    enum class Change { None, Recoloured, Broken };
+    struct AheadCase {
+        int Game;
+        bool Review;
+        Change AfterTheAnswer;
+    };
+    Start(1);
+    for (const AheadCase& c : {AheadCase{1, false, Change::None}, AheadCase{2, false, Change::None},
+                               AheadCase{1, true, Change::None}, AheadCase{1, false, Change::Recoloured},
+                               AheadCase{2, true, Change::Recoloured}, AheadCase{1, false, Change::Broken}}) {
+        const std::string where = "game " + std::to_string(c.Game) + (c.Review ? ", review" : "") + ", change " +
+                                  std::to_string(int(c.AfterTheAnswer));
+        ChooseGame(*Window, c.Game);
+        Table()->SetReviewDealing(c.Review);
+        Table()->Deal();
+        Answer(*Window, true);
+        ASSERT_FALSE(Game().RoundActive) << where;
+        QTest::qWait(300);  // the pupil looks at the clip; the small cards are decoded long before
+
+        // The second card the next deal draws, learnt from a twin.
+        GameState twin = Game();
+        std::string second;
+        RandomPosition answeredAt = SaveRandomPosition();
+        DealRound(twin, [&](int slot, const std::string& path, const std::string&) { if (slot == 2) second = path; });
+        RestoreRandomPosition(answeredAt);
+        const QString changed = QString::fromStdString(HostPath(second));
+        QFile original(changed);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray good = original.readAll();
+        original.close();
+        const QSize size = QImage(changed).size();
+        if (c.AfterTheAnswer == Change::Recoloured) WriteJpeg(changed, size.width(), size.height(), QColor(12, 200, 99));
+        if (c.AfterTheAnswer == Change::Broken) {
+            QFile out(changed);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write("\xff\xd8\xff", 3), 3);
+        }
+        twin = Game();
+        const PlainDeal plain = DealPlainly(twin, Card(1)->size());
+        RestoreRandomPosition(answeredAt);
+        Boxes.Boxes().clear();
+        QTest::keyClick(Window->windowHandle(), Qt::Key_F2);
+        if (c.AfterTheAnswer == Change::Broken) {
+            EXPECT_EQ(Boxes.Texts(), QStringList{QString::fromStdString(plain.Error) + "."}) << where;
+            EXPECT_EQ(plain.Placed.size(), 1u) << where;
+            EXPECT_EQ(Table()->TargetNameLabel()->text(), "请按F2重新发牌") << where;
+            QFile out(changed);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(good), good.size());
+        } else {
+            EXPECT_TRUE(Boxes.Texts().isEmpty()) << where << Boxes.Texts().join('\n').toStdString();
+            ASSERT_EQ(plain.Placed.size(), 5u) << where;
+        }
+        for (std::size_t k = 1; k <= plain.Placed.size(); ++k)
+            EXPECT_TRUE(ShownCard({Card(int(k))->Name, Card(int(k))->Picture()}) == plain.Placed[k - 1]) << where << ", card " << k;
+        EXPECT_EQ(Game().DealtNames, twin.DealtNames) << where;
+        if (c.AfterTheAnswer == Change::Recoloured) {
+            const QColor shown = Card(2)->Picture().pixelColor(60, 60);
+            EXPECT_NEAR(shown.green(), 200, 6) << where;  // the new file, not the one read ahead
+            QFile out(changed);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(good), good.size());
+        }
+    }
+}
+
 TEST_F(CardTableTest, AMissingTargetPictureHidesTheOldOneAndTakesNoAnswer) {
     Start(2);
     ASSERT_TRUE(Table()->TargetPicture()->isVisible());
