@@ -271,12 +271,17 @@ private:
     ContentDir Content;
 };
 
-// The deal against its floor: the slowest of the five decoded alone for
-// its card, in the same iteration; and against the five decoded at once on
-// bare threads ("side_by_side"), which is what five decodes that cannot be
-// split cost on four cores. Pin the process to four cores
-// (taskset -c 0-3) to compare with the figures in bench/README.md.
-void DealLargeCards(benchmark::State& state) {
+// A deal of the five big cards against its floor: the slowest of the five
+// decoded alone for its card, in the same iteration. Pin the process to
+// four cores (taskset -c 0-3) to compare with the figures in bench/README.md.
+//  - Deal/large_cards: F2 in the middle of a round, the five decoded side by
+//    side; also against the five decoded at once on bare threads
+//    ("side_by_side"), which is what five decodes that cannot be split cost
+//    on four cores.
+//  - Deal/large_cards_after_an_answer: as a pupil deals, the round answered
+//    right and the clip watched for a second first; the cards are decoded
+//    ahead meanwhile.
+void DealLargeCards(benchmark::State& state, bool afterAnAnswer) {
     LargeCardPack pack;
     RecordedHost hostRecord;
     RecordedBoxes boxes;
@@ -286,8 +291,15 @@ void DealLargeCards(benchmark::State& state) {
     ChooseGame(*window, 1);
     Settle();
     const QSize card(TableLayout::CardWidth, KindOf(GameMode::Game1).CardHeight);
+    const auto decodeAlone = [&card](const std::string& path) {
+        benchmark::DoNotOptimize(LoadPicture(path, card, PictureFit::OwnSize).constBits());
+    };
     FloorComparison timing(state);
     for (auto _ : state) {
+        if (afterAnAnswer) {
+            Answer(*window, true);
+            QTest::qWait(1000);
+        }
         timing.Subject([&] {
             window->Table()->Deal();
             Settle();
@@ -295,54 +307,16 @@ void DealLargeCards(benchmark::State& state) {
         double slowest = 0;
         for (const std::string& path : pack.Cards()) {
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(LoadPicture(path, card, PictureFit::OwnSize).constBits());
+            decodeAlone(path);
             slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         timing.FloorTime(slowest);
-        // What the cores themselves allow: the five decoded at once on
-        // threads of their own, nothing else around them.
+        if (afterAnAnswer) continue;
         timing.Floor("side_by_side", [&] {
             std::vector<std::thread> decodes;
-            for (const std::string& path : pack.Cards())
-                decodes.emplace_back([&card, path] {
-                    benchmark::DoNotOptimize(LoadPicture(path, card, PictureFit::OwnSize).constBits());
-                });
+            for (const std::string& path : pack.Cards()) decodes.emplace_back(decodeAlone, path);
             for (std::thread& decode : decodes) decode.join();
         });
-    }
-    if (!boxes.Texts().isEmpty()) state.SkipWithError(boxes.Texts().join(QChar(0x0a)).toStdString().c_str());
-    CloseWindow(*window);
-}
-
-// As a pupil deals: the round answered first, the clip watched for a
-// second, then F2. The cards are decoded ahead meanwhile, so the deal
-// takes what it takes to place them; the floor is the same slowest single
-// decode.
-void DealLargeCardsAfterAnAnswer(benchmark::State& state) {
-    LargeCardPack pack;
-    RecordedHost hostRecord;
-    RecordedBoxes boxes;
-    StartSettings musicOff;
-    musicOff.Music = false;
-    const std::unique_ptr<MainWindow> window = StartedWindow(musicOff);
-    ChooseGame(*window, 1);
-    Settle();
-    const QSize card(TableLayout::CardWidth, KindOf(GameMode::Game1).CardHeight);
-    FloorComparison timing(state);
-    for (auto _ : state) {
-        Answer(*window, true);
-        QTest::qWait(1000);
-        timing.Subject([&] {
-            window->Table()->Deal();
-            Settle();
-        });
-        double slowest = 0;
-        for (const std::string& path : pack.Cards()) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(LoadPicture(path, card, PictureFit::OwnSize).constBits());
-            slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        timing.FloorTime(slowest);
     }
     if (!boxes.Texts().isEmpty()) state.SkipWithError(boxes.Texts().join(QChar(0x0a)).toStdString().c_str());
     CloseWindow(*window);
@@ -485,8 +459,15 @@ BENCHMARK_CAPTURE(Drag, game2_small_steps, 2, 3)->UseManualTime()->Unit(benchmar
 BENCHMARK_CAPTURE(Drag, game2_large_steps, 2, 60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Deal, game1, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Deal, game2, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(DealLargeCards)->Name("Deal/large_cards")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(DealLargeCardsAfterAnAnswer)->Name("Deal/large_cards_after_an_answer")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(DealLargeCards, mid_round, false)
+    ->Name("Deal/large_cards")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DealLargeCards, after_an_answer, true)
+    ->Name("Deal/large_cards_after_an_answer")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 BENCHMARK(Topic)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomSwitch)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
