@@ -112,7 +112,11 @@ int main(int argc, char** argv) {
     window.SetSplash(splash);
     std::unique_ptr<ResultsRecorder> results;
     window.StartUp([&] { results = StartResults(settings, window); });
-    const int status = QApplication::exec();
+    // The lesson may have ended before the event loop runs: the teacher's
+    // keys over the name box are handled while the first deal's big photos
+    // are decoded. Qt's quit does nothing before the loop runs, so the loop
+    // would run on without a window.
+    const int status = window.HasClosedDown() ? 0 : QApplication::exec();
     CloseAudioOutput();
     return status;
 }

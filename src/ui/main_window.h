@@ -49,6 +49,8 @@ public:
     // chooses the game the teacher set as if from the menu: whatever listens
     // to the table then hears its first deal.
     void StartUp(const std::function<void()>& beforeFirstGame = {});
+    // The lesson has ended: the window was closed and its summary given.
+    bool HasClosedDown() const { return ClosedDown_; }
 
     // Draws the window at a zoom: the table (laid out and judged in table
     // pixels as ever) that many times larger, and the menus, the status bar

@@ -8,6 +8,7 @@ options do.
     classroom_test.py <case> --program P --content DIR --out DIR --close-window H
 """
 
+import shutil
 import subprocess
 import sys
 import time
@@ -326,6 +327,22 @@ def case_kiosk_ends_over_a_box(session, content):
     session.xdotool("windowfocus", "--sync", box)
     session.xdotool("key", "ctrl+shift+q")
     check(session.wait_exit() == 0, "the kiosk did not end from an error box")
+    # Camera photos as cards, on one core: the first deal takes long enough
+    # for the window to paint meanwhile, and the teacher's keys pressed over
+    # the name box end the lesson inside that deal, before the program's
+    # event loop has started. It must end all the same.
+    photo = content.parent / "photo.jpg"
+    subprocess.run(["convert", "-size", "6000x4000", "gradient:blue-yellow", "(", "-size", "6000x4000", "xc:gray50",
+                    "+noise", "Gaussian", ")", "-compose", "overlay", "-composite", "-quality", "90", str(photo)],
+                   check=True)  # grain like a camera's, slow to decode as a camera's is
+    for n in range(1, 6):
+        shutil.copyfile(photo, content / "image" / f"{n}.jpg")
+    session.start(["taskset", "-c", "0", session.program_path, "--kiosk", "--game", "1", "--results", str(results)],
+                  content)
+    box = session.wait_for_window("^成绩记录$", 60, "the name box before a deal of camera photos")
+    session.xdotool("windowfocus", "--sync", box)
+    session.xdotool("key", "ctrl+shift+q")
+    check(session.wait_exit() == 0, "the kiosk did not end from the name box before a deal of camera photos")
 
 
 def case_kiosk_window_destroyed(session, content):
